@@ -1,0 +1,140 @@
+#pragma once
+// Typed access to the host's config.ini. Every read goes to the file (no cache),
+// so a saved setting takes effect the next time a screen reads it. Integer keys
+// are converted strictly: a value that is not a decimal integer throws
+// ConversionError carrying a message that quotes the value.
+#include "common/ini_file.h"
+#include "common/text_codec.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace cfg {
+inline const QString kSystem = QStringLiteral("系统设置");
+inline const QString kRoundNames = QStringLiteral("竞赛环节名称");
+inline const QString kContest = QStringLiteral("竞赛设置");
+inline const QString kBuzz = QStringLiteral("抢答设置");
+inline const QString kMultiTimer = QStringLiteral("多路计时设置");
+inline const QString kPorts = QStringLiteral("端口设置");
+inline const QString kMusic = QStringLiteral("音效");
+inline const QString kPlayerNames = QStringLiteral("选手姓名");
+inline const QString kPlayerScores = QStringLiteral("选手分数");
+inline const QString kNetwork = QStringLiteral("网络设置");
+// "竞赛环节N设置"
+QString roundSection(int round);
+// Round-6 tile key of value type t (1..3) and tile k (1..25).
+QString round6TileKey(int t, int k);
+// The question-kind texts as stored in the bank.
+inline const QString kChoice = QStringLiteral("选择题");
+inline const QString kQA = QStringLiteral("问答题");
+inline const QString kMatching = QStringLiteral("连线题");
+inline const QString kPicture = QStringLiteral("图片题");
+inline const QString kMultimedia = QStringLiteral("多媒体题");
+} // namespace cfg
+
+class Settings {
+public:
+    explicit Settings(QString iniPath = {}) : m_ini(std::move(iniPath)) {}
+    IniFile &ini() { return m_ini; }
+    const IniFile &ini() const { return m_ini; }
+
+    // Generic access.
+    QString text(const QString &section, const QString &key) const { return m_ini.read(section, key); }
+    int integer(const QString &section, const QString &key) const { return toIntOrThrow(text(section, key)); }
+    bool flag(const QString &section, const QString &key) const { return text(section, key) == QLatin1String("1"); }
+    // Integer clamped to [lo, hi] after the strict conversion.
+    int clamped(const QString &section, const QString &key, int lo, int hi) const;
+    bool write(const QString &section, const QString &key, const QString &value) { return m_ini.write(section, key, value); }
+
+    // [竞赛环节名称]
+    QString roundName(int round) const;
+    QString roundHotKey(int round) const; // "F1".."F10" or whatever is stored
+    // [竞赛设置]
+    int teamCount() const; // clamped 0..12
+    int baseScore() const;
+    QString baseScoreText() const { return text(cfg::kContest, QStringLiteral("基础分")); }
+    bool showScoreBar() const { return flag(cfg::kContest, QStringLiteral("显示选手分数栏")); }
+    bool controlBarManual() const { return flag(cfg::kContest, QStringLiteral("控制台显示")); }
+    int scoringMode() const { return integer(cfg::kContest, QStringLiteral("显示单个分数屏")); }
+    bool setScoringMode(int mode) { return write(cfg::kContest, QStringLiteral("显示单个分数屏"), QString::number(mode)); }
+    // [抢答设置]
+    int buzzMode() const { return integer(cfg::kBuzz, QStringLiteral("抢答模式")); }
+    bool setBuzzMode(int mode) { return write(cfg::kBuzz, QStringLiteral("抢答模式"), QString::number(mode)); }
+    int buzzResultSeconds() const { return integer(cfg::kBuzz, QStringLiteral("抢答窗口显示时间")); }
+    bool buzzHidesQuestion() const { return flag(cfg::kBuzz, QStringLiteral("抢答隐藏题目窗口")); }
+    int buzzSoundMode() const { return integer(cfg::kBuzz, QStringLiteral("抢答结果音效模式")); }
+    bool syncCountdown() const { return flag(cfg::kBuzz, QStringLiteral("记分屏是否同步显示计时")); }
+    // [多路计时设置]
+    int multiTimerCount() const { return clamped(cfg::kMultiTimer, QStringLiteral("显示个数"), 0, 12); }
+    int multiTimerMode() const { return integer(cfg::kMultiTimer, QStringLiteral("计时模式")); }
+    int multiTimerUpStart() const { return integer(cfg::kMultiTimer, QStringLiteral("正计时时间")); }
+    int multiTimerDownStart() const { return integer(cfg::kMultiTimer, QStringLiteral("倒计时时间")); }
+    QString multiTimerCaption(int i) const { return text(cfg::kMultiTimer, QStringLiteral("%1号").arg(i)); }
+    // [端口设置]
+    QString portStation(int input) const { return text(cfg::kPorts, QStringLiteral("%1号").arg(input)); }
+    // [音效]
+    QString titleMusic() const { return text(cfg::kMusic, QStringLiteral("进入环节动画音乐")); }
+    QString awardMusic() const { return text(cfg::kMusic, QStringLiteral("颁奖音乐")); }
+    // [系统设置]
+    QString serialPort() const { return text(cfg::kSystem, QStringLiteral("串口端口")); }
+    // The bank password of the original file format; kept as a setting so it is
+    // not built into the program (the SQLite bank is protected by file rights).
+    QString databasePassword() const;
+    // [网络设置] "主持人键地址": addresses besides loopback allowed to send "khd0".
+    QStringList hostKeyAddresses() const;
+    int maxConnections() const; // [网络设置] "最大连接数", default 64
+
+    // [竞赛环节N设置]
+    int questionCountdown(int round, const QString &kind) const; // "<kind>倒计时"
+    int countdownSoundFrom(int round) const { return integer(cfg::roundSection(round), QStringLiteral("倒计时音效开始")); }
+    int pointStep(int round) const { return integer(cfg::roundSection(round), QStringLiteral("加减分值")); }
+    bool countdownFixed(int round) const { return flag(cfg::roundSection(round), QStringLiteral("倒计时固定")); }
+    bool randomOrder(int round) const { return flag(cfg::roundSection(round), QStringLiteral("随机出题")); }
+    QString titleText(int round) const { return text(cfg::roundSection(round), QStringLiteral("标题名称")); }
+    bool titleShown(int round) const { return flag(cfg::roundSection(round), QStringLiteral("显示标题")); }
+    QString titleFontName(int round) const { return text(cfg::roundSection(round), QStringLiteral("字体")); }
+    int titleFontSize(int round) const { return integer(cfg::roundSection(round), QStringLiteral("大小")); }
+    QColor titleColor(int round) const;
+    QColor titleShadowColor(int round) const;
+    int titleX(int round) const { return integer(cfg::roundSection(round), QStringLiteral("x轴")); }
+    int titleY(int round) const { return integer(cfg::roundSection(round), QStringLiteral("y轴")); }
+    int presetCountdown(int round, int i) const { return integer(cfg::roundSection(round), QStringLiteral("倒计时%1").arg(i)); }
+    int tileCount(int round) const; // clamped 0..25 (round 8: 0..56)
+    QString tileCaption(int round, int k) const { return text(cfg::roundSection(round), QStringLiteral("题目%1").arg(k)); }
+    QString tileFontName(int round) const { return text(cfg::roundSection(round), QStringLiteral("题目字体")); }
+    QString tileFontSizeText(int round) const { return text(cfg::roundSection(round), QStringLiteral("题目大小")); }
+    bool rollingSoundOn() const { return text(cfg::roundSection(3), QStringLiteral("滚动音效")) != QLatin1String("1"); }
+    // Round 6.
+    int valueTypeCount() const { return clamped(cfg::roundSection(6), QStringLiteral("选择分值个数"), 2, 4); }
+    int round6TileCount() const { return clamped(cfg::roundSection(6), QStringLiteral("选择题目个数"), 0, 25); }
+    bool round6ScoreBox() const { return flag(cfg::roundSection(6), QStringLiteral("是否显示分数框")); }
+    int riskMode() const { return integer(cfg::roundSection(6), QStringLiteral("风险题标志")); }
+    QString valueTitle(int t) const { return text(cfg::roundSection(6), QStringLiteral("题目分值%1").arg(t)); }
+    int value(int t) const { return integer(cfg::roundSection(6), QStringLiteral("分值%1").arg(t)); }
+    QString valueText(int t) const { return text(cfg::roundSection(6), QStringLiteral("分值%1").arg(t)); }
+    int valueCountdown(int t) const { return integer(cfg::roundSection(6), QStringLiteral("倒计时%1").arg(t)); }
+    bool useValueCountdown() const { return flag(cfg::roundSection(6), QStringLiteral("使用分值对应倒计时")); }
+    QString round6TileCaption(int t, int k) const { return text(cfg::roundSection(6), cfg::round6TileKey(t, k)); }
+
+    // Font of [选手姓名] / [选手分数]: defaults are the font dialog's defaults.
+    QFont scoreScreenFont(const QString &section, QColor *color) const;
+
+private:
+    IniFile m_ini;
+};
+
+// The client's config.ini, section [系统设置].
+class ClientSettings {
+public:
+    explicit ClientSettings(QString iniPath = {}) : m_ini(std::move(iniPath)) {}
+    IniFile &ini() { return m_ini; }
+    QString serverName() const { return m_ini.read(cfg::kSystem, QStringLiteral("服务器名称")); }
+    bool setServerName(const QString &name) { return m_ini.write(cfg::kSystem, QStringLiteral("服务器名称"), name); }
+    QString portText() const { return m_ini.read(cfg::kSystem, QStringLiteral("端口号")); }
+    int port() const { return toIntOrThrow(portText()); }
+    QString clientName() const { return m_ini.read(cfg::kSystem, QStringLiteral("客户端名称")); }
+
+private:
+    IniFile m_ini;
+};

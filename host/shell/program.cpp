@@ -1,0 +1,94 @@
+#include "host/shell/program.h"
+
+#include "host/bank/bank.h"
+#include "host/shell/launcher.h"
+#include "host/shell/ui/broadcaster.h"
+#include "host/shell/ui/dialogs.h"
+#include "host/shell/ui/placeholder_screen.h"
+#include "host/shell/ui/screen.h"
+
+#include <QApplication>
+
+namespace {
+// Until the network server is running, records go nowhere.
+class NullBroadcaster : public Broadcaster {
+public:
+    void broadcast(const NetRecord &) override {}
+};
+} // namespace
+
+HostProgram::HostProgram(const QString &folder, Dialogs *dialogs, QObject *parent)
+    : QObject(parent), m_ctx(folder)
+{
+    if (!dialogs) {
+        m_ownDialogs = std::make_unique<WidgetDialogs>();
+        dialogs = m_ownDialogs.get();
+    }
+    m_ctx.dialogs = dialogs;
+}
+
+HostProgram::~HostProgram() = default;
+
+QString HostProgram::folderFromArguments(const QStringList &args, const QString &appDir)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--folder") && i + 1 < args.size())
+            return args[i + 1];
+        if (args[i].startsWith(QLatin1String("--folder=")))
+            return args[i].mid(9);
+    }
+    return appDir;
+}
+
+Screen *HostProgram::screen(const QString &name) const
+{
+    for (Screen *s : m_screens)
+        if (s->objectName() == name)
+            return s;
+    return nullptr;
+}
+
+void HostProgram::start()
+{
+    m_window = std::make_unique<ShowWindow>();
+    m_window->setWindowTitle(QStringLiteral("主界面"));
+    m_ctx.stack = m_window->stack();
+
+    // Screens and data modules, once each, in the program's start order.
+    m_launcher = new Tfrm_main(m_ctx, m_window.get());
+    m_screens << m_launcher;
+    auto placeholder = [&](const char *cls, const char *caption) {
+        auto *s = new PlaceholderScreen(QString::fromUtf8(caption));
+        s->setObjectName(QLatin1String(cls));
+        m_screens << s;
+        m_ctx.stack->adopt(s);
+        return s;
+    };
+    Screen *showMain = placeholder("Tshow_main", "比赛控制台");
+    placeholder("Tfrm_grbdt", "比赛环节");
+    Screen *tmlr = placeholder("Tfrm_tmlr", "题库管理");
+    placeholder("Tfrm_tmlrxt", "题目编辑");
+    m_bank = std::make_unique<Bank>();
+    m_ctx.bank = m_bank.get();
+    placeholder("Tfrm_paihangbang", "排行榜");
+    Screen *cssz = placeholder("Tfrm_cssz", "参数设置");
+    placeholder("Tfrm_biaoti", "环节标题");
+    placeholder("Tfrm_xsdw", "队伍显示");
+    Screen *debug = placeholder("Tfrm_debug", "设备测试");
+    placeholder("Tfrm_banjiangjm", "颁奖");
+    placeholder("Tfrm_djs", "倒计时");
+    placeholder("Tfrm_xuanchuan", "宣传");
+    placeholder("Tfrm_zjs", "正计时");
+    placeholder("Tfrm_cj", "抽奖");
+    placeholder("Tfrm_tmdaoru", "题目导入");
+    placeholder("Tfrm_jinzhen", "规则");
+    m_broadcaster = std::make_unique<NullBroadcaster>();
+    m_ctx.broadcaster = m_broadcaster.get();
+
+    m_launcher->setTargets(showMain, tmlr, debug, cssz);
+    connect(m_launcher, &Tfrm_main::exitRequested, qApp, &QApplication::quit);
+
+    m_window->placeOnScreen();
+    m_window->show();
+    m_ctx.stack->push(m_launcher);
+}

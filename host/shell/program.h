@@ -1,0 +1,43 @@
+#pragma once
+// Program start of the host console: creates every screen once, in the fixed
+// order, inside one show window, and shows the launcher.
+#include "host/shell/ui/app_context.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class Bank;
+class Broadcaster;
+class Dialogs;
+class Screen;
+class ShowWindow;
+class Tfrm_main;
+
+class HostProgram : public QObject {
+    Q_OBJECT
+public:
+    // dialogs: null = the real message boxes.
+    explicit HostProgram(const QString &folder, Dialogs *dialogs = nullptr, QObject *parent = nullptr);
+    ~HostProgram() override;
+
+    // Creates the screens and runs the launcher's show step.
+    void start();
+    AppContext &context() { return m_ctx; }
+    ShowWindow *window() const { return m_window.get(); }
+    Tfrm_main *launcher() const { return m_launcher; }
+    // Screens by class name ("Tshow_main", "Tfrm_grbdt", ...).
+    Screen *screen(const QString &name) const;
+
+    // Parses --folder DIR; defaults to the executable's folder.
+    static QString folderFromArguments(const QStringList &args, const QString &appDir);
+
+private:
+    AppContext m_ctx;
+    std::unique_ptr<Dialogs> m_ownDialogs;
+    std::unique_ptr<Bank> m_bank;
+    std::unique_ptr<Broadcaster> m_broadcaster;
+    std::unique_ptr<ShowWindow> m_window;
+    Tfrm_main *m_launcher = nullptr;
+    QList<Screen *> m_screens;
+};

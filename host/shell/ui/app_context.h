@@ -1,0 +1,34 @@
+#pragma once
+// What the host's screens share, handed to each screen at creation: the program
+// folder, the settings, the contest state, the dialogs, the bank, the
+// broadcaster and the screen stack. Owned by the shell; no globals.
+#include "host/config/program_folder.h"
+#include "host/config/settings.h"
+#include "host/shell/ui/contest_state.h"
+
+class Bank;
+class Broadcaster;
+class Dialogs;
+class ScreenStack;
+class SoundClips;
+class Volume;
+
+struct AppContext {
+    ProgramFolder folder;
+    Settings settings;
+    ContestState state;
+    Dialogs *dialogs = nullptr;
+    Bank *bank = nullptr;
+    bool bankOpen = false;
+    Broadcaster *broadcaster = nullptr;
+    ScreenStack *stack = nullptr;
+    SoundClips *clips = nullptr;
+    Volume *volume = nullptr;
+
+    explicit AppContext(const QString &root = {}) : folder(root), settings(folder.configIni()) {}
+    void setRoot(const QString &root)
+    {
+        folder.setRoot(root);
+        settings.ini().setPath(folder.configIni());
+    }
+};
