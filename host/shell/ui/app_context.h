@@ -12,6 +12,8 @@ class Dialogs;
 class ScreenStack;
 class SoundClips;
 class Volume;
+class PlayerFactory;
+class BuzzRouter;
 
 struct AppContext {
     ProgramFolder folder;
@@ -24,6 +26,8 @@ struct AppContext {
     ScreenStack *stack = nullptr;
     SoundClips *clips = nullptr;
     Volume *volume = nullptr;
+    PlayerFactory *players = nullptr;
+    BuzzRouter *buzzRouter = nullptr;
 
     explicit AppContext(const QString &root = {}) : folder(root), settings(folder.configIni()) {}
     void setRoot(const QString &root)

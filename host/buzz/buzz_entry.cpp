@@ -1,0 +1,1 @@
+#include "host/buzz/buzz_entry.h"

@@ -1,0 +1,1 @@
+#include "host/shell/media/players.h"

@@ -1,0 +1,85 @@
+#pragma once
+// The players every show screen uses. Screens hold them through these
+// interfaces and get them from a PlayerFactory, so tests can hand in recording
+// fakes; the product's implementations run on Qt Multimedia.
+#include <QObject>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+// Music, sound effects, audio and video files: one file at a time; opening a new
+// file replaces the sound that was playing.
+class MediaPlayer : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void setFileName(const QString &path) = 0;
+    virtual QString fileName() const = 0;
+    // Opens the file set last; false on a missing or unplayable file (lastError()).
+    virtual bool open() = 0;
+    virtual void play() = 0;  // from the beginning after open; returns at once
+    virtual void pause() = 0; // a second pause resumes
+    virtual void stop() = 0;  // the file stays open
+    virtual void close() = 0;
+    virtual bool isPlaying() const = 0;
+    virtual QString lastError() const = 0;
+    // Where video is shown (null = no picture).
+    virtual void setVideoOutput(QWidget *videoWidget) = 0;
+signals:
+    void errorOccurred(const QString &message);
+    void finished();
+};
+
+// The embedded player of the multimedia question panel.
+class EmbeddedPlayer : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    // Addresses a file, which starts playing it.
+    virtual void setUrl(const QString &path) = 0;
+    virtual QString url() const = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void stop() = 0;
+    virtual void close() = 0;
+    virtual bool isPlaying() const = 0;
+signals:
+    void playStateChanged(bool playing);
+    void errorOccurred(const QString &message);
+};
+
+// The animation player: "X.swf" plays the first existing of X.gif, X.webp,
+// X.mp4, X.webm in the same folder (case-insensitive); nothing when none exists.
+class AnimationPlayer : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    virtual void setMovie(const QString &path) = 0;
+    virtual QString movie() const = 0;
+    // The file actually played ("" when nothing was found).
+    virtual QString resolvedFile() const = 0;
+    virtual void play() = 0;
+    virtual void stop() = 0;
+    virtual void gotoFrame(int frame) = 0;
+    virtual int currentFrame() const = 0;
+    virtual void setLoop(bool on) = 0;
+    virtual bool isPlaying() const = 0;
+};
+
+// Built-in sound clips (voice and countdown), played asynchronously by name
+// (case-insensitive); a new clip cuts the one playing.
+class SoundClips : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual bool play(const QString &name) = 0; // false for an unknown name
+    virtual void stop() = 0;
+};
+
+class PlayerFactory {
+public:
+    virtual ~PlayerFactory() = default;
+    virtual MediaPlayer *createMediaPlayer(QObject *parent) = 0;
+    virtual EmbeddedPlayer *createEmbeddedPlayer(QWidget *parent) = 0;
+    virtual AnimationPlayer *createAnimationPlayer(QWidget *parent) = 0;
+};
