@@ -4,6 +4,7 @@
 // fakes; the product's implementations run on Qt Multimedia.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -25,6 +26,8 @@ public:
     virtual QString lastError() const = 0;
     // Where video is shown (null = no picture).
     virtual void setVideoOutput(QWidget *videoWidget) = 0;
+    // Output level 0.0..1.0, set by Volume.
+    virtual void setVolume(qreal level) { Q_UNUSED(level) }
 signals:
     void errorOccurred(const QString &message);
     void finished();
@@ -43,6 +46,7 @@ public:
     virtual void stop() = 0;
     virtual void close() = 0;
     virtual bool isPlaying() const = 0;
+    virtual void setVolume(qreal level) { Q_UNUSED(level) }
 signals:
     void playStateChanged(bool playing);
     void errorOccurred(const QString &message);
@@ -64,6 +68,8 @@ public:
     virtual int currentFrame() const = 0;
     virtual void setLoop(bool on) = 0;
     virtual bool isPlaying() const = 0;
+    // Sound of video animations.
+    virtual void setVolume(qreal level) { Q_UNUSED(level) }
 };
 
 // Built-in sound clips (voice and countdown), played asynchronously by name
@@ -74,7 +80,18 @@ public:
     using QObject::QObject;
     virtual bool play(const QString &name) = 0; // false for an unknown name
     virtual void stop() = 0;
+    virtual void setVolume(qreal level) { Q_UNUSED(level) }
 };
+
+// The names of the built-in clips, in lower case: qdcg, qdfg, 1h..12h,
+// 1qdcg..12qdcg, 1qdsb..12qdsb, djs0..djs3.
+QStringList builtInClipNames();
+bool isBuiltInClip(const QString &name);
+
+// The file an animation name plays: for "X.swf" the first existing of X.gif,
+// X.webp, X.mp4, X.webm in the same folder (case-insensitive); another name is
+// played itself when it exists. "" when nothing is found.
+QString resolveAnimationFile(const QString &path);
 
 class PlayerFactory {
 public:
