@@ -66,8 +66,10 @@ public:
     // decides the window: indicator red, locked, closed.
     Verdict judge(int station, int teamCount);
 
-    // A result shown by hand (Shift+F1..F12, Ctrl+F1/F2) in any window state.
+    // A result shown by hand (Shift+F1..F12, Ctrl+F1/F2) in any window state,
+    // and opening a timing panel: indicator red, the close step.
     void manualResult();
+    void forceClosed() { manualResult(); }
 
 private:
     void beginCountdown();

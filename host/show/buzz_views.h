@@ -1,0 +1,95 @@
+#pragma once
+// The widgets of the buzz-in and the two timing panels, placed into the round
+// screen's panel shells (or into their own widget when standalone): the start
+// countdown, the result panel with the blinking team name, the multi-station
+// timing panel and the stopwatch. Thin views: the engines decide, these show.
+#include <QObject>
+#include <QString>
+#include <array>
+
+class AnimationPlayer;
+class MultiTimer;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QWidget;
+class ShadowLabel;
+class Stopwatch;
+
+// panel_qddjs: 785 x 569 at (120, 80) with the big centred lab_qddjs.
+class BuzzStartView {
+public:
+    explicit BuzzStartView(QWidget *panel);
+    QWidget *panel() const { return m_panel; }
+    ShadowLabel *lab_qddjs = nullptr;
+    // "3"/"2"/"1" in "times new roman" 350, "开始" in "黑体" 200 (points).
+    void showStep(const QString &text, bool bigDigits);
+    void setVisible(bool on);
+
+private:
+    QWidget *m_panel;
+};
+
+// panel_qiangda: the result panel. The name label blinks red / navy every
+// 400 ms (red first) while the result is shown.
+class BuzzResultView : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kBlinkMs = 400;
+    BuzzResultView(QWidget *panel, AnimationPlayer *flash, QObject *parent = nullptr);
+    QWidget *panel() const { return m_panel; }
+    AnimationPlayer *flash() const { return m_flash; }
+    QWidget *box = nullptr;
+    ShadowLabel *lab_qiangda = nullptr;
+    QTimer *time_qdxg = nullptr;
+
+    void showResult(const QString &teamName);
+    // Stop the blink and hide the panel.
+    void hideResult();
+    bool isShown() const;
+    bool blinking() const;
+
+private:
+    void blink();
+    QWidget *m_panel;
+    AnimationPlayer *m_flash;
+    bool m_red = false;
+};
+
+// Panel_jishi: twelve station slots (name panel, picture, time label), the
+// master count and the three buttons.
+class MultiTimerView {
+public:
+    explicit MultiTimerView(QWidget *panel);
+    QWidget *panel() const { return m_panel; }
+    std::array<QLabel *, 12> Panel_js{};
+    std::array<QWidget *, 12> Image_js{};
+    std::array<QLabel *, 12> lab_js{};
+    QLabel *lab_jsnum = nullptr;
+    QPushButton *Button2 = nullptr; // "初始化"
+    QPushButton *Button3 = nullptr; // "开始扫描"
+    QPushButton *Button4 = nullptr; // "开始计时"
+    // Captions of the stations ([多路计时设置] "1号".."12号", trimmed).
+    void setCaptions(const QStringList &captions);
+    void render(const MultiTimer &t);
+
+private:
+    QWidget *m_panel;
+};
+
+// Panel_dgjishi: the stopwatch labels and its three buttons.
+class StopwatchView {
+public:
+    explicit StopwatchView(QWidget *panel);
+    QWidget *panel() const { return m_panel; }
+    QLabel *Label_dg1 = nullptr;
+    QLabel *Label_dg2 = nullptr;
+    QLabel *Label_dg3 = nullptr; // hidden seconds counter
+    QPushButton *Button_dgcsh = nullptr;  // "初始化"
+    QPushButton *Button_dgtzsm = nullptr; // "开始扫描"
+    QPushButton *Button_dgtzjs = nullptr; // "开始计时"
+    void render(const Stopwatch &w);
+
+private:
+    QWidget *m_panel;
+};
