@@ -1,6 +1,8 @@
 #include "host/shell/program.h"
 
 #include "host/bank/bank.h"
+#include "host/buzz/buzz_entry.h"
+#include "host/buzz/net_server.h"
 #include "host/shell/launcher.h"
 #include "host/shell/ui/broadcaster.h"
 #include "host/shell/ui/dialogs.h"
@@ -8,14 +10,6 @@
 #include "host/shell/ui/screen.h"
 
 #include <QApplication>
-
-namespace {
-// Until the network server is running, records go nowhere.
-class NullBroadcaster : public Broadcaster {
-public:
-    void broadcast(const NetRecord &) override {}
-};
-} // namespace
 
 HostProgram::HostProgram(const QString &folder, Dialogs *dialogs, QObject *parent)
     : QObject(parent), m_ctx(folder)
@@ -27,7 +21,12 @@ HostProgram::HostProgram(const QString &folder, Dialogs *dialogs, QObject *paren
     m_ctx.dialogs = dialogs;
 }
 
-HostProgram::~HostProgram() = default;
+HostProgram::~HostProgram()
+{
+    // No record may reach a screen while the screens are being destroyed.
+    if (m_net)
+        m_net->stop();
+}
 
 QString HostProgram::folderFromArguments(const QStringList &args, const QString &appDir)
 {
@@ -53,6 +52,9 @@ void HostProgram::start()
     m_window = std::make_unique<ShowWindow>();
     m_window->setWindowTitle(QStringLiteral("主界面"));
     m_ctx.stack = m_window->stack();
+    // Buzz-ins and test presses reach whichever screen installs itself here.
+    m_router = std::make_unique<BuzzRouter>();
+    m_ctx.buzzRouter = m_router.get();
 
     // Screens and data modules, once each, in the program's start order.
     m_launcher = new Tfrm_main(m_ctx, m_window.get());
@@ -82,8 +84,18 @@ void HostProgram::start()
     placeholder("Tfrm_cj", "抽奖");
     placeholder("Tfrm_tmdaoru", "题目导入");
     placeholder("Tfrm_jinzhen", "规则");
-    m_broadcaster = std::make_unique<NullBroadcaster>();
-    m_ctx.broadcaster = m_broadcaster.get();
+    // The network data module last: the server listens from here on. A taken
+    // port is reported once and the show runs on without network clients.
+    m_net = std::make_unique<Tnetdata>(Tnetdata::kProductPort);
+    m_net->setHostKeyAddresses(m_ctx.settings.hostKeyAddresses());
+    m_net->setMaxConnections(m_ctx.settings.maxConnections());
+    m_net->setBuzzSink(m_router.get());
+    m_net->setTestSink(m_router.get());
+    m_ctx.broadcaster = m_net.get();
+    if (!m_net->start())
+        m_ctx.dialogs->error(QStringLiteral("网络服务无法在端口 %1 启动（%2），抢答器客户端将无法连接。")
+                                 .arg(Tnetdata::kProductPort)
+                                 .arg(m_net->errorText()));
 
     m_launcher->setTargets(showMain, tmlr, debug, cssz);
     connect(m_launcher, &Tfrm_main::exitRequested, qApp, &QApplication::quit);

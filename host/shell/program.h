@@ -9,6 +9,8 @@
 
 class Bank;
 class Broadcaster;
+class BuzzRouter;
+class Tnetdata;
 class Dialogs;
 class Screen;
 class ShowWindow;
@@ -28,6 +30,8 @@ public:
     Tfrm_main *launcher() const { return m_launcher; }
     // Screens by class name ("Tshow_main", "Tfrm_grbdt", ...).
     Screen *screen(const QString &name) const;
+    // The network server (null before start()).
+    Tnetdata *network() const { return m_net.get(); }
 
     // Parses --folder DIR; defaults to the executable's folder.
     static QString folderFromArguments(const QStringList &args, const QString &appDir);
@@ -36,7 +40,8 @@ private:
     AppContext m_ctx;
     std::unique_ptr<Dialogs> m_ownDialogs;
     std::unique_ptr<Bank> m_bank;
-    std::unique_ptr<Broadcaster> m_broadcaster;
+    std::unique_ptr<BuzzRouter> m_router;
+    std::unique_ptr<Tnetdata> m_net;
     std::unique_ptr<ShowWindow> m_window;
     Tfrm_main *m_launcher = nullptr;
     QList<Screen *> m_screens;
