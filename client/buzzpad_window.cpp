@@ -277,8 +277,9 @@ void BuzzpadWindow::closeServerPanel()
 
 void BuzzpadWindow::keyReleaseEvent(QKeyEvent *e)
 {
-    // A blank typed into the server box is not a buzz-in.
-    if (e->key() == Qt::Key_Space && !e->isAutoRepeat() && !m_edit1->hasFocus()) {
+    // While the server panel is open, a blank typed into its box is not a
+    // buzz-in (key releases of the box reach the window).
+    if (e->key() == Qt::Key_Space && !e->isAutoRepeat() && !m_panel1->isVisible()) {
         buzz(true);
         return;
     }
