@@ -78,6 +78,9 @@ public:
     QString awardMusic() const { return text(cfg::kMusic, QStringLiteral("颁奖音乐")); }
     // [系统设置]
     QString serialPort() const { return text(cfg::kSystem, QStringLiteral("串口端口")); }
+    // "宣传程序": the presentation program and its options for "进入宣传"
+    // (split into words, no shell); "0" or empty means "libreoffice --show".
+    QString presentationProgram() const { return text(cfg::kSystem, QStringLiteral("宣传程序")); }
     // The bank password of the original file format; kept as a setting so it is
     // not built into the program (the SQLite bank is protected by file rights).
     QString databasePassword() const;

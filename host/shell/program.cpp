@@ -8,6 +8,9 @@
 #include "host/shell/ui/dialogs.h"
 #include "host/shell/ui/placeholder_screen.h"
 #include "host/shell/ui/screen.h"
+#include "host/show/round_screen.h"
+#include "host/show/show_main.h"
+#include "host/show/title_placeholder.h"
 
 #include <QApplication>
 
@@ -66,15 +69,27 @@ void HostProgram::start()
         m_ctx.stack->adopt(s);
         return s;
     };
-    Screen *showMain = placeholder("Tshow_main", "比赛控制台");
-    placeholder("Tfrm_grbdt", "比赛环节");
+    auto lookup = [this](const QString &name) { return screen(name); };
+    auto *showMain = new Tshow_main(m_ctx);
+    showMain->setScreenLookup(lookup);
+    m_screens << showMain;
+    m_ctx.stack->adopt(showMain);
+    auto *round = new Tfrm_grbdt(m_ctx);
+    round->setScreenLookup(lookup);
+    m_screens << round;
+    m_ctx.stack->adopt(round);
     Screen *tmlr = placeholder("Tfrm_tmlr", "题库管理");
     placeholder("Tfrm_tmlrxt", "题目编辑");
     m_bank = std::make_unique<Bank>();
     m_ctx.bank = m_bank.get();
     placeholder("Tfrm_paihangbang", "排行榜");
     Screen *cssz = placeholder("Tfrm_cssz", "参数设置");
-    placeholder("Tfrm_biaoti", "环节标题");
+    {
+        // Until the round title screen is built: F1..F10 on it enter the round.
+        auto *title = new TitlePlaceholder(m_ctx, [round] { return round; });
+        m_screens << title;
+        m_ctx.stack->adopt(title);
+    }
     placeholder("Tfrm_xsdw", "队伍显示");
     Screen *debug = placeholder("Tfrm_debug", "设备测试");
     placeholder("Tfrm_banjiangjm", "颁奖");

@@ -16,6 +16,7 @@ public:
     QColor shadowColor() const { return m_shadow; }
     void setShadowDepth(int px);
     void setTransparent(bool on);
+    bool isTransparent() const { return m_transparent; }
     void setBackground(const QColor &c);
     void setWordWrap(bool on);
     void setAlignment(Qt::Alignment a);

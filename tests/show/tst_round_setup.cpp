@@ -1,0 +1,343 @@
+#include "host/shell/ui/shadow_label.h"
+#include "host/show/picture_box.h"
+#include "tst_show_main_harness.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+using Settings3 = QList<std::tuple<QString, QString, QString>>;
+
+class TestRoundSetup : public QObject {
+    Q_OBJECT
+private slots:
+    void firstViewAndPicturesPerRound_data();
+    void firstViewAndPicturesPerRound();
+    void titlesFollowTheRoundSection();
+    void round6RiskModeOpensQuestionBoard();
+    void round6ValueTilePlaces_data();
+    void round6ValueTilePlaces();
+    void randomOrderOnlyFromRounds1_4_5_10();
+    void round6KeepsStepOfRoundBefore();
+    void scoresLoadedOverBaseScore();
+    void stationSelectorWraps();
+    void functionKeySelectsStation();
+    void hideQuestionOnlyInHomeRounds();
+    void escapeGoesBackOrCloses();
+    void nonIntegerSettingStopsShowAndStackStaysUsable();
+    void keysNeverReachControls();
+    void closeStepStopsPlayers();
+};
+
+// Which view each round opens on, and where its home picture goes.
+void TestRoundSetup::firstViewAndPicturesPerRound_data()
+{
+    QTest::addColumn<int>("round");
+    QTest::addColumn<QString>("panel"); // visible board, "" for the home picture
+    QTest::addColumn<QString>("homeFile");
+    QTest::addColumn<QString>("homeTarget");
+    QTest::addColumn<QString>("matchingFile");
+    QTest::newRow("1") << 1 << "" << "第一环节首页.jpg" << "image_sy" << "第一环节连线题.bmp";
+    QTest::newRow("2") << 2 << "Panel_xztm2" << "第二环节首页.jpg" << "Panel_xztm2_bj" << "第二环节连线题.bmp";
+    QTest::newRow("3") << 3 << "panel_chouti" << "抽题背景.jpg" << "panel_chouti_bj" << "第三环节连线题.bmp";
+    QTest::newRow("4") << 4 << "" << "第四环节首页.jpg" << "image_sy" << "第四环节连线题.bmp";
+    QTest::newRow("6") << 6 << "Panel_zhyb_xzfz" << "第六环节选分板.jpg" << "Panel_zhyb_xzfz_bj" << "第六环节连线题.bmp";
+    QTest::newRow("7") << 7 << "Panel_xztm7" << "第七环节首页.jpg" << "Panel_xztm7_bj" << "连线题.bmp";
+    QTest::newRow("8") << 8 << "Panel_xztm8" << "第八环节首页.jpg" << "Panel_xztm8_bj" << "第八环节连线题.bmp";
+    QTest::newRow("9") << 9 << "Panel_xztm7" << "第九环节首页.jpg" << "Panel_xztm7_bj" << "第九环节连线题.bmp";
+    QTest::newRow("10") << 10 << "" << "第十环节首页.jpg" << "image_sy" << "第十环节连线题.bmp";
+}
+
+void TestRoundSetup::firstViewAndPicturesPerRound()
+{
+    QFETCH(int, round);
+    QFETCH(QString, panel);
+    QFETCH(QString, homeFile);
+    QFETCH(QString, homeTarget);
+    QFETCH(QString, matchingFile);
+    ShowHarness h;
+    QDir(h.fx.path("系统图片")).removeRecursively();
+    h.picture("系统图片/" + homeFile);
+    h.picture("系统图片/" + matchingFile);
+    QVERIFY(h.enterRound(round));
+    Tfrm_grbdt *s = h.round();
+    QCOMPARE(h.top(), s);
+    for (QWidget *b : s->boards())
+        QCOMPARE(b->isVisibleTo(s), b->objectName() == panel);
+    QVERIFY(!s->questionShown());
+    auto *home = s->findChild<PictureBox *>(homeTarget);
+    QVERIFY(home);
+    QVERIFY(home->hasPicture());
+    QVERIFY(home->path().endsWith(homeFile));
+    QVERIFY(s->Panel_lianxianti->background->hasPicture());
+    // Question backgrounds without a file are skipped (and no stale picture stays).
+    QVERIFY(!s->Panel_xzt->background->hasPicture());
+    QCOMPARE(h.ctx().state.current_round_name, h.ctx().settings.roundName(round));
+    QVERIFY2(h.dialogs.all().isEmpty(), qPrintable(h.dialogs.all().join("|")));
+}
+
+void TestRoundSetup::titlesFollowTheRoundSection()
+{
+    ShowHarness h({{"竞赛环节2设置", "标题名称", "抢答 第二环节"}, {"竞赛环节2设置", "颜色", "255"},
+                   {"竞赛环节2设置", "x轴", "50"}, {"竞赛环节2设置", "y轴", "30"}, {"竞赛环节2设置", "显示标题", " 1 "}});
+    QVERIFY(h.enterRound(2));
+    Tfrm_grbdt *s = h.round();
+    for (ShadowLabel *l : {s->lab_xzt, s->lab_wdt, s->lab_lxt, s->lab_2_bt}) {
+        QCOMPARE(l->text(), QString("抢答 第二环节"));
+        QCOMPARE(l->color(), QColor(255, 0, 0));
+        QCOMPARE(l->pos(), QPoint(50, 30));
+        QVERIFY(!l->isHidden());
+    }
+    for (ShadowLabel *l : {s->lab_7_bt, s->lab_8_bt, s->lab_6_xf, s->lab_6_xt})
+        QVERIFY(l->isHidden());
+    // A round section without title keys: "显示标题" reads "0", labels hidden.
+    ShowHarness bare({}, {}, "[竞赛环节名称]\n第5环节=团队挑战\n");
+    QVERIFY(bare.enterRound(5));
+    QVERIFY(bare.round()->lab_xzt->isHidden());
+    QVERIFY(bare.round()->lab_wdt->isHidden());
+}
+
+void TestRoundSetup::round6RiskModeOpensQuestionBoard()
+{
+    ShowHarness h({{"竞赛环节6设置", "风险题标志", "1"}, {"竞赛环节6设置", "选择题目个数", "9"}});
+    QVERIFY(h.enterRound(6));
+    Tfrm_grbdt *s = h.round();
+    QVERIFY(s->Panel_zhyb_xztm->isVisibleTo(s));
+    QVERIFY(!s->Panel_zhyb_xzfz->isVisibleTo(s));
+    for (int i = 0; i < 25; ++i) {
+        QCOMPARE(s->tiles6[i].label->isVisibleTo(s), i < 9);
+        QCOMPARE(s->tiles6[i].frame->isVisibleTo(s), i < 9);
+    }
+}
+
+void TestRoundSetup::round6ValueTilePlaces_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<QPoint>>("pictures");
+    QTest::addColumn<QList<QPoint>>("labels");
+    QTest::newRow("2") << 2 << QList<QPoint>{{96, 272}, {537, 272}} << QList<QPoint>{{129, 291}, {575, 291}};
+    QTest::newRow("3") << 3 << QList<QPoint>{{40, 392}, {321, 168}, {592, 392}}
+                       << QList<QPoint>{{73, 411}, {359, 187}, {626, 418}};
+    QTest::newRow("4") << 4 << QList<QPoint>{{40, 392}, {112, 168}, {536, 168}, {616, 392}}
+                       << QList<QPoint>{{73, 411}, {150, 187}, {570, 187}, {650, 411}};
+}
+
+void TestRoundSetup::round6ValueTilePlaces()
+{
+    QFETCH(int, count);
+    QFETCH(QList<QPoint>, pictures);
+    QFETCH(QList<QPoint>, labels);
+    ShowHarness h({{"竞赛环节6设置", "风险题标志", "0"}, {"竞赛环节6设置", "选择分值个数", QString::number(count)}});
+    QVERIFY(h.enterRound(6));
+    Tfrm_grbdt *s = h.round();
+    QVERIFY(s->Panel_zhyb_xzfz->isVisibleTo(s));
+    for (int k = 0; k < 4; ++k) {
+        const bool shown = k < count;
+        QCOMPARE(s->valueTiles[k].frame->isVisibleTo(s), shown);
+        QCOMPARE(s->valueTiles[k].label->isVisibleTo(s), shown);
+        if (shown) {
+            QCOMPARE(s->valueTiles[k].frame->pos(), pictures[k]);
+            QCOMPARE(s->valueTiles[k].frame->size(), QSize(376, 191));
+            QCOMPARE(s->valueTiles[k].label->pos(), labels[k]);
+            QCOMPARE(s->valueTiles[k].label->color(), QColor(Qt::blue));
+        }
+    }
+}
+
+void TestRoundSetup::randomOrderOnlyFromRounds1_4_5_10()
+{
+    ShowHarness h({{"竞赛环节4设置", "随机出题", " 1 "}, {"竞赛环节2设置", "随机出题", "0"}, {"竞赛环节1设置", "随机出题", "x"},
+                   {"竞赛环节5设置", "随机出题", "0"}});
+    Tfrm_grbdt *s = h.round();
+    QVERIFY(h.enterRound(4));
+    QVERIFY(s->random_order);
+    s->closeScreen();
+    QVERIFY(h.enterRound(2)); // round 2 does not touch it
+    QVERIFY(s->random_order);
+    s->closeScreen();
+    QVERIFY(h.enterRound(1)); // neither "1" nor "0": kept
+    QVERIFY(s->random_order);
+    s->closeScreen();
+    QVERIFY(h.enterRound(5));
+    QVERIFY(!s->random_order);
+}
+
+void TestRoundSetup::round6KeepsStepOfRoundBefore()
+{
+    ShowHarness h({{"竞赛环节3设置", "加减分值", "15"}, {"竞赛环节3设置", "倒计时固定", "1"}, {"竞赛环节6设置", "加减分值", "99"},
+                   {"竞赛环节6设置", "使用分值对应倒计时", "1"}, {"竞赛环节6设置", "倒计时2", "45"}});
+    Tfrm_grbdt *s = h.round();
+    QVERIFY(h.enterRound(3));
+    s->closeScreen();
+    QVERIFY(h.enterRound(6));
+    QCOMPARE(s->settings.pointStep, 15);
+    QVERIFY(s->settings.countdownFixed);
+    QCOMPARE(s->settings.valueCountdowns[1], 45);
+}
+
+void TestRoundSetup::scoresLoadedOverBaseScore()
+{
+    ShowHarness h({{"竞赛设置", "参赛队伍个数", "4"}, {"竞赛设置", "基础分", "100"}},
+                  "[参赛队伍]\n1号=红队\n[得分]\n1号=0\n2号=0\n3号=-20\n4号=35\n");
+    // The launcher's show zeroed [得分] of the configured teams; a restored or
+    // scored contest writes them again.
+    IniFile scores(h.fx.path("config/fenshu.ini"));
+    scores.writeMany("得分", {{"3号", "-20"}, {"4号", "35"}});
+    QVERIFY(h.enterRound(1));
+    Tfrm_grbdt *s = h.round();
+    const QStringList expected = {"100", "100", "80", "135"};
+    for (int i = 0; i < 12; ++i) {
+        QCOMPARE(s->Panel_dw[i]->isVisibleTo(s), i < 4);
+        if (i < 4) {
+            QCOMPARE(s->lab_fz[i]->text(), expected[i]);
+            QVERIFY(s->lab_fz[i]->isTransparent());
+        }
+    }
+    QCOMPARE(s->team_names[0], QString("红队"));
+    // A stored score that is not a number stops the show with the message.
+    scores.write("得分", "2号", "12a");
+    s->closeScreen();
+    QVERIFY(!h.enterRound(1));
+    QVERIFY(h.dialogs.errors.last().contains("12a"));
+}
+
+void TestRoundSetup::stationSelectorWraps()
+{
+    ShowHarness h({{"竞赛设置", "参赛队伍个数", "6"}});
+    QVERIFY(h.enterRound(1));
+    Tfrm_grbdt *s = h.round();
+    QCOMPARE(s->ed_th->value(), 0);
+    s->ed_th->setValue(3);
+    QCOMPARE(s->selected_station, 3);
+    QCOMPARE(s->highlightedStation(), 3);
+    s->ed_th->setValue(0);
+    s->ed_th->stepDown(); // below 0 wraps to N
+    QCOMPARE(s->ed_th->value(), 6);
+    QCOMPARE(s->selected_station, 6);
+    QCOMPARE(s->highlightedStation(), 6);
+    s->ed_th->setValue(9); // typed above N becomes 0 and clears the highlight
+    QCOMPARE(s->ed_th->value(), 0);
+    QCOMPARE(s->selected_station, 0);
+    QCOMPARE(s->highlightedStation(), 0);
+}
+
+void TestRoundSetup::functionKeySelectsStation()
+{
+    ShowHarness h({{"竞赛设置", "参赛队伍个数", "6"}});
+    QVERIFY(h.enterRound(1));
+    Tfrm_grbdt *s = h.round();
+    h.key(s, Qt::Key_F3, Qt::ControlModifier);
+    QCOMPARE(s->selected_station, 3);
+    QCOMPARE(s->highlightedStation(), 3);
+    QCOMPARE(s->ed_th->value(), 3);
+    h.key(s, Qt::Key_F9); // above the team count: only selected_station changes
+    QCOMPARE(s->selected_station, 9);
+    QCOMPARE(s->highlightedStation(), 3);
+    QCOMPARE(s->ed_th->value(), 3);
+}
+
+void TestRoundSetup::hideQuestionOnlyInHomeRounds()
+{
+    ShowHarness h;
+    Tfrm_grbdt *s = h.round();
+    QVERIFY(h.enterRound(7));
+    s->Panel_xzt->show();
+    s->SpeedButton5->click();
+    QVERIFY(s->Panel_xzt->isVisibleTo(s));
+    QVERIFY(s->Panel_xztm7->isVisibleTo(s));
+    s->closeScreen();
+    QVERIFY(h.enterRound(4));
+    s->panel_wendati->show();
+    s->Panel_flash->show();
+    s->SpeedButton5->click();
+    QVERIFY(!s->questionShown());
+}
+
+void TestRoundSetup::escapeGoesBackOrCloses()
+{
+    ShowHarness h;
+    Tfrm_grbdt *s = h.round();
+    // Round 1: Esc closes at once, even with a question on screen.
+    QVERIFY(h.enterRound(1));
+    s->Panel_xzt->show();
+    h.key(s, Qt::Key_Escape);
+    QCOMPARE(h.top(), h.control());
+    // Round 2: back to the board first, then close.
+    QVERIFY(h.enterRound(2));
+    s->Panel_xztm2->hide();
+    s->panel_wendati->show();
+    h.key(s, Qt::Key_Escape);
+    QCOMPARE(h.top(), s);
+    QVERIFY(s->Panel_xztm2->isVisibleTo(s));
+    QVERIFY(!s->questionShown());
+    h.key(s, Qt::Key_Escape);
+    QCOMPARE(h.top(), h.control());
+    // Round 6: the question board goes back to the value board.
+    QVERIFY(h.enterRound(6));
+    s->showView(rounds::View::QuestionBoard6);
+    h.key(s, Qt::Key_Escape);
+    QVERIFY(s->Panel_zhyb_xzfz->isVisibleTo(s));
+    // An escape step added by other code (e.g. an open buzz window) wins.
+    bool blocked = true;
+    s->addEscapeStep([&] { return blocked; });
+    h.key(s, Qt::Key_Escape);
+    QCOMPARE(h.top(), s);
+    blocked = false;
+    h.key(s, Qt::Key_Escape);
+    QCOMPARE(h.top(), h.control());
+}
+
+void TestRoundSetup::nonIntegerSettingStopsShowAndStackStaysUsable()
+{
+    ShowHarness h({{"竞赛环节1设置", "选择题倒计时", "2O"}});
+    QVERIFY(!h.enterRound(1));
+    QCOMPARE(h.dialogs.errors.size(), 1);
+    QVERIFY(h.dialogs.errors[0].contains("2O"));
+    QCOMPARE(h.top(), h.control());
+    QVERIFY(!h.round()->lastShowSucceeded());
+    // Fix the value: the next show works.
+    IniFile(h.fx.path("config/config.ini")).write("竞赛环节1设置", "选择题倒计时", "20");
+    QVERIFY(h.enterRound(1));
+    QCOMPARE(h.round()->lab_time->text(), QString("20"));
+    h.key(h.round(), Qt::Key_Escape);
+    QCOMPARE(h.top(), h.control());
+}
+
+void TestRoundSetup::keysNeverReachControls()
+{
+    ShowHarness h;
+    QVERIFY(h.enterRound(1));
+    Tfrm_grbdt *s = h.round();
+    QTest::keyClicks(s->Edit1, "hello");
+    QCOMPARE(s->Edit1->text(), QString());
+    QVERIFY(s->panel_help->isVisibleTo(s)); // the "h" toggled the help bar
+    QVERIFY(s->lab_help->text().split("；").size() == 13);
+    // Right-button presses are discarded program-wide.
+    int clicks = 0;
+    QObject::connect(s->but_chuti, &QAbstractButton::pressed, [&] { ++clicks; });
+    QTest::mousePress(s->but_chuti, Qt::RightButton);
+    QTest::mousePress(s->but_chuti, Qt::LeftButton);
+    QCOMPARE(clicks, 1);
+}
+
+void TestRoundSetup::closeStepStopsPlayers()
+{
+    ShowHarness h;
+    h.fx.writeBytes("音效/背景音乐_A.mp3", "x");
+    QVERIFY(h.enterRound(1));
+    Tfrm_grbdt *s = h.round();
+    h.key(s, Qt::Key_A);
+    auto *sound = qobject_cast<RecordingMediaPlayer *>(s->soundPlayer);
+    QVERIFY(sound && sound->isPlaying());
+    QVERIFY(sound->openFile().endsWith("音效/背景音乐_A.mp3"));
+    h.key(s, Qt::Key_Escape);
+    QVERIFY(!sound->isOpen());
+    auto *flash = qobject_cast<RecordingAnimationPlayer *>(s->flash_qd);
+    QVERIFY(flash);
+    QVERIFY(flash->calls.contains("setMovie " + h.fx.root() + "/系统图片/抢答结果界面.swf") ||
+            flash->movie().endsWith("抢答结果界面.swf"));
+}
+
+QTEST_MAIN(TestRoundSetup)
+#include "tst_round_setup.moc"
