@@ -11,7 +11,9 @@
 #include "host/shell/ui/fonts.h"
 #include "host/shell/ui/shadow_label.h"
 #include "host/show/contest_control.h"
+#include "host/show/buzz_desk.h"
 #include "host/show/key_preview.h"
+#include "host/show/question_desk.h"
 #include "host/show/picture_box.h"
 #include "host/show/score_bar_layout.h"
 
@@ -132,6 +134,8 @@ Tfrm_grbdt::Tfrm_grbdt(AppContext &ctx, QWidget *parent) : Screen(parent), m_ctx
     build();
     registerKeys();
     ensurePlayers();
+    buzz = new BuzzDesk(*this);
+    questions = new QuestionDesk(*this);
     m_preview = new KeyPreview(this, [this](QKeyEvent *e) { return handleKey(e); });
     // Right-button presses are discarded everywhere for the whole run.
     installRightButtonDiscard();

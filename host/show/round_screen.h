@@ -30,6 +30,8 @@ class QSlider;
 class QSpinBox;
 class ShadowLabel;
 class ShowPanel;
+class BuzzDesk;
+class QuestionDesk;
 
 // The buzz indicator: a small filled circle (red = window closed, lime = open).
 class ShapeDot : public QWidget {
@@ -212,6 +214,11 @@ public:
     void sendTeamNames();
     void openScreen(const QString &className);
     QString pathIn(const QString &folder, const QString &name) const;
+
+    // Buzz-in, answer countdown, timing panels and scores (made at creation).
+    BuzzDesk *buzz = nullptr;
+    // Question presentation, answer reveal and their keys (made at creation).
+    QuestionDesk *questions = nullptr;
 
     // Hooks the countdown code sets: stop the answer countdown (Esc, boards).
     Hook stopAnswerCountdown;

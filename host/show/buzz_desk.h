@@ -1,0 +1,145 @@
+#pragma once
+// The buzz-in, timing and scoring side of the round screen: it fills the
+// screen's buzz, timer and score panel shells, binds the keys and buttons of
+// these features, runs the engines (answer countdown, buzz window, judgement,
+// score book, timing clocks) on screen-thread timers, and is the buzz sink of
+// the program while the round screen is shown.
+//
+// Debug entry: while the round screen is shown, Ctrl+Alt+F1..F12 hand a
+// buzz-in of station 1..12 to the judgement exactly as a network client would,
+// and Ctrl+Alt+0 the host key ("khd0"); these strokes reach no other key.
+#include "host/buzz/answer_countdown.h"
+#include "host/buzz/buzz_entry.h"
+#include "host/buzz/buzz_result.h"
+#include "host/buzz/buzz_window.h"
+#include "host/buzz/multi_timer.h"
+#include "host/buzz/score_book.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <functional>
+
+class BuzzResultView;
+class BuzzStartView;
+class MultiTimerView;
+class QTimer;
+class ScoreWindowView;
+class StopwatchView;
+class Tfrm_grbdt;
+
+class BuzzDesk : public QObject, public BuzzSink {
+    Q_OBJECT
+public:
+    explicit BuzzDesk(Tfrm_grbdt &screen);
+    ~BuzzDesk() override;
+
+    // ---- Engines.
+    BuzzWindow window;
+    AnswerCountdown countdown;
+    ScoreBook scores;
+    MultiTimer multiTimer;
+    Stopwatch stopwatch;
+
+    // ---- Views in the round screen's shells.
+    BuzzStartView *startView = nullptr;
+    BuzzResultView *resultView = nullptr;
+    ScoreWindowView *scoreWindow = nullptr;
+    MultiTimerView *multiView = nullptr;
+    StopwatchView *watchView = nullptr;
+
+    // ---- Timers (screen thread).
+    QTimer *time_djs = nullptr;    // answer countdown, 1000 ms
+    QTimer *timer_qddjs = nullptr; // start countdown, 600 ms
+    QTimer *Timer1 = nullptr;      // multi-station timing, 1000 ms
+    QTimer *Timer_dg1 = nullptr;   // stopwatch seconds
+    QTimer *Timer_dg2 = nullptr;   // stopwatch sub-second count
+
+    // ---- Hooks other parts of the round screen may set.
+    std::function<QString()> pointValue;   // round 6: the chosen tile's point value
+    std::function<int()> pointLevel;       // round 6: the chosen point level 1..4 (0 none)
+    std::function<void()> pauseQuestionMedia;  // default: pause the multimedia panel's players
+    std::function<void()> resumeQuestionMedia; // default: resume them
+
+    // ---- BuzzSink: a buzz-in handed over on the screen thread.
+    void buzzIn(int station, BuzzSource source, qint64 arrivalNs) override;
+
+    // ---- Operations behind keys and buttons.
+    void toggleWindow();        // Space
+    void startCountdownOnly();  // Shift+Space
+    void hostKeyButton();       // "主持人键"
+    void toggleCountdown(bool byButton); // ' and but_time
+    void restoreCountdown();    // ;
+    void stopCountdown();       // Enter, question loading, Esc on boards
+    void manualResult(int station, bool foul); // Shift+Fn, Ctrl+F1/F2
+    void hideResult();          // Home
+    void addPoints(int sign, bool withSound); // =/+ and -/_
+    void scoreButton(int sign); // "加分" / "减分"
+    void openMultiTimer();      // B
+    void openStopwatch();       // N
+    bool escape();              // the Esc rules of the score window and the timing panels
+    void chooseBuzzMode(const QString &mode); // combo_qdms
+    void cycleBuzzMode();       // click on lab_qdms_bz
+    void chooseScoringMode(const QString &mode); // combo_jfms
+    void scoreLabelReleased(int station, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+    // Hardware stop frame for station k (serial link).
+    void hardwareStop(int station);
+
+    // One tick of the answer countdown / the start countdown (normally from
+    // time_djs / timer_qddjs; tests call them directly).
+    void answerTick();
+    void startCountdownTick();
+    void multiTimerTick(); // Timer1
+    // Ends the wait the result presentation or the mode-3 score window is in
+    // at once (tests; the product waits for the timers). False when none.
+    bool skipWait();
+
+    bool resultRunning() const { return !m_plan.isEmpty(); }
+    int scoringMode() const { return m_scoringMode; }
+
+signals:
+    // The result panel is on screen with station's name (judged or manual).
+    void resultShown(int station, bool foul);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void onShowSettings();
+    void onShowScores();
+    void onShowIndicator();
+    void onShown();
+    void onClosed();
+    void registerKeys();
+    void wireControls();
+    void syncIndicator();
+    void syncScoreLabels();
+    void reportSave();
+    void startCountdownPanel();
+    void present(int station, bool foul);
+    void runPlan(const QList<ResultStep> &plan);
+    void runSteps();
+    void showStationResult(int station);
+    int kindOnScreen() const;
+    void writeCountdownLabels();
+    void readCountdownLabels();
+    std::array<int, 5> countdownStarts() const;
+    void broadcastScores();
+    void applyBuzzModeText(const QString &mode);
+    void openScoreWindow(int sign);
+    void applyTyped(const QString &text);
+    void closeScoreWindow();
+    void defaultPauseMedia();
+    void defaultResumeMedia();
+
+    Tfrm_grbdt &m_screen;
+    int m_scoringMode = 1;
+    int m_scoreSign = 1;
+    QList<ResultStep> m_plan;
+    QTimer *m_stepTimer = nullptr;
+    QTimer *m_scoreTimer = nullptr; // waits of the mode-3 score window
+    std::function<void()> m_scoreNext;
+    void scoreWait(int ms, std::function<void()> next);
+    void finishScoreWait();
+    QObject *m_debugKeys = nullptr;
+    bool m_installed = false;
+};
