@@ -1,0 +1,78 @@
+// Judgement time of a buzz-in on the round screen: from the hand-over of the
+// station number (what the network server's thread hands to the screen
+// thread) to the result panel on screen with the team's name, and to the
+// first paint of the show window that shows it. Prints the figures.
+#include "host/buzz/buzz_entry.h"
+#include "host/shell/media/recording_players.h"
+#include "host/shell/program.h"
+#include "host/shell/ui/app_context.h"
+#include "host/shell/ui/dialogs.h"
+#include "host/shell/ui/screen.h"
+#include "host/show/buzz_desk.h"
+#include "host/show/picture_box.h"
+#include "host/show/round_screen.h"
+#include "tests/support/fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTextStream>
+#include <algorithm>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    ProgramFolderFixture fx;
+    fx.copyDefaultFolder();
+    ScriptedDialogs dialogs;
+    HostProgram program(fx.root(), &dialogs);
+    program.start();
+    AppContext &ctx = program.context();
+    RecordingSoundClips clips;
+    ctx.clips = &clips;
+    BuzzRouter ownRouter;
+    if (!ctx.buzzRouter)
+        ctx.buzzRouter = &ownRouter;
+    auto *round = qobject_cast<Tfrm_grbdt *>(program.screen(QStringLiteral("Tfrm_grbdt")));
+    if (!round || !round->buzz) {
+        QTextStream(stderr) << "round screen not available\n";
+        return 1;
+    }
+    ctx.settings.write(QStringLiteral("抢答设置"), QStringLiteral("抢答模式"), QStringLiteral("1"));
+    ctx.state.current_round = 1;
+    ctx.stack->push(round);
+    BuzzDesk *desk = round->buzz;
+
+    const int runs = 300;
+    std::vector<double> shown, painted;
+    QElapsedTimer t;
+    for (int i = 0; i < runs; ++i) {
+        desk->toggleWindow(); // open
+        const int station = 1 + i % 6;
+        t.start();
+        ctx.buzzRouter->buzzIn(station, BuzzSource::Network, 0);
+        const qint64 a = t.nsecsElapsed();
+        const QPixmap frame = round->window()->grab(); // a full paint of what is on screen
+        Q_UNUSED(frame);
+        const qint64 b = t.nsecsElapsed();
+        if (round->panel_qiangda->isHidden()) {
+            QTextStream(stderr) << "result panel not shown\n";
+            return 1;
+        }
+        shown.push_back(a / 1000.0);
+        painted.push_back(b / 1000.0);
+        while (desk->skipWait()) {
+        }
+    }
+    auto report = [](const char *what, std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        QTextStream(stdout) << what << ": median " << v[v.size() / 2] << " us, p95 " << v[v.size() * 95 / 100]
+                            << " us, max " << v.back() << " us\n";
+    };
+    QTextStream(stdout) << "buzz judgement, " << runs << " buzz-ins in buzz mode 1\n";
+    report("hand-over to result panel shown", shown);
+    report("hand-over to result panel painted", painted);
+    return 0;
+}
