@@ -1,0 +1,125 @@
+// Time from the Up arrow (next_question) to the question painted, on a bank of
+// 50,000 unused questions of one round, in stored and in random order.
+// Prints the median, 95th percentile and maximum over 300 steps each.
+#include "host/bank/bank.h"
+#include "host/shell/media/recording_players.h"
+#include "host/shell/ui/app_context.h"
+#include "host/shell/ui/broadcaster.h"
+#include "host/shell/ui/dialogs.h"
+#include "host/shell/ui/fonts.h"
+#include "host/show/answer_presenter.h"
+#include "host/show/question_presenter.h"
+#include "tests/support/fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+
+static const char *kFill =
+    "insert into tiku (qs,bshj,ctsx,tmlx,tmmc,tmfont,tmsize,tmcolor,tmbjs,da1,da2,da3,da4,zqda,danr,"
+    "lxz1,lxz2,lxz3,lxz4,lxz5,lxy1,lxy2,lxy3,lxy4,lxy5,da5,dafont,dasize,dacolor,dabjs,tmyes) "
+    "with recursive n(i) as (select 1 union all select i+1 from n where i<50000) "
+    "select 0,'必答题',i,case i%3 when 0 then '选择题' when 1 then '问答题' else '连线题' end,"
+    "'第'||i||'题：下列说法中哪一项是正确的？请仔细阅读每个选项后作答。','黑体','28','16777215','0',"
+    "case i%3 when 2 then '12' else '选项甲' end,case i%3 when 2 then '23' else '选项乙' end,"
+    "case i%3 when 2 then '31' else '选项丙' end,'选项丁','B','答案是长江。',"
+    "'左一','左二','左三','左四','左五','右一','右二','右三','右四','右五',null,'黑体','24','65535','0',0 from n;\n";
+
+static void report(const char *what, QList<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[qMin(int(q * ms.size()), int(ms.size()) - 1)]; };
+    std::printf("%-28s median %6.2f ms   p95 %6.2f ms   max %6.2f ms   (%d steps)\n", what, at(0.5), at(0.95), ms.last(),
+                int(ms.size()));
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    installFontSubstitutions();
+    ProgramFolderFixture fx;
+    AppContext ctx(fx.root());
+    Bank bank;
+    if (!bank.open(ctx.folder.database()))
+        return 1;
+    QElapsedTimer t;
+    t.start();
+    if (!bank.runScript(QString::fromUtf8(kFill))) {
+        std::fprintf(stderr, "%s\n", qPrintable(bank.lastError()));
+        return 1;
+    }
+    std::printf("bank of %d questions filled in %lld ms\n", bank.countUnused(GroupKey{0, QStringLiteral("必答题"), {}, {}}),
+                t.elapsed());
+
+    if (qEnvironmentVariableIsSet("QD_BENCH_UNUSED_INDEX")) {
+        QSqlQuery q(bank.db());
+        q.exec(QStringLiteral("create index if not exists tiku_unused on tiku (qs, bshj, tmyes, ctsx)"));
+        std::printf("with an index on (qs, bshj, tmyes, ctsx)\n");
+    }
+    ScriptedDialogs dialogs;
+    RecordingBroadcaster net;
+    RecordingPlayerFactory players;
+    ctx.bank = &bank;
+    ctx.dialogs = &dialogs;
+    ctx.broadcaster = &net;
+    ctx.players = &players;
+    ctx.state.current_round = 1;
+    ctx.state.current_round_name = QStringLiteral("必答题");
+    ctx.state.current_issue = QStringLiteral("0");
+    QWidget screen;
+    screen.setGeometry(0, 0, 1024, 768);
+    QuestionPanels panels;
+    panels.populate(&screen, &players);
+    QuestionPresenter pres(ctx, panels);
+    AnswerPresenter ans(pres, nullptr);
+    QuestionRoundSettings s;
+    s.round = 1;
+    s.countdown = {20, 30, 40, 20, 30};
+    pres.setRoundSettings(s);
+    screen.show();
+    QApplication::processEvents();
+
+    for (bool random : {false, true}) {
+        pres.random_order = random;
+        QList<double> ms;
+        for (int i = 0; i < 300; ++i) {
+            QElapsedTimer step;
+            step.start();
+            if (!pres.next_question())
+                return 2;
+            screen.grab(); // painted: the whole screen rendered
+            ms << step.nsecsElapsed() / 1e6;
+        }
+        report(random ? "Up arrow, random order" : "Up arrow, stored order", ms);
+    }
+    // Where the time goes.
+    {
+        QuestionSelector sel(&bank);
+        const GroupKey key{0, QStringLiteral("必答题"), {}, {}};
+        QList<double> pickStored, pickRandom, mark, paint;
+        for (int i = 0; i < 100; ++i) {
+            QElapsedTimer e;
+            e.start();
+            auto q = sel.nextInRound(0, key.bshj, false).question;
+            pickStored << e.nsecsElapsed() / 1e6;
+            e.restart();
+            sel.nextInRound(0, key.bshj, true);
+            pickRandom << e.nsecsElapsed() / 1e6;
+            e.restart();
+            bank.markUsed(q->rowid);
+            mark << e.nsecsElapsed() / 1e6;
+            e.restart();
+            screen.grab();
+            paint << e.nsecsElapsed() / 1e6;
+        }
+        report("  pick, stored order", pickStored);
+        report("  pick, random order", pickRandom);
+        report("  mark used", mark);
+        report("  paint", paint);
+    }
+    std::printf("records sent: %d, errors: %d\n", int(net.sent.size()), int(dialogs.errors.size()));
+    return 0;
+}

@@ -1,0 +1,133 @@
+// The question keys on the real round screen: Up-arrow release, Enter, 1..6,
+// Delete, Shift+U/I/O/P and Shift+Q/W/E/R, and the "出题"/"显示答案" buttons.
+#include "host/bank/bank.h"
+#include "host/shell/ui/shadow_label.h"
+#include "host/show/matching_board.h"
+#include "host/show/question_desk.h"
+#include "tst_show_main_harness.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+namespace {
+Question make(const QString &kind, int ctsx, const QString &round)
+{
+    Question q;
+    q.bshj = round;
+    q.ctsx = ctsx;
+    q.tmlx = kind;
+    q.tmmc = QStringLiteral("题%1").arg(ctsx);
+    q.tmfont = q.dafont = QStringLiteral("黑体");
+    q.tmsize = q.dasize = QStringLiteral("24");
+    q.tmcolor = q.dacolor = QStringLiteral("16777215");
+    q.tmbjs = q.dabjs = QStringLiteral("0");
+    return q;
+}
+} // namespace
+
+class TestQuestionKeys : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ShowHarness> h;
+
+    Bank &bank() { return *h->ctx().bank; }
+    void up() { h->key(h->round()->Edit1, Qt::Key_Up); }
+    int sent(const char *cmd)
+    {
+        int n = 0;
+        for (const NetRecord &r : h->broadcaster.sent)
+            n += r.isCommand(cmd);
+        return n;
+    }
+
+private slots:
+    void init()
+    {
+        h = std::make_unique<ShowHarness>();
+        if (!bank().isOpen())
+            QVERIFY(bank().open(h->ctx().folder.database()));
+        const QString r1 = h->ctx().settings.roundName(1).trimmed();
+        Question c = make(cfg::kChoice, 1, r1);
+        c.da[0] = QStringLiteral("甲");
+        c.da[1] = QStringLiteral("乙");
+        c.zqda = QStringLiteral("B");
+        Question qa = make(cfg::kQA, 2, r1);
+        qa.danr = QStringLiteral("答");
+        Question m = make(cfg::kMatching, 3, r1);
+        m.da[0] = QStringLiteral("12");
+        for (Question *q : {&c, &qa, &m})
+            QVERIFY(bank().append(*q));
+        Question d = make(cfg::kQA, 1, h->ctx().settings.roundName(3).trimmed());
+        QVERIFY(bank().append(d));
+    }
+    void cleanup() { h.reset(); }
+
+    void stepThroughRoundOne()
+    {
+        QVERIFY(h->enterRound(1));
+        Tfrm_grbdt *s = h->round();
+        QVERIFY(s->questions);
+        up();
+        QCOMPARE(s->question_kind, cfg::kChoice);
+        QVERIFY(s->Panel_xzt->isVisibleTo(s));
+        QCOMPARE(sent("timu"), 1);
+        h->key(s->Edit1, Qt::Key_2);
+        QVERIFY(!s->lab_opt[1]->isTransparent());
+        h->key(s->Edit1, Qt::Key_Return);
+        QCOMPARE(sent("daan"), 1);
+        QVERIFY(s->questions->answers().state().revealed());
+        auto *snd = static_cast<RecordingMediaPlayer *>(s->soundPlayer);
+        QVERIFY(snd->fileName().endsWith(QStringLiteral("音效/加分.wav")));
+
+        s->but_chuti->click(); // the "出题" button
+        QCOMPARE(s->question_kind, cfg::kQA);
+        s->SpeedButton7->click(); // "显示答案"
+        QVERIFY(s->ed_wendatida->isVisibleTo(s));
+
+        up();
+        QCOMPARE(s->question_kind, cfg::kMatching);
+        MatchingBoard *board = s->questions->panels().Image_lianxianti;
+        QVERIFY(board->isVisibleTo(s));
+        const QPoint mid = (MatchingBoard::buttonCentre(MatchingBoard::leftButtonRect(1)) +
+                            MatchingBoard::buttonCentre(MatchingBoard::rightButtonRect(2))) / 2;
+        const QRgb before = board->image().pixel(mid);
+        h->key(s->Edit1, Qt::Key_Enter);
+        QCOMPARE(QColor(board->image().pixel(mid)), QColor(Qt::red));
+        h->key(s->Edit1, Qt::Key_Delete);
+        QCOMPARE(board->image().pixel(mid), before);
+
+        up(); // nothing left: the home picture again
+        QVERIFY(!s->questionShown());
+        QCOMPARE(s->question_kind, QString());
+        QVERIFY(h->dialogs.errors.isEmpty());
+    }
+
+    void upDoesNothingInRoundThree()
+    {
+        QVERIFY(h->enterRound(3));
+        up();
+        QVERIFY(!h->round()->questionShown());
+        QCOMPARE(sent("timu"), 0);
+    }
+
+    void shiftKeysPlayTheSoundThenTheAnimation()
+    {
+        QVERIFY(h->enterRound(1));
+        Tfrm_grbdt *s = h->round();
+        up();
+        const int before = h->players.animationPlayers.size();
+        h->key(s->Edit1, Qt::Key_U, Qt::ShiftModifier);
+        auto *snd = static_cast<RecordingMediaPlayer *>(s->soundPlayer);
+        QVERIFY(snd->fileName().endsWith(QStringLiteral("回答正确_U.wav")));
+        QCOMPARE(h->players.animationPlayers.size(), before + 1);
+        QVERIFY(h->players.lastAnimation()->movie().endsWith(QStringLiteral("系统图片/动画/高兴动画1.swf")));
+        h->key(s->Edit1, Qt::Key_Q, Qt::ShiftModifier); // sound, but no second animation
+        QVERIFY(snd->fileName().endsWith(QStringLiteral("回答错误_Q.wav")));
+        QCOMPARE(h->players.animationPlayers.size(), before + 1);
+        h->key(s->Edit1, Qt::Key_I); // without Shift: the sound only
+        QVERIFY(snd->fileName().endsWith(QStringLiteral("回答正确_I.wav")));
+        QCOMPARE(h->players.animationPlayers.size(), before + 1);
+    }
+};
+
+QTEST_MAIN(TestQuestionKeys)
+#include "tst_question_keys.moc"
