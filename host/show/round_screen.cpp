@@ -18,6 +18,7 @@
 #include "host/show/score_bar_layout.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -333,7 +334,7 @@ void Tfrm_grbdt::buildBoards()
     listbox_ct->hide();
     Label9 = new QLabel(QStringLiteral("0"), panel_chouti);
     Label9->setObjectName(QStringLiteral("Label9"));
-    Label9->setGeometry(20, 690, 120, 30);
+    Label9->setGeometry(20, 640, 120, 30);
     Label9->setStyleSheet(QStringLiteral("color:white;font-size:20px;"));
     but_ctks = makeButton(panel_chouti, QStringLiteral("but_ctks"), QStringLiteral("开始"), QRect(404, 560, 100, 40));
     but_cttz = makeButton(panel_chouti, QStringLiteral("but_cttz"), QStringLiteral("停止"), QRect(520, 560, 100, 40));
@@ -453,22 +454,21 @@ void Tfrm_grbdt::buildControlBar()
     Track1->setRange(0, 255);
     Track1->setValue(130);
     Track1->setFocusPolicy(Qt::NoFocus);
-    Track1->setGeometry(x, y, 110, 28);
-    x += 110;
-    label(QStringLiteral("音量 大"), 48);
-    x += 4;
+    Track1->setGeometry(x, y, 96, 28);
+    x += 96;
+    label(QStringLiteral("音量 大"), 46);
     const char *rightNames[4] = {"SpeedButton9", "SpeedButton10", "SpeedButton11", "SpeedButton12"};
     const char *wrongNames[4] = {"SpeedButton17", "SpeedButton14", "SpeedButton18", "SpeedButton19"};
     for (int i = 0; i < 4; ++i)
-        rightButtons[i] = button(rightNames[i], QStringLiteral("正确%1").arg(i + 1), 46);
+        rightButtons[i] = button(rightNames[i], QStringLiteral("正确%1").arg(i + 1), 44);
     for (int i = 0; i < 4; ++i)
-        wrongButtons[i] = button(wrongNames[i], QStringLiteral("错误%1").arg(i + 1), 46);
-    SpeedButton4 = button("SpeedButton4", QStringLiteral("刷新记分屏分数"), 98);
-    SpeedButton20 = button("SpeedButton20", QStringLiteral("刷新队伍名称"), 86);
-    SpeedButton13 = button("SpeedButton13", QStringLiteral("背景音乐1"), 66);
-    SpeedButton15 = button("SpeedButton15", QStringLiteral("背景音乐2"), 66);
-    SpeedButton16 = button("SpeedButton16", QStringLiteral("音乐停止"), 62);
-    but_zcr = button("but_zcr", QStringLiteral("主持人键"), 62);
+        wrongButtons[i] = button(wrongNames[i], QStringLiteral("错误%1").arg(i + 1), 44);
+    SpeedButton4 = button("SpeedButton4", QStringLiteral("刷新记分屏分数"), 94);
+    SpeedButton20 = button("SpeedButton20", QStringLiteral("刷新队伍名称"), 82);
+    SpeedButton13 = button("SpeedButton13", QStringLiteral("背景音乐1"), 62);
+    SpeedButton15 = button("SpeedButton15", QStringLiteral("背景音乐2"), 62);
+    SpeedButton16 = button("SpeedButton16", QStringLiteral("音乐停止"), 58);
+    but_zcr = button("but_zcr", QStringLiteral("主持人键"), 58);
 
     connect(ed_th, &QSpinBox::valueChanged, this, &Tfrm_grbdt::stationSelectorChanged);
     connect(SpeedButton5, &QAbstractButton::clicked, this, &Tfrm_grbdt::hideQuestion);
@@ -884,6 +884,12 @@ void Tfrm_grbdt::placeValueTiles()
         const QString caption = m_ctx.settings.ini().read(cfg::roundSection(6), QStringLiteral("题目分值%1").arg(k + 1), QString());
         if (!caption.isEmpty())
             valueTiles[k].label->setText(caption);
+        // 133-pixel digits fit the tile; a longer caption is shrunk to fit.
+        QFont f = pixelFont(QStringLiteral("Times New Roman"), 133, true);
+        const int room = valueTiles[k].label->width() - 8;
+        while (f.pixelSize() > 24 && QFontMetrics(f).horizontalAdvance(valueTiles[k].label->text()) > room)
+            f.setPixelSize(f.pixelSize() - 4);
+        valueTiles[k].label->setFont(f);
     }
 }
 

@@ -6,6 +6,7 @@
 // Question presentation, boards, buzz-in, timing and scores extend it through
 // the public panels, the key map (keys) and the show/close hooks.
 #include "host/shell/ui/screen.h"
+#include "host/show/picture_box.h"
 #include "host/show/round_keys.h"
 #include "host/show/round_settings.h"
 #include "host/show/round_views.h"
@@ -20,7 +21,6 @@ class AnimationPlayer;
 class EmbeddedPlayer;
 class KeyPreview;
 class MediaPlayer;
-class PictureBox;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -29,7 +29,6 @@ class QListWidget;
 class QSlider;
 class QSpinBox;
 class ShadowLabel;
-class ShowPanel;
 class BuzzDesk;
 class QuestionDesk;
 

@@ -1,0 +1,114 @@
+// Time from a function-key press on the contest control screen to the round
+// screen shown (show step done, and the window repainted), per round, over the
+// demo program folder. With --shots DIR it also saves screenshots of the
+// control screen and of rounds 1, 2, 3, 6 (both modes) and 8.
+#include "common/ini_file.h"
+#include "host/shell/media/recording_players.h"
+#include "host/shell/program.h"
+#include "host/shell/ui/dialogs.h"
+#include "host/shell/ui/screen.h"
+#include "host/show/round_screen.h"
+#include "host/show/show_main.h"
+#include "tests/support/fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QString shots;
+    int runs = 15;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--shots" && i + 1 < args.size())
+            shots = args[++i];
+        else if (args[i] == "--runs" && i + 1 < args.size())
+            runs = std::max(1, args[++i].toInt());
+    }
+    ProgramFolderFixture fx;
+    fx.copyDefaultFolder();
+    IniFile(fx.path("config/fenshu.ini")).writeMany("参赛队伍", {{"1号", "红队"}, {"2号", "蓝队"}, {"3号", "黄队"}});
+    ScriptedDialogs dialogs;
+    RecordingPlayerFactory players;
+    HostProgram program(fx.root(), &dialogs);
+    program.context().players = &players;
+    program.start();
+    AppContext &ctx = program.context();
+    auto *control = qobject_cast<Tshow_main *>(program.screen("Tshow_main"));
+    auto *round = qobject_cast<Tfrm_grbdt *>(program.screen("Tfrm_grbdt"));
+    QWidget *window = program.window();
+    ctx.stack->push(control);
+    app.processEvents();
+
+    if (!shots.isEmpty()) {
+        window->grab().save(shots + "/control.png");
+        control->Panel_help->show();
+        window->grab().save(shots + "/control_help.png");
+        control->Panel_help->hide();
+        IniFile cfg(fx.path("config/config.ini"));
+        auto shot = [&](int r, const QString &name) {
+            ctx.state.current_round = r;
+            ctx.stack->push(round);
+            app.processEvents();
+            window->grab().save(shots + "/" + name + ".png");
+            round->closeScreen();
+        };
+        for (int r : {1, 2, 3, 8})
+            shot(r, QString("round%1").arg(r));
+        cfg.write("竞赛环节6设置", "风险题标志", "0");
+        cfg.write("竞赛环节6设置", "选择分值个数", "3");
+        shot(6, "round6_values");
+        cfg.write("竞赛环节6设置", "风险题标志", "1");
+        shot(6, "round6_risk");
+        cfg.write("竞赛环节6设置", "风险题标志", "0");
+        cfg.write("竞赛设置", "参赛队伍个数", "11");
+        cfg.write("竞赛设置", "控制台显示", "1");
+        shot(1, "round1_11teams");
+        cfg.write("竞赛设置", "参赛队伍个数", "8");
+        shot(10, "round10_8teams");
+        cfg.write("竞赛设置", "控制台显示", "0");
+        cfg.write("竞赛设置", "参赛队伍个数", "6");
+    }
+
+    std::printf("round  show-step-median-ms  shown-and-painted-median-ms  (runs=%d)\n", runs);
+    QList<double> all;
+    for (int r = 1; r <= 10; ++r) {
+        QList<double> shown, painted;
+        const QString key = ctx.settings.roundHotKey(r).trimmed();
+        const int fkey = Qt::Key_F1 + key.mid(1).toInt() - 1;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            QTest::keyClick(control, Qt::Key(fkey));
+            const double a = t.nsecsElapsed() / 1e6;
+            window->repaint();
+            const double b = t.nsecsElapsed() / 1e6;
+            if (ctx.stack->top() != round || ctx.state.current_round != r) {
+                std::fprintf(stderr, "round %d did not open\n", r);
+                return 1;
+            }
+            shown << a;
+            painted << b;
+            round->closeScreen();
+            app.processEvents();
+        }
+        all << painted;
+        std::printf("%5d  %19.2f  %27.2f\n", r, median(shown), median(painted));
+    }
+    std::printf("all rounds: median %.2f ms from key press to the round screen shown and painted\n", median(all));
+    if (!dialogs.errors.isEmpty())
+        std::printf("messages: %s\n", qPrintable(dialogs.errors.join(" | ")));
+    return 0;
+}
