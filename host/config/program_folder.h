@@ -2,6 +2,7 @@
 // The program folder: every file the host uses is this folder followed by a
 // fixed relative path. Look-ups match each path component case-insensitively,
 // because operators copy folders from Windows.
+#include <QChar>
 #include <QString>
 
 class ProgramFolder {
@@ -30,6 +31,62 @@ public:
     QString database() const { return path(QStringLiteral("database/sys_main.db")); }
     QString lotteryResult() const { return path(QStringLiteral("抽奖/抽奖结果.txt")); }
     QString lotteryList() const { return path(QStringLiteral("抽奖/抽奖名单.txt")); }
+    QString publicityFile() const { return path(QStringLiteral("宣传资料/宣传资料.ppt")); }
+
+    // ---- Folders (relative) ----
+    static QString pictureFolder() { return QStringLiteral("系统图片"); }
+    static QString animationFolder() { return QStringLiteral("系统图片/动画"); }
+    static QString soundFolder() { return QStringLiteral("音效"); }
+    static QString questionPictureFolder() { return QStringLiteral("多媒体素材/题目/图片题"); }
+    static QString answerPictureFolder() { return QStringLiteral("多媒体素材/答案/图片题答案"); }
+    static QString audioFolder() { return QStringLiteral("多媒体素材/题目/音频题"); }
+    static QString videoFolder() { return QStringLiteral("多媒体素材/题目/视频题"); }
+    static QString flashFolder() { return QStringLiteral("多媒体素材/题目/flash题"); }
+    static QString lotteryFolder() { return QStringLiteral("抽奖"); }
+    static QString rulesFolder() { return QStringLiteral("环节规则"); }
+
+    // ---- Per-round names (round 1..10; "" for any other round) ----
+    // 一..十
+    static QString roundWord(int round);
+    // 第W环节
+    static QString roundPrefix(int round);
+    static QString roundOpeningName(int round);   // 第W环节首页.jpg
+    static QString roundChoiceName(int round);    // 第W环节选择题.jpg
+    static QString roundQaName(int round);        // 第W环节问答题.jpg
+    static QString roundMatchingName(int round);  // 第W环节连线题.bmp
+    static QString roundTitleName(int round);     // 第W环节标题.swf (in the animation folder)
+    // 选题框N.png, for boards 2, 7, 8, 9 ("" for other boards).
+    static QString tileFrameName(int board);
+
+    // ---- Key-letter sounds ("" for a key that plays none) ----
+    static QString rightAnswerSound(QChar key); // U I O P -> 回答正确_X.wav
+    static QString wrongAnswerSound(QChar key); // Q W E R -> 回答错误_X.wav
+    static QString musicName(QChar key);        // A S D F -> 背景音乐_X.mp3
+
+    // ---- Question media ----
+    enum class MediaKind { None, Audio, Flash, Video };
+    // By the name's extension, compared in lower case (so "X.MP3" is audio):
+    // mp3 wav wma -> Audio, swf -> Flash, dat mpg mpeg avi wmv -> Video.
+    static MediaKind mediaKind(const QString &fileName);
+    static QString mediaFolder(MediaKind kind); // "" for None
+
+    // ---- Absolute paths of named files (case-insensitive look-up). Names
+    // from the bank or from settings must be bare names: anything else gives
+    // "" and is treated as a missing file. ----
+    QString picture(const QString &name) const { return fileIn(pictureFolder(), name); }
+    QString animation(const QString &name) const { return fileIn(animationFolder(), name); }
+    QString sound(const QString &name) const { return fileIn(soundFolder(), name); }
+    QString questionPicture(const QString &name) const { return fileIn(questionPictureFolder(), name); }
+    QString answerPicture(const QString &name) const { return fileIn(answerPictureFolder(), name); }
+    QString rulesPicture(const QString &name) const { return fileIn(rulesFolder(), name); }
+    // The file of a multimedia question, in the folder its kind selects.
+    QString questionMedia(const QString &name) const;
+    QString roundTitleAnimation(int round) const;
+    QString buzzResultAnimation() const { return picture(QStringLiteral("抢答结果界面.swf")); }
+    QString awardAnimation() const { return animation(QStringLiteral("颁奖界面.swf")); }
+    // 高兴动画n.swf / 失败动画n.swf, n = 1..4.
+    QString successAnimation(int n) const;
+    QString failureAnimation(int n) const;
 
 private:
     QString m_root;

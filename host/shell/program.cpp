@@ -4,6 +4,8 @@
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/net_server.h"
 #include "host/shell/launcher.h"
+#include "host/shell/media/qt_players.h"
+#include "host/shell/media/volume.h"
 #include "host/shell/ui/broadcaster.h"
 #include "host/shell/ui/dialogs.h"
 #include "host/shell/ui/placeholder_screen.h"
@@ -22,6 +24,11 @@ HostProgram::HostProgram(const QString &folder, Dialogs *dialogs, QObject *paren
         dialogs = m_ownDialogs.get();
     }
     m_ctx.dialogs = dialogs;
+    // One volume for the whole program, applied to every player and clip.
+    m_ctx.volume = new Volume(this);
+    m_ctx.clips = new ResourceSoundClips(this);
+    m_ctx.volume->attach(m_ctx.clips);
+    m_ctx.players = new QtPlayerFactory(m_ctx.volume, this);
 }
 
 HostProgram::~HostProgram()
