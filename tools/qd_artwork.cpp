@@ -316,8 +316,8 @@ void questionPictures()
         p.setFont(hei(40));
         p.setPen(ink);
         p.drawText(QRectF(0, 30, 800, 60), Qt::AlignCenter, QStringLiteral("图中一共有几个三角形？"));
-        // A big triangle split by two lines from the apex: 6 triangles... keep
-        // it at one line and a mid bar: 5 triangles is the classic answer.
+        // A triangle with its median from the apex and a bar through the
+        // midpoints of the sides: six triangles.
         const QPointF a(400, 130), b(150, 520), c(650, 520), m(400, 520);
         const QPointF l(275, 325), r(525, 325);
         p.setPen(QPen(ink, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -330,7 +330,7 @@ void questionPictures()
             p.drawPolygon(QPolygonF{a, r, QPointF(400, 325)});
             p.setFont(hei(44));
             p.setPen(QColor(0xd0, 0x30, 0x30));
-            p.drawText(QRectF(0, 530, 800, 60), Qt::AlignCenter, QStringLiteral("答案：5 个"));
+            p.drawText(QRectF(0, 530, 800, 60), Qt::AlignCenter, QStringLiteral("答案：6 个"));
         }
         save(img, answer ? QStringLiteral("多媒体素材/答案/图片题答案/答案图1.png") : QStringLiteral("多媒体素材/题目/图片题/题图1.png"));
     }
