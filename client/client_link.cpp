@@ -23,6 +23,13 @@ ClientLink::ClientLink(QObject *parent) : QObject(parent), m_socket(this), m_tim
     });
 }
 
+ClientLink::~ClientLink()
+{
+    // The socket outlives the members its signals touch: cut it off first.
+    m_socket.disconnect(this);
+    m_socket.abort();
+}
+
 void ClientLink::setTarget(const QString &host, int port)
 {
     m_host = host;

@@ -13,6 +13,7 @@ class ClientLink : public QObject {
     Q_OBJECT
 public:
     explicit ClientLink(QObject *parent = nullptr);
+    ~ClientLink() override;
 
     void setTarget(const QString &host, int port);
     QString host() const { return m_host; }

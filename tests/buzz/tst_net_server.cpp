@@ -1,5 +1,6 @@
 // The host's TCP server on real loopback sockets.
 #include "host/buzz/net_server.h"
+#include "host/buzz/buzz_window.h"
 
 #include <QNetworkInterface>
 #include <QTcpSocket>
@@ -71,6 +72,7 @@ private slots:
     void stalledClientIsDroppedOthersStillServed();
     void connectionCapAndFlood();
     void arrivalOrderAcrossConnections();
+    void simultaneousPressesGiveOneResult();
     void takenPort();
 
 private:
@@ -192,6 +194,7 @@ void TestNetServer::stationNameBelongsToFirstConnection()
     b.send(NetRecord::buzz(QStringLiteral("khd3"))); // taken: ignored
     b.send(NetRecord::test(QStringLiteral("khd3"))); // also for test presses
     b.send(NetRecord::buzz(QStringLiteral("khd4")));
+    QTRY_COMPARE(sink.stations(), (QList<int>{3, 4}));
     a.send(NetRecord::buzz(QStringLiteral("khd5"))); // a speaks for khd3 only
     a.send(NetRecord::buzz(QStringLiteral("khd3")));
     QTRY_COMPARE(sink.buzzes.size(), 3);
@@ -267,10 +270,12 @@ void TestNetServer::stalledClientIsDroppedOthersStillServed()
     QObject::disconnect(stalled.s.get(), nullptr, nullptr, nullptr);
     QVERIFY(waitConnections(2));
     int sent = 0;
-    for (; sent < 20000 && server->connectionCount() == 2; ++sent) {
-        server->broadcast(NetRecord::command(QStringLiteral("ORDER"), QStringLiteral("1|%1").arg(sent)));
-        if (sent % 16 == 15)
-            QTest::qWait(2);
+    // Broadcast in small batches; the good client reads each batch before the
+    // next, the stalled one never does.
+    while (sent < 20000 && server->connectionCount() == 2) {
+        for (int i = 0; i < 3; ++i, ++sent)
+            server->broadcast(NetRecord::command(QStringLiteral("ORDER"), QStringLiteral("1|%1").arg(sent)));
+        QTRY_COMPARE(good.records(), sent);
     }
     QCOMPARE(server->connectionCount(), 1);
     server->broadcast(NetRecord::command(QStringLiteral("ORDER"), QStringLiteral("1|last")));
@@ -330,6 +335,32 @@ void TestNetServer::arrivalOrderAcrossConnections()
     QCOMPARE(sink.stations(), expected);
     for (int i = 1; i < 12; ++i)
         QVERIFY(sink.buzzes[i].second > sink.buzzes[i - 1].second);
+}
+
+void TestNetServer::simultaneousPressesGiveOneResult()
+{
+    // Two stations press together; the judgement in buzz mode 1 admits the
+    // first one handed over and refuses the other.
+    struct Judging : BuzzSink {
+        BuzzWindow window;
+        QList<QPair<int, BuzzWindow::Verdict>> verdicts;
+        void buzzIn(int station, BuzzSource, qint64) override { verdicts << qMakePair(station, window.judge(station, 6)); }
+    } judging;
+    judging.window.setMode(1);
+    judging.window.setReady();
+    QCOMPARE(judging.window.toggle(), BuzzWindow::Toggle::Opened);
+    server->setBuzzSink(&judging);
+    Client a, b;
+    QVERIFY(a.connectTo(server->port()));
+    QVERIFY(b.connectTo(server->port()));
+    QVERIFY(waitConnections(2));
+    a.send(NetRecord::buzz(QStringLiteral("khd1")));
+    b.send(NetRecord::buzz(QStringLiteral("khd2")));
+    QTRY_COMPARE(judging.verdicts.size(), 2);
+    QCOMPARE(judging.verdicts[0].second, BuzzWindow::Verdict::Success);
+    QCOMPARE(judging.verdicts[1].second, BuzzWindow::Verdict::Refused);
+    QVERIFY(judging.verdicts[0].first != judging.verdicts[1].first);
+    QVERIFY(judging.window.isLocked());
 }
 
 void TestNetServer::takenPort()

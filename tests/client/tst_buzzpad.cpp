@@ -19,6 +19,12 @@ struct FakeHost {
     QList<QTcpSocket *> peers;
     QByteArray received;
 
+    ~FakeHost()
+    {
+        // The sockets die with the server, after the members their slots use.
+        for (QTcpSocket *s : server.findChildren<QTcpSocket *>())
+            s->disconnect();
+    }
     bool listen(const QString &addr = QStringLiteral("127.0.0.1"), quint16 port = 0)
     {
         if (!server.listen(QHostAddress(addr), port))
