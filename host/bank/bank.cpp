@@ -73,6 +73,8 @@ const char *const kSchema[] = {
     " lxz1 text, lxz2 text, lxz3 text, lxz4 text, lxz5 text, lxy1 text, lxy2 text, lxy3 text, lxy4 text, lxy5 text,"
     " dafont text, dasize numeric, dacolor numeric, dabjs numeric, tmyes integer not null default 0)",
     "create index if not exists tiku_group on tiku (qs, bshj, tmfz, th, tmyes, ctsx)",
+    // The round screen's look-ups of unused questions by (qs, bshj) in ctsx order.
+    "create index if not exists tiku_unused on tiku (qs, bshj, tmyes, ctsx)",
     "create table if not exists bshjsz (bshj text, hjmc text)",
     "create table if not exists guize (bshj numeric, gzbz numeric, gznr text, ziti text, yanse numeric,"
     " daxiao numeric, yinying numeric, bjtppath text)",

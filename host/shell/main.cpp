@@ -15,6 +15,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Brevanto控制台-Korvane"));
     installFontSubstitutions();
     HostProgram program(HostProgram::folderFromArguments(app.arguments(), QApplication::applicationDirPath()));
+    if (const auto port = HostProgram::portFromArguments(app.arguments()))
+        program.setNetworkPort(*port);
     program.start();
     // --startup-check: report the time until the launcher is up and painted, then quit.
     if (app.arguments().contains(QStringLiteral("--startup-check"))) {

@@ -49,6 +49,18 @@ QString HostProgram::folderFromArguments(const QStringList &args, const QString 
     return appDir;
 }
 
+std::optional<quint16> HostProgram::portFromArguments(const QStringList &args)
+{
+    for (int i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == QLatin1String("--port")) {
+            bool ok = false;
+            const uint v = args[i + 1].toUInt(&ok);
+            if (ok && v <= 65535)
+                return quint16(v);
+        }
+    return std::nullopt;
+}
+
 Screen *HostProgram::screen(const QString &name) const
 {
     for (Screen *s : m_screens)
@@ -108,7 +120,8 @@ void HostProgram::start()
     placeholder("Tfrm_jinzhen", "规则");
     // The network data module last: the server listens from here on. A taken
     // port is reported once and the show runs on without network clients.
-    m_net = std::make_unique<Tnetdata>(Tnetdata::kProductPort);
+    const quint16 port = m_portSet ? m_port : Tnetdata::kProductPort;
+    m_net = std::make_unique<Tnetdata>(port);
     m_net->setHostKeyAddresses(m_ctx.settings.hostKeyAddresses());
     m_net->setMaxConnections(m_ctx.settings.maxConnections());
     m_net->setBuzzSink(m_router.get());
@@ -116,7 +129,7 @@ void HostProgram::start()
     m_ctx.broadcaster = m_net.get();
     if (!m_net->start())
         m_ctx.dialogs->error(QStringLiteral("网络服务无法在端口 %1 启动（%2），抢答器客户端将无法连接。")
-                                 .arg(Tnetdata::kProductPort)
+                                 .arg(port)
                                  .arg(m_net->errorText()));
 
     m_launcher->setTargets(showMain, tmlr, debug, cssz);

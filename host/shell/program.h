@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class Bank;
 class Broadcaster;
@@ -35,8 +36,15 @@ public:
 
     // Parses --folder DIR; defaults to the executable's folder.
     static QString folderFromArguments(const QStringList &args, const QString &appDir);
+    // The server's port (47710 in the product; 0 = any free port, for tests).
+    // Takes effect at start().
+    void setNetworkPort(quint16 port) { m_port = port; m_portSet = true; }
+    // --port N on the command line (development and end-to-end tests).
+    static std::optional<quint16> portFromArguments(const QStringList &args);
 
 private:
+    quint16 m_port = 0;
+    bool m_portSet = false;
     AppContext m_ctx;
     std::unique_ptr<Dialogs> m_ownDialogs;
     std::unique_ptr<Bank> m_bank;

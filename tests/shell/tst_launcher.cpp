@@ -45,6 +45,7 @@ void TestLauncher::showStepResetsConfiguredScores()
     fx.writeGbk("抽奖/抽奖结果.txt", "张三\n");
     ScriptedDialogs dialogs;
     HostProgram program(fx.root(), &dialogs);
+    program.setNetworkPort(0);
     program.start();
     QVERIFY2(dialogs.all().isEmpty(), qPrintable(dialogs.all().join("|")));
     IniFile scores(fx.path("config/fenshu.ini"));
@@ -65,6 +66,7 @@ void TestLauncher::issueLabelFollowsCurrentIssue()
     ProgramFolderFixture fx;
     ScriptedDialogs dialogs;
     HostProgram program(fx.root(), &dialogs);
+    program.setNetworkPort(0);
     program.start();
     QCOMPARE(program.context().state.current_issue, QString("0"));
     QCOMPARE(program.launcher()->lab_qs->text(), QString("第0期题目"));
@@ -83,6 +85,7 @@ void TestLauncher::failuresAreReportedAndProgramCarriesOn()
     fx.writeBytes("抽奖", "a file where the folder should be");
     ScriptedDialogs dialogs;
     HostProgram program(fx.root(), &dialogs);
+    program.setNetworkPort(0);
     program.start();
     QCOMPARE(dialogs.errors.size(), 1); // one message naming both problems
     QVERIFY(dialogs.errors[0].contains("抽奖结果.txt"));
@@ -100,6 +103,7 @@ void TestLauncher::nonIntegerTeamCountIsReported()
     const QByteArray before = fx.readBytes("config/fenshu.ini");
     ScriptedDialogs dialogs;
     HostProgram program(fx.root(), &dialogs);
+    program.setNetworkPort(0);
     program.start();
     QCOMPARE(dialogs.errors.size(), 1);
     QVERIFY(dialogs.errors[0].contains("'六'"));
@@ -112,6 +116,7 @@ void TestLauncher::tilesOpenScreensAndEscReturns()
     ProgramFolderFixture fx;
     ScriptedDialogs dialogs;
     HostProgram program(fx.root(), &dialogs);
+    program.setNetworkPort(0);
     program.start();
     Tfrm_main *l = program.launcher();
     QCOMPARE(l->window()->geometry(), QRect(0, 0, 1024, 768));

@@ -37,6 +37,7 @@ struct ShowHarness {
         if (!scores.isNull())
             fx.writeGbk("config/fenshu.ini", scores);
         program = std::make_unique<HostProgram>(fx.root(), &dialogs);
+        program->setNetworkPort(0);
         ctx().players = &players;
         program->start();
         ctx().broadcaster = &broadcaster;
