@@ -1,5 +1,7 @@
+#include "common/key_script_widgets.h"
 #include "host/shell/program.h"
 #include "host/shell/ui/fonts.h"
+#include "host/shell/ui/screen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,10 +16,26 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("quizdesk"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brevanto控制台-Korvane"));
     installFontSubstitutions();
+    // --keys "ITEM,...": keys and clicks on the current screen after start
+    // (rehearsals and end-to-end tests; see common/key_script.h).
+    const QString keys = KeyScript::fromArguments(app.arguments());
+    QString keyError;
+    const auto script = KeyScript::parse(keys, &keyError);
+    if (!script) {
+        std::fprintf(stderr, "quizdesk: %s\n", qPrintable(keyError));
+        return 2;
+    }
     HostProgram program(HostProgram::folderFromArguments(app.arguments(), QApplication::applicationDirPath()));
     if (const auto port = HostProgram::portFromArguments(app.arguments()))
         program.setNetworkPort(*port);
     program.start();
+    WidgetKeyScriptTarget keyTarget([&program]() -> QWidget * {
+        ScreenStack *stack = program.context().stack;
+        return stack ? stack->top() : nullptr;
+    });
+    KeyScript keyScript(*script, &keyTarget);
+    if (!script->isEmpty())
+        keyScript.start();
     // --startup-check: report the time until the launcher is up and painted, then quit.
     if (app.arguments().contains(QStringLiteral("--startup-check"))) {
         QTimer::singleShot(0, &app, [&] {

@@ -1,0 +1,118 @@
+#include "common/key_script.h"
+
+#include <QKeySequence>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+constexpr int kUntilPollMs = 50;
+
+std::optional<KeyScriptItem> parseItem(const QString &item)
+{
+    KeyScriptItem out;
+    auto named = [&](const char *prefix, KeyScriptItem::Kind kind) {
+        if (!item.startsWith(QLatin1String(prefix)))
+            return false;
+        out.kind = kind;
+        out.name = item.mid(int(qstrlen(prefix))).trimmed();
+        return true;
+    };
+    if (item.startsWith(QLatin1String("wait:"))) {
+        bool ok = false;
+        out.kind = KeyScriptItem::Wait;
+        out.ms = item.mid(5).trimmed().toInt(&ok);
+        if (!ok || out.ms < 0)
+            return std::nullopt;
+        return out;
+    }
+    if (named("click:", KeyScriptItem::Click) || named("until:", KeyScriptItem::Until))
+        return out.name.isEmpty() ? std::nullopt : std::optional(out);
+    const QKeySequence seq = QKeySequence::fromString(item, QKeySequence::PortableText);
+    if (seq.count() != 1 || seq[0].key() == Qt::Key_unknown)
+        return std::nullopt;
+    out.kind = KeyScriptItem::Key;
+    out.key = seq[0];
+    return out;
+}
+} // namespace
+
+std::optional<QList<KeyScriptItem>> KeyScript::parse(const QString &text, QString *error)
+{
+    QList<KeyScriptItem> items;
+    for (const QString &raw : text.split(QLatin1Char(','))) {
+        const QString item = raw.trimmed();
+        if (item.isEmpty())
+            continue;
+        const auto parsed = parseItem(item);
+        if (!parsed) {
+            if (error)
+                *error = QStringLiteral("unknown item \"%1\" in the key script").arg(item);
+            return std::nullopt;
+        }
+        items << *parsed;
+    }
+    return items;
+}
+
+QString KeyScript::fromArguments(const QStringList &args)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--keys") && i + 1 < args.size())
+            return args[i + 1];
+        if (args[i].startsWith(QLatin1String("--keys=")))
+            return args[i].mid(7);
+    }
+    return {};
+}
+
+KeyScript::KeyScript(QList<KeyScriptItem> items, KeyScriptTarget *target, QObject *parent)
+    : QObject(parent), m_items(std::move(items)), m_target(target), m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &KeyScript::step);
+}
+
+void KeyScript::start() { schedule(0); }
+
+void KeyScript::schedule(int ms) { m_timer->start(ms); }
+
+void KeyScript::step()
+{
+    if (isFinished()) {
+        emit finished(); // the script ended with a wait
+        return;
+    }
+    const KeyScriptItem &item = m_items[m_next];
+    switch (item.kind) {
+    case KeyScriptItem::Key:
+        m_target->sendKey(item.key);
+        break;
+    case KeyScriptItem::Click:
+        if (!m_target->click(item.name)) {
+            std::fprintf(stderr, "key script: no visible widget \"%s\" to click; script stopped\n",
+                         qPrintable(item.name));
+            std::fflush(stderr);
+            m_next = int(m_items.size());
+            emit finished();
+            return;
+        }
+        break;
+    case KeyScriptItem::Wait:
+        ++m_next;
+        schedule(item.ms);
+        return;
+    case KeyScriptItem::Until:
+        if (!m_target->isShown(item.name)) {
+            schedule(kUntilPollMs);
+            return;
+        }
+        break;
+    }
+    ++m_next;
+    if (isFinished()) {
+        emit finished();
+        return;
+    }
+    // The next item runs after the events this one caused have been handled.
+    schedule(0);
+}
