@@ -45,6 +45,11 @@ void showAtOrigin(QWidget *w)
     w->move(0, 0);
     w->show();
     w->raise();
+    // The score, help and control bars stay above the content panels.
+    if (QWidget *parent = w->parentWidget())
+        for (const char *bar : {"Panel1", "panel_help", "Panel_kongzhitai"})
+            if (QWidget *b = parent->findChild<QWidget *>(QLatin1String(bar), Qt::FindDirectChildrenOnly))
+                b->raise();
 }
 
 bool isOneOf(const QString &ext, std::initializer_list<const char *> list)
