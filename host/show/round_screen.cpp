@@ -10,6 +10,7 @@
 #include "host/shell/ui/dialogs.h"
 #include "host/shell/ui/fonts.h"
 #include "host/shell/ui/shadow_label.h"
+#include "host/show/board_desk.h"
 #include "host/show/contest_control.h"
 #include "host/show/buzz_desk.h"
 #include "host/show/key_preview.h"
@@ -137,6 +138,7 @@ Tfrm_grbdt::Tfrm_grbdt(AppContext &ctx, QWidget *parent) : Screen(parent), m_ctx
     ensurePlayers();
     buzz = new BuzzDesk(*this);
     questions = new QuestionDesk(*this);
+    boardDesk = new BoardDesk(*this);
     m_preview = new KeyPreview(this, [this](QKeyEvent *e) { return handleKey(e); });
     // Right-button presses are discarded everywhere for the whole run.
     installRightButtonDiscard();

@@ -31,6 +31,7 @@ class QSpinBox;
 class ShadowLabel;
 class BuzzDesk;
 class QuestionDesk;
+class BoardDesk;
 
 // The buzz indicator: a small filled circle (red = window closed, lime = open).
 class ShapeDot : public QWidget {
@@ -218,6 +219,8 @@ public:
     BuzzDesk *buzz = nullptr;
     // Question presentation, answer reveal and their keys (made at creation).
     QuestionDesk *questions = nullptr;
+    // Question selection boards and the round-3 draw (made at creation).
+    BoardDesk *boardDesk = nullptr;
 
     // Hooks the countdown code sets: stop the answer countdown (Esc, boards).
     Hook stopAnswerCountdown;

@@ -1,0 +1,78 @@
+#pragma once
+// The question selection boards on the round screen: fills the board of the
+// round at the show step (tile names, tile font, frame picture, the first
+// "选择题目个数" tiles, colours from the bank), takes tile clicks (left button
+// pressed on a tile; Shift chooses the tile font instead), runs the blink of
+// rounds 7/9, the round-6 value and tile choice in both orders and the round-3
+// draw, and hands the choice to the question desk.
+#include "host/show/board_engine.h"
+
+#include <QHash>
+#include <QObject>
+
+class QTimer;
+class Tfrm_grbdt;
+struct BoardTile;
+
+class BoardDesk : public QObject {
+    Q_OBJECT
+public:
+    explicit BoardDesk(Tfrm_grbdt &screen);
+    ~BoardDesk() override;
+
+    // ---- Engines.
+    TileBoard board2{25};
+    TileBoard board7{25}; // rounds 7 and 9
+    TileBoard board8{56};
+    TileBoard board6{25}; // round-6 question board
+    ValueChoice value6;
+    DrawRoll draw;
+
+    // ---- Timers (screen thread).
+    QTimer *blinkTimer = nullptr;  // 200 ms, rounds 7/9
+    QTimer *valueWait = nullptr;   // 1 s before a round-6 question opens
+    QTimer *rollTimer = nullptr;   // 50 ms, round 3
+    QTimer *rollSound = nullptr;   // 150 ms, round 3
+
+    // ---- Operations behind clicks and buttons (tests call them directly).
+    // A press on tile place (1-based) of the current round's board.
+    void pressTile(int place, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // A press on round-6 value tile k (1..4).
+    void pressValue(int k);
+    void startDraw();       // "开始"
+    void stopDraw();        // "停止"
+    void pressDrawNumber(); // click on the big number
+    void blinkTick();
+    void rollTick();
+    // Ends the round-6 wait at once (tests); false when none is pending.
+    bool finishWait();
+
+    QString pointValue() const { return value6.pointValue(); }
+    int pointLevel() const { return value6.level(); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    struct Place {
+        int board = 0; // 0: a tile of the round's board, 1: a value tile, 2: the draw number
+        int index = 0; // 1-based
+    };
+    TileBoard *boardOfRound();
+    QList<BoardTile> *tilesOfRound();
+    void watch(QList<BoardTile> &tiles, int board);
+    void onShowStep();
+    void fillNamedBoard();
+    void fillRound6Question();
+    void fillDraw();
+    void paintTiles();
+    void paintValues();
+    void chooseFont(int place);
+    void openValue();
+    void stopAll();
+    int issue() const;
+
+    Tfrm_grbdt &m_screen;
+    QHash<QObject *, Place> m_places;
+    bool m_waiting = false;
+};

@@ -1,0 +1,310 @@
+// The question selection boards on the real round screen: tiles shown per
+// count with names, font and frame; a click opens that tile's group and Esc
+// comes back to the board; exhausted tiles; the round-7 blink; round 6 in both
+// orders with the point value and level the buzz side reads; the round-3 draw;
+// the tile font written back.
+#include "host/bank/bank.h"
+#include "host/shell/ui/shadow_label.h"
+#include "host/show/board_desk.h"
+#include "host/show/buzz_desk.h"
+#include "host/show/picture_box.h"
+#include "host/show/question_desk.h"
+#include "tst_show_main_harness.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+const QColor kLime(0, 255, 0);
+
+Question make(int round, int ctsx, const QString &tmfz = {}, const QString &th = {})
+{
+    Question q;
+    q.bshj = QStringLiteral("环节%1").arg(round); // replaced by the caller
+    q.ctsx = ctsx;
+    q.tmlx = cfg::kQA;
+    q.tmmc = QStringLiteral("题%1").arg(ctsx);
+    q.tmfont = q.dafont = QStringLiteral("黑体");
+    q.tmsize = q.dasize = QStringLiteral("24");
+    q.tmcolor = q.dacolor = QStringLiteral("16777215");
+    q.tmbjs = q.dabjs = QStringLiteral("0");
+    q.danr = QStringLiteral("答");
+    if (!tmfz.isNull())
+        q.tmfz = tmfz;
+    if (!th.isNull())
+        q.th = th;
+    return q;
+}
+} // namespace
+
+class TestBoardDesk : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ShowHarness> h;
+
+    Bank &bank() { return *h->ctx().bank; }
+    Tfrm_grbdt *s() { return h->round(); }
+    BoardDesk *desk() { return s()->boardDesk; }
+    void start(const QList<std::tuple<QString, QString, QString>> &settings = {})
+    {
+        h = std::make_unique<ShowHarness>(settings);
+        if (!bank().isOpen())
+            QVERIFY(bank().open(h->ctx().folder.database()));
+        h->ctx().state.current_issue = QStringLiteral("0");
+    }
+    Question add(int round, int ctsx, const QString &tmfz = {}, const QString &th = {})
+    {
+        Question q = make(round, ctsx, tmfz, th);
+        q.bshj = h->ctx().settings.roundName(round).trimmed();
+        bank().append(q);
+        return q;
+    }
+    bool used(const Question &q) { return bank().byRowid(q.rowid)->tmyes; }
+    void press(QWidget *w, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::mousePress(w, Qt::LeftButton, m); }
+    void esc() { h->key(s()->Edit1, Qt::Key_Escape); }
+
+private slots:
+    void cleanup() { h.reset(); }
+
+    // Rounds 2 and 8: the first n tiles with their names, font and frame; a
+    // tile with nothing left is red and ignores clicks; a lime tile opens the
+    // first question of its group, turns red, and Esc shows the board again.
+    void namedBoard_data()
+    {
+        QTest::addColumn<int>("round");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("place");  // clicked
+        QTest::addColumn<int>("group");  // opened
+        QTest::newRow("round 2") << 2 << 12 << 3 << 3;
+        QTest::newRow("round 8, place 55 acts as tile 53") << 8 << 56 << 55 << 53;
+    }
+    void namedBoard()
+    {
+        QFETCH(int, round);
+        QFETCH(int, count);
+        QFETCH(int, place);
+        QFETCH(int, group);
+        const QString sec = cfg::roundSection(round);
+        start({{sec, QStringLiteral("选择题目个数"), QString::number(count)},
+               {sec, QStringLiteral("题目1"), QStringLiteral("  历史 ")},
+               {sec, QStringLiteral("题目字体"), QStringLiteral("黑体")},
+               {sec, QStringLiteral("题目大小"), QStringLiteral("30")}});
+        h->picture(QStringLiteral("系统图片/选题框%1.png").arg(round));
+        const Question first = add(round, 1, QString::number(group));
+        const Question second = add(round, 2, QString::number(group));
+        add(round, 3, QStringLiteral("1"));
+        QVERIFY(h->enterRound(round));
+        const QList<BoardTile> &tiles = round == 2 ? s()->tiles2 : s()->tiles8;
+        QWidget *panel = round == 2 ? s()->Panel_xztm2 : s()->Panel_xztm8;
+        QVERIFY(panel->isVisibleTo(s()));
+        for (int i = 0; i < tiles.size(); ++i) {
+            QCOMPARE(tiles[i].label->isVisibleTo(s()), i < count);
+            QCOMPARE(tiles[i].frame->isVisibleTo(s()), i < count);
+        }
+        QCOMPARE(tiles[0].label->text(), QStringLiteral("历史"));
+        QCOMPARE(tiles[0].label->font().pointSize(), 30);
+        QVERIFY(tiles[0].frame->hasPicture());
+        // Only groups 1 and the clicked one have questions.
+        QCOMPARE(tiles[0].label->color(), kLime);
+        QCOMPARE(tiles[group - 1].label->color(), kLime);
+        QCOMPARE(tiles[1].label->color(), QColor(Qt::red));
+        press(tiles[1].label);
+        QVERIFY(panel->isVisibleTo(s()));
+        QVERIFY(s()->question_kind.isEmpty());
+
+        press(tiles[place - 1].label);
+        QCOMPARE(s()->question_kind, cfg::kQA);
+        QVERIFY(used(first));
+        QVERIFY(!used(second));
+        QVERIFY(!panel->isVisibleTo(s()));
+        QCOMPARE(tiles[group - 1].label->color(), QColor(Qt::red));
+        esc();
+        QVERIFY(panel->isVisibleTo(s()));
+        QVERIFY(!s()->questionShown());
+        // The chosen tile now ignores clicks; "出题" takes the next of its group.
+        press(tiles[place - 1].label);
+        QVERIFY(panel->isVisibleTo(s()));
+        s()->but_chuti->click();
+        QVERIFY(used(second));
+    }
+
+    void nonNumericCountStopsTheShow()
+    {
+        start({{cfg::roundSection(2), QStringLiteral("选择题目个数"), QStringLiteral("十二")}});
+        QVERIFY(!h->enterRound(2));
+        QCOMPARE(h->dialogs.errors.size(), 1);
+        QVERIFY(h->dialogs.errors.first().contains(QStringLiteral("十二")));
+    }
+
+    // Round 7: 7 ticks of 200 ms, yellow first; the tile ends red and its
+    // group's question opens; a second click does nothing.
+    void roundSevenBlink()
+    {
+        start();
+        const Question q = add(7, 1, QStringLiteral("4"));
+        add(7, 2, QStringLiteral("4"));
+        QVERIFY(h->enterRound(7));
+        ShadowLabel *tile = s()->tiles7[3].label;
+        press(tile);
+        QVERIFY(desk()->blinkTimer->isActive());
+        QCOMPARE(desk()->blinkTimer->interval(), 200);
+        QList<QColor> seen;
+        for (int i = 0; i < TileBoard::kBlinkTicks; ++i) {
+            QVERIFY(s()->question_kind.isEmpty());
+            press(s()->tiles7[0].label); // ignored while the blink runs
+            desk()->blinkTick();
+            seen << tile->color();
+        }
+        QCOMPARE(seen.mid(0, 3), (QList<QColor>{Qt::yellow, Qt::red, Qt::yellow}));
+        QCOMPARE(tile->color(), QColor(Qt::red));
+        QVERIFY(!desk()->blinkTimer->isActive());
+        QVERIFY(used(q));
+        QCOMPARE(s()->tiles7[0].label->color(), QColor(Qt::red)); // group 1 is empty
+        esc();
+        QVERIFY(s()->Panel_xztm7->isVisibleTo(s()));
+        press(tile);
+        QVERIFY(!desk()->blinkTimer->isActive());
+    }
+
+    // Round 6, value first: the value sets the caption and the tile names; the
+    // tile opens its question after the wait; the buzz side reads value and level.
+    void roundSixValueFirst()
+    {
+        start({{cfg::roundSection(6), QStringLiteral("选择题目个数"), QStringLiteral("12")}});
+        const Question q = add(6, 1, QStringLiteral("20"), QStringLiteral("7"));
+        add(6, 2, QStringLiteral("10"), QStringLiteral("7"));
+        const Question five = add(6, 3, QStringLiteral("20"), QStringLiteral("5"));
+        QVERIFY(h->enterRound(6));
+        QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
+        press(s()->tiles6[6].label); // question board not on screen: ignored
+        press(s()->valueTiles[1].label);
+        QCOMPARE(s()->valueTiles[1].label->color(), QColor(Qt::red));
+        QCOMPARE(s()->valueTiles[0].label->color(), QColor(Qt::blue));
+        QVERIFY(s()->Panel_zhyb_xztm->isVisibleTo(s()));
+        QCOMPARE(s()->lab_zhyb_tmfzlx->text(), QStringLiteral("20分"));
+        QVERIFY(s()->Shape1->isVisibleTo(s()));
+        for (int i = 0; i < 25; ++i)
+            QCOMPARE(s()->tiles6[i].label->isVisibleTo(s()), i < 12);
+        QCOMPARE(s()->tiles6[6 - 1].label->color(), QColor(Qt::red)); // nothing at 20 / 6
+        QCOMPARE(s()->tiles6[7 - 1].label->color(), kLime);
+        QCOMPARE(s()->buzz->pointValue(), QStringLiteral("20"));
+        QCOMPARE(s()->buzz->pointLevel(), 2);
+
+        press(s()->tiles6[6].label);
+        QVERIFY(s()->question_kind.isEmpty());
+        QCOMPARE(desk()->valueWait->interval(), 1000);
+        press(s()->tiles6[4].label); // no clicks during the wait
+        QVERIFY(desk()->finishWait());
+        QCOMPARE(s()->question_kind, cfg::kQA);
+        QVERIFY(used(q));
+        QCOMPARE(s()->questions->presenter().point_level, 2);
+        QCOMPARE(s()->tiles6[4].label->color(), kLime);
+        QVERIFY(!used(five));
+        esc(); // back to the value board for the next choice
+        QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
+    }
+
+    // Risk mode: the tile first, then the value tile opens that tile's question
+    // at the value tile's own point value and level.
+    void roundSixRiskMode()
+    {
+        start({{cfg::roundSection(6), QStringLiteral("风险题标志"), QStringLiteral("1")},
+               {cfg::roundSection(6), QStringLiteral("选择分值个数"), QStringLiteral("4")}});
+        const QString fourth = h->ctx().settings.valueText(4).trimmed();
+        const Question q = add(6, 1, fourth, QStringLiteral("5"));
+        QVERIFY(h->enterRound(6));
+        QVERIFY(s()->Panel_zhyb_xztm->isVisibleTo(s()));
+        press(s()->valueTiles[3].label); // value board not on screen: ignored
+        QVERIFY(s()->buzz->pointValue().isEmpty());
+        press(s()->tiles6[4].label);
+        QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
+        QCOMPARE(s()->tiles6[4].label->color(), QColor(Qt::red));
+        press(s()->valueTiles[3].label);
+        QCOMPARE(s()->question_kind, cfg::kQA);
+        QVERIFY(used(q));
+        QCOMPARE(s()->buzz->pointValue(), fourth);
+        QCOMPARE(s()->buzz->pointLevel(), 4);
+        esc();
+        QVERIFY(s()->Panel_zhyb_xztm->isVisibleTo(s()));
+        press(s()->tiles6[4].label); // a chosen tile stays chosen
+        QVERIFY(s()->Panel_zhyb_xztm->isVisibleTo(s()));
+    }
+
+    // Round 3: start/stop only while rolling; the drawn number leaves the list
+    // and a click on it opens that question; an empty list does not roll.
+    void roundThreeDraw()
+    {
+        start();
+        add(3, 1);
+        const Question two = add(3, 2);
+        Question used3 = add(3, 3);
+        bank().markUsed(used3.rowid);
+        QVERIFY(h->enterRound(3));
+        BoardDesk *d = desk();
+        QCOMPARE(s()->Label9->text(), QStringLiteral("2"));
+        QCOMPARE(s()->lab_ctnum->text(), QStringLiteral("0"));
+        d->draw.setGenerator([](quint32 n) { return n - 1; }); // always the last entry
+        s()->but_cttz->click(); // not rolling: nothing happens
+        QCOMPARE(s()->Label9->text(), QStringLiteral("2"));
+        press(s()->lab_ctnum);
+        QVERIFY(s()->question_kind.isEmpty());
+
+        s()->but_ctks->click();
+        QVERIFY(d->rollTimer->isActive());
+        QCOMPARE(d->rollTimer->interval(), 50);
+        d->rollTick();
+        QCOMPARE(s()->lab_ctnum->text(), QStringLiteral("2"));
+        press(s()->lab_ctnum); // rolling: no question
+        QVERIFY(s()->question_kind.isEmpty());
+        s()->but_cttz->click();
+        QVERIFY(!d->rollTimer->isActive() && !d->rollSound->isActive());
+        QCOMPARE(s()->Label9->text(), QStringLiteral("1"));
+        QCOMPARE(d->draw.numbers(), QStringList{QStringLiteral("1")});
+        QCOMPARE(s()->listbox_ct->count(), 1);
+        auto *snd = static_cast<RecordingMediaPlayer *>(s()->soundPlayer);
+        QVERIFY(snd->fileName().endsWith(QStringLiteral("停止滚动.wav")));
+        s()->but_cttz->click(); // a second stop removes nothing
+        QCOMPARE(d->draw.count(), 1);
+
+        press(s()->lab_ctnum);
+        QCOMPARE(s()->question_kind, cfg::kQA);
+        QVERIFY(used(two));
+
+        esc();
+        QVERIFY(s()->panel_chouti->isVisibleTo(s()));
+        QCOMPARE(s()->lab_ctnum->text(), QStringLiteral("0"));
+        s()->but_ctks->click();
+        s()->but_cttz->click();
+        QCOMPARE(d->draw.count(), 0);
+        s()->but_ctks->click(); // empty list: nothing rolls
+        QVERIFY(!d->rollTimer->isActive());
+    }
+
+    // Shift-click on a tile chooses the board font instead of a question.
+    void shiftClickChoosesTheFont()
+    {
+        start();
+        add(8, 1, QStringLiteral("3"));
+        QVERIFY(h->enterRound(8));
+        QFont f(QStringLiteral("DejaVu Serif"));
+        f.setPointSize(22);
+        h->dialogs.fontAnswer = f;
+        press(s()->tiles8[2].label, Qt::ShiftModifier);
+        QVERIFY(s()->question_kind.isEmpty());
+        QCOMPARE(s()->tiles8[2].label->color(), kLime);
+        QCOMPARE(h->ctx().settings.tileFontName(8), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(h->ctx().settings.tileFontSizeText(8), QStringLiteral("22"));
+        // Round 7 takes the font only from tile 1.
+        h->stack()->pop(s());
+        add(7, 1, QStringLiteral("2"));
+        QVERIFY(h->enterRound(7));
+        h->dialogs.fontAnswer = QFont(QStringLiteral("DejaVu Sans"), 18);
+        press(s()->tiles7[1].label, Qt::ShiftModifier);
+        QVERIFY(desk()->blinkTimer->isActive());
+        QVERIFY(h->ctx().settings.tileFontName(7) != QStringLiteral("DejaVu Sans"));
+    }
+};
+
+QTEST_MAIN(TestBoardDesk)
+#include "tst_board_desk.moc"
