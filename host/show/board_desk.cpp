@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -162,6 +163,8 @@ void BoardDesk::onShowStep()
         for (int k = 1; k <= 4; ++k)
             values << set.valueText(k);
         value6.reset(m_screen.settings.riskMode == 1, values);
+        if (value6.riskMode())
+            placeRiskValueTiles();
         // Risk mode shows the question board as it last was; the shown count
         // follows the setting.
         board6.fill(m_screen.settings.round6TileCount, [this](int p) {
@@ -175,6 +178,30 @@ void BoardDesk::onShowStep()
         break;
     default:
         break;
+    }
+}
+
+void BoardDesk::placeRiskValueTiles()
+{
+    // In risk mode a value tile stands for its own "分值k", so the value board
+    // is laid out and captioned as in the value-first order: the captions say
+    // which value a tile gives.
+    const Settings &set = m_screen.ctx().settings;
+    const auto places = rounds::valueTiles(m_screen.settings.valueCount);
+    for (int k = 0; k < m_screen.valueTiles.size() && k < places.size(); ++k) {
+        BoardTile &t = m_screen.valueTiles[k];
+        t.frame->move(places[k].picture);
+        t.label->move(places[k].label);
+        t.frame->setVisible(places[k].visible);
+        t.label->setVisible(places[k].visible);
+        t.label->setColor(Qt::blue);
+        const QString caption = set.valueTitle(k + 1);
+        t.label->setText(caption.isEmpty() ? set.valueText(k + 1).trimmed() : caption);
+        QFont f = pixelFont(QStringLiteral("Times New Roman"), 133, true);
+        const int room = t.label->width() - 8;
+        while (f.pixelSize() > 24 && QFontMetrics(f).horizontalAdvance(t.label->text()) > room)
+            f.setPixelSize(f.pixelSize() - 4);
+        t.label->setFont(f);
     }
 }
 

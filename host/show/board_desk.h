@@ -64,6 +64,7 @@ private:
     void onShowStep();
     void fillNamedBoard();
     void fillRound6Question();
+    void placeRiskValueTiles();
     void fillDraw();
     void paintTiles();
     void paintValues();

@@ -220,6 +220,8 @@ private slots:
         press(s()->tiles6[4].label);
         QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
         QCOMPARE(s()->tiles6[4].label->color(), QColor(Qt::red));
+        // The tile is captioned with the value it gives.
+        QCOMPARE(s()->valueTiles[3].label->text(), h->ctx().settings.valueTitle(4));
         press(s()->valueTiles[3].label);
         QCOMPARE(s()->question_kind, cfg::kQA);
         QVERIFY(used(q));
