@@ -149,10 +149,15 @@ void roundPictures(const QStringList &roundNames)
             halo.setColorAt(0, a);
             halo.setColorAt(1, QColor(0, 0, 0, 0));
             p.fillRect(img.rect(), halo);
-            shadowText(p, QRectF(0, 210, 1024, 150), prefix, hei(120), kGold, Qt::AlignCenter, 5);
-            p.setPen(QPen(accent, 3));
-            p.drawLine(312, 380, 712, 380);
-            shadowText(p, QRectF(0, 400, 1024, 120), roundNames.value(r - 1), hei(84), Qt::white, Qt::AlignCenter, 4);
+            // Board rounds use their opening page as the board's background,
+            // so it carries no big lettering for the tiles to cut through.
+            const bool board = r == 2 || r == 7 || r == 8 || r == 9;
+            if (!board) {
+                shadowText(p, QRectF(0, 210, 1024, 150), prefix, hei(120), kGold, Qt::AlignCenter, 5);
+                p.setPen(QPen(accent, 3));
+                p.drawLine(312, 380, 712, 380);
+                shadowText(p, QRectF(0, 400, 1024, 120), roundNames.value(r - 1), hei(84), Qt::white, Qt::AlignCenter, 4);
+            }
             save(img, QStringLiteral("系统图片/") + prefix + QStringLiteral("首页.png"));
         }
         {
@@ -233,8 +238,10 @@ void boards()
         p.drawEllipse(QPointF(512, 384), 212, 212);
         save(img, QStringLiteral("系统图片/抽题背景.png"));
     }
-    save(background(accentFor(6), QStringLiteral("风险抉择 · 选择分值")), QStringLiteral("系统图片/第六环节选分板.png"));
-    save(background(accentFor(6), QStringLiteral("风险抉择 · 选择题目")), QStringLiteral("系统图片/第六环节选题板.png"));
+    // No heading: the round title sits at the top left and the question board
+    // shows the chosen value's caption box at the top centre.
+    save(background(accentFor(6)), QStringLiteral("系统图片/第六环节选分板.png"));
+    save(background(accentFor(6)), QStringLiteral("系统图片/第六环节选题板.png"));
 }
 
 void screens()
