@@ -35,6 +35,12 @@ void PictureBox::setFallback(const QColor &fill, const QColor &border, int radiu
     update();
 }
 
+void PictureBox::setBadge(const QString &text)
+{
+    m_badge = text;
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent *)
 {
     if (m_pixmap.isNull()) {
@@ -48,6 +54,19 @@ void PictureBox::paintEvent(QPaintEvent *)
         p.setBrush(g);
         p.setPen(QPen(m_border, 3));
         p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), m_radius, m_radius);
+        if (!m_badge.isEmpty()) {
+            const qreal r = qMin(34.0, height() / 2.0 - 8);
+            const QPointF c(44, height() / 2.0);
+            p.setPen(QPen(m_border, 2));
+            p.setBrush(QColor(255, 200, 60));
+            p.drawEllipse(c, r, r);
+            QFont f = font();
+            f.setPixelSize(int(r * 1.2));
+            f.setBold(true);
+            p.setFont(f);
+            p.setPen(QColor(120, 30, 0));
+            p.drawText(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), Qt::AlignCenter, m_badge);
+        }
         return;
     }
     QPainter p(this);

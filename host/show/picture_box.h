@@ -17,6 +17,8 @@ public:
     // Painted while no picture is loaded (designed artwork stand-in); an
     // invalid fill colour (the default) paints nothing.
     void setFallback(const QColor &fill, const QColor &border, int radius = 12);
+    // A letter drawn in a disc at the left end of the stand-in (option A..F).
+    void setBadge(const QString &text);
 
 signals:
     void pressed(Qt::KeyboardModifiers modifiers);
@@ -32,6 +34,7 @@ private:
     QString m_path;
     QColor m_fill, m_border;
     int m_radius = 12;
+    QString m_badge;
 };
 
 // A full-screen panel of the show screens: a fill colour (or gradient) under

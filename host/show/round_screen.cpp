@@ -198,6 +198,7 @@ void Tfrm_grbdt::buildQuestionPanels()
         img->setObjectName(QStringLiteral("Image_") + letters[i]);
         img->setGeometry(QRect(at, QSize(470, 110)));
         img->setFallback(QColor(40, 90, 170), QColor(200, 220, 255), 40);
+        img->setBadge(letters.mid(i, 1).toUpper());
         Image_opt[i] = img;
         lab_opt[i] = makeLabel(Panel_xzt, QStringLiteral("lab_") + letters[i], QRect(at + QPoint(87, 10), QSize(369, 91)),
                                pixelFont(QStringLiteral("黑体"), 26, true), Qt::white, Qt::AlignLeft | Qt::AlignVCenter, true);
