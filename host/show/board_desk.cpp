@@ -240,18 +240,30 @@ void BoardDesk::fillNamedBoard()
         tiles[i].label->setVisible(shown);
         tiles[i].label->raise();
     }
+    board.fill(n, unusedCounter(false, QString()));
+    paintTiles();
+}
+
+// Counts the unused questions of a tile's group: the tile number is the board
+// key (rounds 2, 7, 8, 9) or, under a round-6 point value, the question number.
+// -1 when the issue is not a number or the bank is missing.
+std::function<int(int)> BoardDesk::unusedCounter(bool underValue, const QString &value) const
+{
+    AppContext &ctx = m_screen.ctx();
     const int qs = issue();
     const QString bshj = ctx.state.current_round_name;
-    board.fill(n, [&](int tile) {
-        if (qs < 0 || !ctx.bank)
+    Bank *bank = ctx.bank;
+    return [=](int tile) {
+        if (qs < 0 || !bank)
             return -1;
         GroupKey key;
         key.qs = qs;
         key.bshj = bshj;
-        key.tmfz = QString::number(tile);
-        return ctx.bank->countUnused(key);
-    });
-    paintTiles();
+        key.tmfz = underValue ? value : QString::number(tile);
+        if (underValue)
+            key.th = QString::number(tile);
+        return bank->countUnused(key);
+    };
 }
 
 void BoardDesk::fillRound6Question()
@@ -270,19 +282,7 @@ void BoardDesk::fillRound6Question()
         m_screen.tiles6[i].label->setVisible(i < n);
     }
     board6.allLime();
-    const int qs = issue();
-    const QString bshj = ctx.state.current_round_name;
-    const QString value = value6.pointValue();
-    board6.fill(n, [&](int tile) {
-        if (qs < 0 || !ctx.bank)
-            return -1;
-        GroupKey key;
-        key.qs = qs;
-        key.bshj = bshj;
-        key.tmfz = value;
-        key.th = QString::number(tile);
-        return ctx.bank->countUnused(key);
-    });
+    board6.fill(n, unusedCounter(true, value6.pointValue()));
     paintTiles();
 }
 

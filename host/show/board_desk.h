@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The question selection boards on the round screen: fills the board of the
 // round at the show step (tile names, tile font, frame picture, the first
 // "选择题目个数" tiles, colours from the bank), takes tile clicks (left button
@@ -72,6 +73,7 @@ private:
     void openValue();
     void stopAll();
     int issue() const;
+    std::function<int(int)> unusedCounter(bool underValue, const QString &value) const;
 
     Tfrm_grbdt &m_screen;
     QHash<QObject *, Place> m_places;
