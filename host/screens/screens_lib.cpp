@@ -1,1 +1,0 @@
-// Folder library: host/screens
