@@ -197,7 +197,10 @@ bool Bank::open(const QString &path)
         m_error = QStringLiteral("题库无法打开：缺少 SQLite 数据库驱动。");
         return false;
     }
+    m_created.clear();
     const QFileInfo fi(path);
+    const bool existed = fi.exists();
+    const bool wasEmpty = existed && fi.size() == 0;
     if (!QDir().mkpath(fi.absolutePath())) {
         m_error = QStringLiteral("题库无法打开：无法创建文件夹 %1").arg(fi.absolutePath());
         return false;
@@ -219,6 +222,14 @@ bool Bank::open(const QString &path)
         m_error = QStringLiteral("题库无法打开：%1\n%2").arg(path, e);
         return false;
     }
+    if (!existed)
+        m_created = QStringLiteral("没有找到题库文件 %1，已新建一个空题库（十个环节，没有题目）。"
+                                   "如果题库放在别处，请把它复制到这里后重新启动程序。")
+                        .arg(QDir::toNativeSeparators(path));
+    else if (wasEmpty)
+        m_created = QStringLiteral("题库文件 %1 是空文件（0 字节），已在其中新建一个空题库（十个环节，没有题目）。"
+                                   "如果有备份，请退出程序后用备份替换它。")
+                        .arg(QDir::toNativeSeparators(path));
     return true;
 }
 

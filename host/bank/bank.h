@@ -82,6 +82,9 @@ public:
     // Opens the file, creating the folder, the tables and the ten round rows
     // when missing. On failure returns false; lastError() tells why.
     bool open(const QString &path);
+    // After a successful open: a notice when the file did not exist or was
+    // empty and a new, empty bank was made in its place (empty otherwise).
+    QString createdNotice() const { return m_created; }
     void close();
     bool isOpen() const;
     QString lastError() const { return m_error; }
@@ -129,4 +132,5 @@ private:
     bool createSchema();
     QString m_conn;
     mutable QString m_error;
+    QString m_created;
 };

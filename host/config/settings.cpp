@@ -1,5 +1,8 @@
 #include "host/config/settings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -15,6 +18,78 @@ QString round6TileKey(int t, int k)
     return QStringLiteral("题目1%1%2").arg(t + 1).arg(k);
 }
 } // namespace cfg
+
+int Settings::integer(const QString &section, const QString &key) const
+{
+    return toInteger(section, key, text(section, key));
+}
+
+int Settings::toInteger(const QString &section, const QString &key, const QString &value) const
+{
+    if (const auto v = parseIntStrict(value))
+        return *v;
+    const QString message = conversionMessage(section, key, value);
+    if (!m_collector)
+        throw ConversionError{message};
+    m_collector->add(message);
+    return 0;
+}
+
+QString Settings::conversionMessage(const QString &section, const QString &key, const QString &value) const
+{
+    return QStringLiteral("%1 [%2] %3=%4：%5").arg(QDir::toNativeSeparators(m_ini.path()), section, key, value,
+                                                 notAnIntegerMessage(value));
+}
+
+QString Settings::fileProblem() const
+{
+    const QString path = QDir::toNativeSeparators(m_ini.path());
+    const QString fallback = QStringLiteral("所有设置按默认值 0 使用（没有参赛队伍，环节名称为“0”，倒计时为 0 秒），"
+                                            "请在“参数设置”中设置并保存。");
+    const QFileInfo fi(m_ini.path());
+    if (!fi.exists())
+        return QStringLiteral("没有找到设置文件 %1。").arg(path) + fallback;
+    QFile f(m_ini.path());
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("无法读取设置文件 %1：%2。").arg(path, f.errorString()) + fallback;
+    if (f.size() == 0)
+        return QStringLiteral("设置文件 %1 是空的。").arg(path) + fallback;
+    f.close();
+    const QString undecodable = m_ini.decodeProblem();
+    if (!undecodable.isEmpty())
+        return undecodable;
+    static const QStringList known = {cfg::kRoundNames, cfg::kContest, cfg::kBuzz, cfg::kMultiTimer,
+                                      cfg::roundSection(1)};
+    for (const QString &sec : m_ini.sections())
+        for (const QString &k : known)
+            if (sec.compare(k, Qt::CaseInsensitive) == 0)
+                return {};
+    return QStringLiteral("设置文件 %1 中没有本程序的设置（没有 [竞赛环节名称]、[竞赛设置]、[抢答设置] 等节）。")
+               .arg(path) +
+           fallback;
+}
+
+SettingsProblems::SettingsProblems(const Settings &settings)
+    : m_settings(settings), m_previous(settings.m_collector)
+{
+    m_settings.m_collector = this;
+}
+
+SettingsProblems::~SettingsProblems() { m_settings.m_collector = m_previous; }
+
+void SettingsProblems::add(const QString &message)
+{
+    if (!m_messages.contains(message))
+        m_messages << message;
+}
+
+QString SettingsProblems::text() const
+{
+    if (m_messages.size() == 1)
+        return QStringLiteral("设置值不是整数，请改正后再进入：\n") + m_messages.first();
+    return QStringLiteral("%1 个设置值不是整数，请改正后再进入：\n").arg(m_messages.size()) +
+           m_messages.join(QLatin1Char('\n'));
+}
 
 int Settings::clamped(const QString &section, const QString &key, int lo, int hi) const
 {

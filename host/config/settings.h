@@ -2,7 +2,9 @@
 // Typed access to the host's config.ini. Every read goes to the file (no cache),
 // so a saved setting takes effect the next time a screen reads it. Integer keys
 // are converted strictly: a value that is not a decimal integer throws
-// ConversionError carrying a message that quotes the value.
+// ConversionError whose message names the file, section, key and value. While
+// a SettingsProblems collector is active, a bad value is recorded instead and
+// reads as the default 0, so a show step can report all of them in one message.
 #include "common/ini_file.h"
 #include "common/text_codec.h"
 
@@ -33,15 +35,32 @@ inline const QString kPicture = QStringLiteral("图片题");
 inline const QString kMultimedia = QStringLiteral("多媒体题");
 } // namespace cfg
 
+class SettingsProblems;
+
 class Settings {
 public:
     explicit Settings(QString iniPath = {}) : m_ini(std::move(iniPath)) {}
+    // A copy reads the same file; a collector stays with the original.
+    Settings(const Settings &o) : m_ini(o.m_ini) {}
+    Settings &operator=(const Settings &o)
+    {
+        m_ini = o.m_ini;
+        return *this;
+    }
     IniFile &ini() { return m_ini; }
     const IniFile &ini() const { return m_ini; }
 
     // Generic access.
     QString text(const QString &section, const QString &key) const { return m_ini.read(section, key); }
-    int integer(const QString &section, const QString &key) const { return toIntOrThrow(text(section, key)); }
+    int integer(const QString &section, const QString &key) const;
+    // Converts value, read from section/key of this file, strictly; a bad value
+    // is thrown or collected as integer() does.
+    int toInteger(const QString &section, const QString &key, const QString &value) const;
+    // "<file> [section] key=value: ..." for a value that is not an integer.
+    QString conversionMessage(const QString &section, const QString &key, const QString &value) const;
+    // At program start: the file is missing, empty, unreadable, undecodable or
+    // holds none of the host's sections. Empty when the file looks right.
+    QString fileProblem() const;
     bool flag(const QString &section, const QString &key) const { return text(section, key) == QLatin1String("1"); }
     // Integer clamped to [lo, hi] after the strict conversion.
     int clamped(const QString &section, const QString &key, int lo, int hi) const;
@@ -124,7 +143,30 @@ public:
     QFont scoreScreenFont(const QString &section, QColor *color) const;
 
 private:
+    friend class SettingsProblems;
     IniFile m_ini;
+    mutable SettingsProblems *m_collector = nullptr;
+};
+
+// Collects the conversion errors of the reads made through one Settings while
+// it lives (a screen's show step); collectors nest, the innermost collects.
+class SettingsProblems {
+public:
+    explicit SettingsProblems(const Settings &settings);
+    ~SettingsProblems();
+    SettingsProblems(const SettingsProblems &) = delete;
+    SettingsProblems &operator=(const SettingsProblems &) = delete;
+
+    void add(const QString &message);
+    bool isEmpty() const { return m_messages.isEmpty(); }
+    const QStringList &messages() const { return m_messages; }
+    // All messages, one per line, under one heading.
+    QString text() const;
+
+private:
+    const Settings &m_settings;
+    SettingsProblems *m_previous;
+    QStringList m_messages;
 };
 
 // The client's config.ini, section [系统设置].

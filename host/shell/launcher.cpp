@@ -185,6 +185,12 @@ bool Tfrm_main::onShow()
         problems << QStringLiteral("无法清空抽奖结果文件 %1：%2").arg(result, f.errorString());
     f.close();
 
+    // A settings file that is missing, empty or unusable is said once, here;
+    // every screen then runs on the defaults.
+    const QString configProblem = m_ctx.settings.fileProblem();
+    if (!configProblem.isEmpty())
+        problems << configProblem;
+
     // Every launch starts with zero scores for the configured teams.
     try {
         const int n = m_ctx.settings.teamCount();
@@ -209,8 +215,13 @@ bool Tfrm_main::onShow()
         if (!m_ctx.bankOpen)
             problems << m_ctx.bank->lastError();
     }
+    QStringList notices;
+    if (m_ctx.bankOpen && !m_ctx.bank->createdNotice().isEmpty())
+        notices << m_ctx.bank->createdNotice();
     if (!problems.isEmpty() && m_ctx.dialogs)
-        m_ctx.dialogs->error(problems.join(QStringLiteral("\n\n")));
+        m_ctx.dialogs->error((problems + notices).join(QStringLiteral("\n\n")));
+    else if (!notices.isEmpty() && m_ctx.dialogs)
+        m_ctx.dialogs->info(notices.join(QStringLiteral("\n\n")));
     onActivate();
     return true;
 }

@@ -217,7 +217,7 @@ void BoardDesk::fillNamedBoard()
     // the show with its message).
     const QString fontName = set.tileFontName(r).trimmed();
     const QString sizeText = set.tileFontSizeText(r).trimmed();
-    const int size = sizeText.isEmpty() ? 0 : toIntOrThrow(sizeText);
+    const int size = sizeText.isEmpty() ? 0 : set.toInteger(cfg::roundSection(r), QStringLiteral("题目大小"), sizeText);
     for (int i = 0; i < tiles.size(); ++i) {
         ShadowLabel *l = tiles[i].label;
         l->setText(set.tileCaption(r, i + 1).trimmed());

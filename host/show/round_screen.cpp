@@ -660,6 +660,8 @@ bool Tfrm_grbdt::onShow()
 {
     m_showOk = false;
     ensurePlayers();
+    // Every bad value of the whole show step is reported in one message.
+    SettingsProblems problems(m_ctx.settings);
     try {
         stepSize();
         runHooks(ShowStep::Size);
@@ -688,8 +690,11 @@ bool Tfrm_grbdt::onShow()
         stepTimerButton();
         runHooks(ShowStep::TimerButton);
     } catch (const ConversionError &e) {
+        problems.add(e.message);
+    }
+    if (!problems.isEmpty()) {
         if (m_ctx.dialogs)
-            m_ctx.dialogs->error(e.message);
+            m_ctx.dialogs->error(problems.text());
         return false; // the stack pops the screen again
     }
     m_showOk = true;

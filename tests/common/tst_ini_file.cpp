@@ -11,7 +11,9 @@ private slots:
     void reads();
     void writesCreateSectionAndFile();
     void writeReplacesKeepingCommentsAndOrder();
-    void encodingIsKept();
+    void encodings_data();
+    void encodings();
+    void unencodableValueIsRefused();
     void interruptedWriteLeavesOldFile();
     void strictIntegers_data();
     void strictIntegers();
@@ -74,21 +76,98 @@ void TestIniFile::writeReplacesKeepingCommentsAndOrder()
     QCOMPARE(fx.readBytes("a.ini"), gbkEncode("; top comment\r\n[A]\r\nx=1\r\n; mid\r\ny=20\r\nw=9\r\n[B]\r\nz=3\r\n"));
 }
 
-void TestIniFile::encodingIsKept()
+namespace {
+QByteArray utf8(const char *text) { return QString::fromUtf8(text).toUtf8(); }
+QByteArray gbk(const char *text) { return gbkEncode(QString::fromUtf8(text)); }
+} // namespace
+
+// Files as crews leave them: each is read, written (one key changed, one added)
+// and read again. Lines the write does not touch stay byte for byte; new lines
+// take the file's encoding; a file that does not decode is never rewritten.
+void TestIniFile::encodings_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("name1"); // [参赛队伍] 1号 before the write
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QByteArray>("after"); // expected bytes after the write
+
+    const char *text = "[参赛队伍]\r\n1号=红队\r\n2号=蓝队\r\n[得分]\r\n1号=5\r\n";
+    const char *written = "[参赛队伍]\r\n1号=红队\r\n2号=蓝队\r\n[得分]\r\n1号=15\r\n2号=-3\r\n";
+    const QByteArray bom("\xEF\xBB\xBF");
+    using E = IniFile::Encoding;
+    QTest::newRow("GBK") << gbk(text) << int(E::Gbk) << "红队" << true << gbk(written);
+    QTest::newRow("UTF-8 without BOM") << utf8(text) << int(E::Utf8) << "红队" << true << utf8(written);
+    QTest::newRow("UTF-8 with BOM") << bom + utf8(text) << int(E::Utf8Bom) << "红队" << true << bom + utf8(written);
+    // GB2312 text whose bytes happen to be valid UTF-8 too ("说" = CB B5) stays GBK.
+    QTest::newRow("GBK that is valid UTF-8")
+        << gbk("[参赛队伍]\r\n1号=说说\r\n[得分]\r\n1号=5\r\n") << int(E::Gbk) << "说说" << true
+        << gbk("[参赛队伍]\r\n1号=说说\r\n[得分]\r\n1号=15\r\n2号=-3\r\n");
+    // A GBK file with one line pasted in UTF-8: both read right, and the
+    // pasted line goes back as it was.
+    QTest::newRow("mixed") << gbk("[参赛队伍]\n") + utf8("1号=红队\n") + gbk("2号=蓝队\n[得分]\n1号=5\n") << int(E::Gbk)
+                           << "红队" << true
+                           << gbk("[参赛队伍]\r\n") + utf8("1号=红队\r\n") + gbk("2号=蓝队\r\n[得分]\r\n1号=15\r\n2号=-3\r\n");
+    // Not text at all, or with a byte that is neither GBK nor UTF-8: read as
+    // well as it goes, never rewritten.
+    const QByteArray binary = QByteArray("[\xB5\xC3\xB7\xD6]\r\n1\x00\x01\xFF\xFE=5\r\n", 17);
+    QTest::newRow("binary") << binary << int(E::Gbk) << "0" << false << binary;
+    const QByteArray junk = gbk("[参赛队伍]\r\n1号=红\r\n") + QByteArray("2\xFF\x80=x\r\n") + gbk("[得分]\r\n1号=5\r\n");
+    QTest::newRow("undecodable line") << junk << int(E::Gbk) << "红" << false << junk;
+    QTest::newRow("ASCII only") << QByteArray("[x]\r\na=1\r\n") << int(E::Gbk) << "0" << true
+                                << QByteArray("[x]\r\na=1\r\n\r\n") + gbk("[得分]\r\n1号=15\r\n2号=-3\r\n");
+}
+
+void TestIniFile::encodings()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, encoding);
+    QFETCH(QString, name1);
+    QFETCH(bool, writable);
+    QFETCH(QByteArray, after);
+    ProgramFolderFixture fx;
+    fx.writeBytes("config/fenshu.ini", before);
+    IniFile ini(fx.path("config/fenshu.ini"));
+    QCOMPARE(int(ini.encoding()), encoding);
+    QCOMPARE(ini.decodeProblem().isEmpty(), writable);
+    QCOMPARE(ini.read("参赛队伍", "1号"), name1);
+
+    const bool ok = ini.writeSections({{"得分", {{"1号", "15"}, {"2号", "-3"}}}});
+    QCOMPARE(ok, writable);
+    QCOMPARE(fx.readBytes("config/fenshu.ini"), after);
+    if (!writable) {
+        QVERIFY2(ini.lastError().contains(fx.path("config/fenshu.ini")), qPrintable(ini.lastError()));
+        QVERIFY(!ini.lastErrorRepeats());
+        QVERIFY(!ini.write("得分", "1号", "20")); // refused again, flagged as said before
+        QVERIFY(ini.lastErrorRepeats());
+        QCOMPARE(fx.readBytes("config/fenshu.ini"), after);
+        return;
+    }
+    // Read back after the write, and once more through a second write: the
+    // names survive a whole show of score changes.
+    QCOMPARE(ini.read("参赛队伍", "1号"), name1);
+    QCOMPARE(ini.read("得分", "2号"), QString("-3"));
+    QVERIFY(ini.write("得分", "2号", "7"));
+    QCOMPARE(ini.read("参赛队伍", "1号"), name1);
+    QCOMPARE(ini.read("得分", "2号"), QString("7"));
+    QCOMPARE(int(ini.encoding()), encoding);
+}
+
+void TestIniFile::unencodableValueIsRefused()
 {
     ProgramFolderFixture fx;
-    fx.writeBytes("u.ini", QByteArray("\xEF\xBB\xBF") + QString("[竞赛环节名称]\r\n第1环节=必答题\r\n").toUtf8());
-    IniFile ini(fx.path("u.ini"));
-    QCOMPARE(ini.read("竞赛环节名称", "第1环节"), QString("必答题"));
-    QVERIFY(ini.write("竞赛环节名称", "第2环节", "抢答"));
-    const QByteArray b = fx.readBytes("u.ini");
-    QVERIFY(b.startsWith("\xEF\xBB\xBF"));
-    QVERIFY(b.contains(QString("第2环节=抢答").toUtf8()));
-
-    fx.writeGbk("g.ini", "[竞赛环节名称]\n第1环节=必答题\n");
+    fx.writeGbk("g.ini", "[参赛队伍]\n1号=红队\n");
+    const QByteArray before = fx.readBytes("g.ini");
     IniFile g(fx.path("g.ini"));
-    QVERIFY(g.write("竞赛环节名称", "第1环节", "风险题"));
-    QCOMPARE(fx.readBytes("g.ini"), gbkEncode("[竞赛环节名称]\r\n第1环节=风险题\r\n"));
+    const QString smile = QString::fromUtf8("笑脸\xF0\x9F\x98\x80");
+    QVERIFY(!g.write("参赛队伍", "2号", smile)); // GBK has no emoji: nothing becomes "?"
+    QVERIFY(g.lastError().contains(fx.path("g.ini")));
+    QCOMPARE(fx.readBytes("g.ini"), before);
+
+    fx.writeBytes("u.ini", QString("[参赛队伍]\r\n1号=红队\r\n").toUtf8());
+    IniFile u(fx.path("u.ini"));
+    QVERIFY(u.write("参赛队伍", "2号", smile));
+    QCOMPARE(u.read("参赛队伍", "2号"), smile);
 }
 
 void TestIniFile::interruptedWriteLeavesOldFile()

@@ -1,3 +1,4 @@
+#include "common/text_codec.h"
 #include "host/bank/bank.h"
 #include "host/shell/launcher.h"
 #include "host/shell/program.h"
@@ -17,6 +18,8 @@ private slots:
     void issueLabelFollowsCurrentIssue();
     void failuresAreReportedAndProgramCarriesOn();
     void nonIntegerTeamCountIsReported();
+    void fileProblemsAreReportedOnceAtStart_data();
+    void fileProblemsAreReportedOnceAtStart();
     void tilesOpenScreensAndEscReturns();
     void folderArgument();
 };
@@ -47,7 +50,17 @@ void TestLauncher::showStepResetsConfiguredScores()
     HostProgram program(fx.root(), &dialogs);
     program.setNetworkPort(0);
     program.start();
-    QVERIFY2(dialogs.all().isEmpty(), qPrintable(dialogs.all().join("|")));
+    // The only messages: the empty config.ini (one error, carrying the bank
+    // notice too) or else the notice that a new bank was made.
+    if (teams.isNull()) {
+        QCOMPARE(dialogs.errors.size(), 1);
+        QVERIFY(dialogs.errors[0].contains("config.ini"));
+        QVERIFY(dialogs.infos.isEmpty());
+    } else {
+        QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join("|")));
+        QCOMPARE(dialogs.infos.size(), 1);
+    }
+    QVERIFY(dialogs.all().join("").contains("sys_main.db"));
     IniFile scores(fx.path("config/fenshu.ini"));
     for (int i = 1; i <= 12; ++i) {
         const QString v = scores.read("得分", QString("%1号").arg(i));
@@ -106,9 +119,66 @@ void TestLauncher::nonIntegerTeamCountIsReported()
     program.setNetworkPort(0);
     program.start();
     QCOMPARE(dialogs.errors.size(), 1);
-    QVERIFY(dialogs.errors[0].contains("'六'"));
+    // Where to fix it: file, section, key and value.
+    for (const QString &part : {fx.path("config/config.ini"), QString("[竞赛设置]"), QString("参赛队伍个数"), QString("'六'")})
+        QVERIFY2(dialogs.errors[0].contains(part), qPrintable(dialogs.errors[0]));
     QCOMPARE(fx.readBytes("config/fenshu.ini"), before);
     QVERIFY(program.context().bankOpen);
+}
+
+void TestLauncher::fileProblemsAreReportedOnceAtStart_data()
+{
+    QTest::addColumn<QByteArray>("config"); // null: no file
+    QTest::addColumn<QByteArray>("bank");   // null: no file; "db": a real bank
+    QTest::addColumn<QString>("error");     // expected part of the one error ("" = none)
+    QTest::addColumn<QString>("info");      // expected part of the one notice ("" = none)
+    const QByteArray good = gbkEncode("[竞赛设置]\r\n参赛队伍个数=2\r\n");
+    QTest::newRow("all well") << good << QByteArray("db") << "" << "";
+    QTest::newRow("no config.ini") << QByteArray() << QByteArray("db") << "没有找到设置文件" << "";
+    QTest::newRow("empty config.ini") << QByteArray("") << QByteArray("db") << "是空的" << "";
+    QTest::newRow("junk config.ini") << QByteArray("hello\r\nworld\r\n") << QByteArray("db") << "没有本程序的设置" << "";
+    QTest::newRow("binary config.ini") << QByteArray("[\x00\x01]\r\n", 6) << QByteArray("db") << "不是文本文件" << "";
+    QTest::newRow("no bank") << good << QByteArray() << "" << "已新建一个空题库";
+    QTest::newRow("0-byte bank") << good << QByteArray("") << "" << "是空文件";
+    QTest::newRow("both") << QByteArray("") << QByteArray("") << "是空的" << "";
+}
+
+void TestLauncher::fileProblemsAreReportedOnceAtStart()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QByteArray, bank);
+    QFETCH(QString, error);
+    QFETCH(QString, info);
+    ProgramFolderFixture fx;
+    if (!config.isNull())
+        fx.writeBytes("config/config.ini", config);
+    if (bank == "db") {
+        Bank b;
+        QVERIFY(b.open(fx.path("database/sys_main.db")));
+    } else if (!bank.isNull()) {
+        fx.writeBytes("database/sys_main.db", bank);
+    }
+    ScriptedDialogs dialogs;
+    HostProgram program(fx.root(), &dialogs);
+    program.setNetworkPort(0);
+    program.start();
+    QCOMPARE(dialogs.errors.size(), error.isEmpty() ? 0 : 1);
+    QCOMPARE(dialogs.infos.size(), info.isEmpty() ? 0 : 1);
+    if (!error.isEmpty())
+        QVERIFY2(dialogs.errors[0].contains(error) && dialogs.errors[0].contains(fx.path("config/config.ini")),
+                 qPrintable(dialogs.errors[0]));
+    if (!info.isEmpty())
+        QVERIFY2(dialogs.infos[0].contains(info) && dialogs.infos[0].contains(fx.path("database/sys_main.db")),
+                 qPrintable(dialogs.infos[0]));
+    if (QTest::currentDataTag() == QByteArray("both"))
+        QVERIFY(dialogs.errors[0].contains("是空文件")); // the bank notice rides in the same message
+    QVERIFY(program.context().bankOpen);
+    QCOMPARE(program.context().stack->top(), program.launcher());
+    // Nothing more is said later: opening and closing the control screen.
+    Screen *control = program.screen("Tshow_main");
+    QVERIFY(program.context().stack->push(control));
+    control->closeScreen();
+    QCOMPARE(dialogs.all().size(), (error.isEmpty() ? 0 : 1) + (info.isEmpty() ? 0 : 1) + 0);
 }
 
 void TestLauncher::tilesOpenScreensAndEscReturns()
