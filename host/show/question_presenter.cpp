@@ -9,6 +9,7 @@
 #include "host/shell/ui/shadow_label.h"
 #include "host/show/matching_board.h"
 #include "host/show/picture_box.h"
+#include "host/show/question_check.h"
 
 #include <QFileInfo>
 
@@ -150,6 +151,8 @@ void QuestionPresenter::clearQuestion()
     m_value.clear();
     m_tile.clear();
     point_level = 0;
+    // A question passed over in an earlier entry may have been mended since.
+    m_selector.clearExcluded();
     emit questionKindChanged(m_kind);
     emit questionCleared();
 }
@@ -308,6 +311,15 @@ bool QuestionPresenter::present(const QuestionPick &pick, Source source)
         return false;
     }
     const Question &q = *pick.question;
+    // A question that cannot be shown is said once and passed over from now
+    // on; it stays unused in the bank, so it can be mended in the editor.
+    if (const auto fault = QuestionCheck::fault(q, m_ctx.folder)) {
+        m_selector.exclude(q.rowid);
+        m_kind.clear();
+        emit questionKindChanged(m_kind);
+        failed(QuestionCheck::message(q, *fault));
+        return false;
+    }
     m_kind = q.tmlx.trimmed();
     m_correct.clear();
     m_key.clear();
@@ -331,6 +343,7 @@ bool QuestionPresenter::present(const QuestionPick &pick, Source source)
         shown = false;
     }
     if (!shown) {
+        m_selector.exclude(q.rowid);
         m_kind.clear();
         emit questionKindChanged(m_kind);
         return false;

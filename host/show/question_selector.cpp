@@ -32,8 +32,18 @@ QuestionPick QuestionSelector::first(const GroupKey &key) const
         pick.error = bankError(m_bank);
         return pick;
     }
-    if (n > 0)
-        pick.question = m_bank->nextUnused(key);
+    // The first unused question in stored order that is not passed over.
+    for (int i = 0; i < n; ++i) {
+        auto q = m_bank->unusedAt(key, i);
+        if (!q) {
+            pick.error = bankError(m_bank);
+            return pick;
+        }
+        if (!m_excluded.contains(q->rowid)) {
+            pick.question = std::move(q);
+            break;
+        }
+    }
     return pick;
 }
 
@@ -54,12 +64,25 @@ QuestionPick QuestionSelector::nextInRound(int qs, const QString &roundName, boo
     }
     if (n == 0)
         return pick;
-    // Uniform over all unused questions, the first one included.
-    const int r = int(m_bounded(quint32(n)) % quint32(n));
-    pick.question = m_bank->unusedAt(key, r);
-    if (!pick.question)
-        pick.error = bankError(m_bank);
-    return pick;
+    // Uniform over all unused questions that are not passed over, the first
+    // one included: draws that land on a passed-over question are drawn again
+    // (few are ever passed over); after many such draws the rest is searched
+    // in order, so a round of only broken questions ends.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const int r = int(m_bounded(quint32(n)) % quint32(n));
+        auto q = m_bank->unusedAt(key, r);
+        if (!q) {
+            pick.error = bankError(m_bank);
+            return pick;
+        }
+        if (!m_excluded.contains(q->rowid)) {
+            pick.question = std::move(q);
+            return pick;
+        }
+        if (m_excluded.isEmpty())
+            break;
+    }
+    return first(key);
 }
 
 QuestionPick QuestionSelector::firstInGroup(int qs, const QString &roundName, const QString &tmfz) const

@@ -5,6 +5,7 @@
 // Only reads; marking a question used is the presenter's job once it is shown.
 #include "host/bank/bank.h"
 
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -25,6 +26,12 @@ public:
     // system-seeded generator.
     void setGenerator(Bounded bounded) { m_bounded = std::move(bounded); }
 
+    // Questions passed over by every pick (broken ones, already reported);
+    // they stay unused in the bank.
+    void exclude(qint64 rowid) { m_excluded.insert(rowid); }
+    void clearExcluded() { m_excluded.clear(); }
+    bool isExcluded(qint64 rowid) const { return m_excluded.contains(rowid); }
+
     // The issue text as the bank's integer; nullopt when it is not a number.
     static std::optional<int> issueNumber(const QString &issue);
 
@@ -42,4 +49,5 @@ private:
     QuestionPick first(const GroupKey &key) const;
     Bank *m_bank;
     Bounded m_bounded;
+    QSet<qint64> m_excluded;
 };

@@ -242,34 +242,90 @@ private slots:
         QVERIFY(media->isPlaying()); // wmv keeps playing
     }
 
-    void badInputIsNeverMarkedUsed()
+    // A broken question is said once (issue, round, order number, field),
+    // stays unused, and the next Up presents the next question: in stored
+    // order, in random order and on a board group.
+    void brokenQuestionIsSkipped_data()
     {
-        Question q = make(cfg::kChoice, 1);
-        q.da[0] = QStringLiteral("甲");
-        q.tmsize = QStringLiteral("大");
-        q = add(q);
-        QVERIFY(!pres->next_question());
-        QVERIFY(!used(q));
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("font size, stored order") << "stored" << "tmsize" << "abc";
+        QTest::newRow("colour out of range, random order") << "random" << "dacolor" << "99999999999";
+        QTest::newRow("missing picture, board group") << "group" << "tmmc" << "没有.jpg";
+        QTest::newRow("unknown kind, stored order") << "stored" << "tmlx" << "判断题";
+        QTest::newRow("unplayable media type, board group") << "group" << "tmmc" << "a.xyz";
+    }
+    void brokenQuestionIsSkipped()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        const bool group = mode == "group";
+        Question bad = make(cfg::kChoice, 1);
+        bad.da[0] = QStringLiteral("甲");
+        if (field == "tmsize")
+            bad.tmsize = value;
+        else if (field == "dacolor")
+            bad.dacolor = value;
+        else if (field == "tmlx")
+            bad.tmlx = value;
+        else
+            bad = [&] {
+                Question q = make(value.endsWith(".jpg") ? cfg::kPicture : cfg::kMultimedia, 1);
+                q.tmmc = value;
+                return q;
+            }();
+        if (group)
+            bad.tmfz = QStringLiteral("4");
+        bad = add(bad);
+        Question second = make(cfg::kQA, 2), third = make(cfg::kQA, 3);
+        if (group)
+            second.tmfz = third.tmfz = QStringLiteral("4");
+        second = add(second);
+        third = add(third);
+        // Random order: the generator lands on the broken question first, and
+        // would again on every later draw if it were not passed over.
+        pres->random_order = mode == "random";
+        pres->selector().setGenerator([n = 0u](quint32 bound) mutable { return n++ % bound; });
+
+        if (group) {
+            ctx->state.current_round = 2;
+            pres->setRoundSettings(settings(2));
+            QVERIFY(!pres->open_group_question(4));
+        } else {
+            QVERIFY(!pres->next_question());
+        }
+        QVERIFY(!used(bad));
         QVERIFY(!p.anyShown());
         QCOMPARE(pres->question_kind(), QString());
-        QCOMPARE(dialogs.errors.size(), 1);
-        QVERIFY(dialogs.errors[0].contains(QStringLiteral("大")));
         QVERIFY(net.sent.isEmpty());
+        QCOMPARE(dialogs.errors.size(), 1);
+        for (const QString &part : {QStringLiteral("第0期"), kRound, QStringLiteral("第 1 题"), field, value})
+            QVERIFY2(dialogs.errors[0].contains(part), qPrintable(dialogs.errors[0]));
 
-        // A missing question picture.
-        bank->deleteRound(0, kRound);
-        Question pic = make(cfg::kPicture, 1);
-        pic.tmmc = QStringLiteral("没有.jpg");
-        pic = add(pic);
+        // The next Up presents the next question; the broken one is never
+        // said again and stays unused for the editor.
+        QVERIFY(pres->next_question());
+        QCOMPARE(pres->question_kind(), cfg::kQA);
+        QVERIFY(used(second) != used(third));
+        QVERIFY(pres->next_question());
+        QVERIFY(used(second) && used(third));
         QVERIFY(!pres->next_question());
-        QVERIFY(!used(pic));
-        QVERIFY(p.Panel_tupianti->isHidden());
+        QCOMPARE(dialogs.errors.size(), 1);
+        QVERIFY(!used(bad));
+        // Entering the round again looks at it afresh (it may have been mended).
+        pres->clearQuestion();
+        QVERIFY(group ? !pres->open_group_question(4) : !pres->next_question());
         QCOMPARE(dialogs.errors.size(), 2);
+    }
 
-        // An issue that is not a number.
+    void issueThatIsNoNumberIsSaid()
+    {
+        add(make(cfg::kQA, 1));
         ctx->state.current_issue = QStringLiteral("第一期");
         QVERIFY(!pres->next_question());
-        QCOMPARE(dialogs.errors.size(), 3);
+        QCOMPARE(dialogs.errors.size(), 1);
     }
 
     void pictureAndItsAnswer()
