@@ -3,6 +3,7 @@
 // buzz window, the client (station khd3) presses Space until its buzz-in is
 // judged, the host adds the round's points to the judged station, and the
 // client shows the new score. Both programs are driven by their --keys scripts.
+#include "host/bank/bank.h"
 #include "common/ini_file.h"
 #include "tests/support/fixture.h"
 
@@ -68,6 +69,11 @@ void TestEndToEnd::buzzInAndScoreReachTheClient()
 
     ProgramFolderFixture host;
     host.copyDefaultFolder();
+    {
+        // A bank in place: a missing one would be made and reported in a box.
+        Bank bank;
+        QVERIFY(bank.open(host.path("database/sys_main.db")));
+    }
     {
         IniFile ini(host.path("config/config.ini"));
         QVERIFY(ini.write("竞赛设置", "参赛队伍个数", "6"));
