@@ -1,0 +1,164 @@
+#include "host/bank/question_list_model.h"
+
+#include <QColor>
+#include <QFont>
+
+namespace {
+const char *const kNames[] = {"qs", "ctsx", "bshj", "tmfz", "tmlx", "tmmc", "tmyes"};
+const char *const kTitles[] = {"期数", "出题顺序", "环节名称", "分值类型", "题目类型", "题目名称", "出题"};
+const int kWidths[] = {40, 65, 70, 65, 70, 480, 60};
+// Pages kept at most; a list scrolled further drops the cache and refetches.
+const int kMaxPages = 128;
+
+QString oneLine(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return t.trimmed();
+}
+} // namespace
+
+QuestionListModel::QuestionListModel(QuestionStore *store, QObject *parent) : QAbstractTableModel(parent), m_store(store) {}
+
+QString QuestionListModel::columnName(int c) { return c >= 0 && c < ColumnCount ? QLatin1String(kNames[c]) : QString(); }
+QString QuestionListModel::columnTitle(int c) { return c >= 0 && c < ColumnCount ? QString::fromUtf8(kTitles[c]) : QString(); }
+int QuestionListModel::columnWidth(int c) { return c >= 0 && c < ColumnCount ? kWidths[c] : 0; }
+
+bool QuestionListModel::setQuery(const ListQuery &q)
+{
+    beginResetModel();
+    m_query = q;
+    m_pages.clear();
+    m_fetches = 0;
+    const int n = m_store ? m_store->count(q) : -1;
+    m_open = n >= 0;
+    m_count = std::max(n, 0);
+    m_error = n < 0 && m_store ? m_store->lastError() : QString();
+    endResetModel();
+    return m_open;
+}
+
+bool QuestionListModel::refresh()
+{
+    if (!m_open)
+        return false;
+    return setQuery(m_query);
+}
+
+void QuestionListModel::close()
+{
+    beginResetModel();
+    m_open = false;
+    m_count = 0;
+    m_pages.clear();
+    endResetModel();
+}
+
+const QList<ListRow> *QuestionListModel::pageOf(int row) const
+{
+    if (!m_open || row < 0 || row >= m_count || !m_store)
+        return nullptr;
+    const int p = row / kPageSize;
+    auto it = m_pages.find(p);
+    if (it == m_pages.end()) {
+        if (m_pages.size() >= kMaxPages)
+            m_pages.clear();
+        ++m_fetches;
+        it = m_pages.insert(p, m_store->page(m_query, p * kPageSize, kPageSize));
+    }
+    return &it.value();
+}
+
+const ListRow *QuestionListModel::rowAt(int row) const
+{
+    const QList<ListRow> *page = pageOf(row);
+    if (!page)
+        return nullptr;
+    const int i = row % kPageSize;
+    // Rows deleted by another program since the count leave a short page.
+    return i < page->size() ? &page->at(i) : nullptr;
+}
+
+qint64 QuestionListModel::rowidAt(int row) const
+{
+    const ListRow *r = rowAt(row);
+    return r ? r->rowid : 0;
+}
+
+int QuestionListModel::rowOf(qint64 rowid) const
+{
+    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it)
+        for (int i = 0; i < it->size(); ++i)
+            if (it->at(i).rowid == rowid)
+                return it.key() * kPageSize + i;
+    for (int p = 0; p * kPageSize < m_count; ++p) {
+        if (m_pages.contains(p))
+            continue;
+        const QList<ListRow> *page = pageOf(p * kPageSize);
+        for (int i = 0; page && i < page->size(); ++i)
+            if (page->at(i).rowid == rowid)
+                return p * kPageSize + i;
+    }
+    return -1;
+}
+
+int QuestionListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_count; }
+
+int QuestionListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant QuestionListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int c = index.column();
+    if (role == Qt::BackgroundRole)
+        return QColor(255, 255, 225); // the light-yellow info colour
+    if (role == Qt::ForegroundRole)
+        return c == ColCtsx ? QColor(Qt::red) : QColor(Qt::black);
+    if (role == Qt::FontRole && c == ColCtsx) {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
+    if (role == Qt::TextAlignmentRole && c == ColTmyes)
+        return int(Qt::AlignCenter);
+    const ListRow *r = rowAt(index.row());
+    if (!r)
+        return {};
+    if (role == Qt::DisplayRole) {
+        switch (c) {
+        case ColQs: return r->qs;
+        case ColCtsx: return r->ctsx;
+        case ColBshj: return r->bshj;
+        case ColTmfz: return r->tmfz;
+        case ColTmlx: return r->tmlx;
+        case ColTmmc: return oneLine(r->tmmc);
+        case ColTmyes: return r->tmyes ? QStringLiteral("✔") : QString();
+        default: return {};
+        }
+    }
+    if (role == Qt::ToolTipRole && c == ColTmmc)
+        return r->tmmc.trimmed();
+    if (role == Qt::UserRole)
+        return r->rowid;
+    return {};
+}
+
+QVariant QuestionListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return columnTitle(section);
+    if (role == Qt::FontRole) {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
+    return {};
+}
+
+Qt::ItemFlags QuestionListModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
