@@ -3,8 +3,13 @@
 //    just before it is sent, judged by the buzz window in mode 1 on the GUI
 //    thread), with the GUI thread idle and with it busy 50 ms of every 100 ms;
 //  - the share of press pairs at least 1 ms apart that are judged in press order;
+//  - press-to-verdict latency of the buzz gate, which judges each press on the
+//    network thread at its arrival (same presses, same GUI load), and the share
+//    of presses at least 1 ms apart (by arrival stamp) judged in kernel-arrival
+//    order;
 //  - broadcast fan-out time of one "ORDER" to 12 and to 200 clients.
 // Run: build-dir/bench_net_buzz [presses per condition, default 1500]
+#include "host/buzz/buzz_gate.h"
 #include "host/buzz/buzz_window.h"
 #include "host/buzz/net_server.h"
 
@@ -87,10 +92,58 @@ struct Judge : BuzzSink {
     }
 };
 
+// The gate's side, on the network thread: mode 1, reopened after every
+// success so that every press gets a verdict.
+struct GateWatch {
+    QMutex lock;
+    std::vector<std::deque<int>> pending{13}; // press indices per station, in press order
+    std::vector<double> latencyUs;
+    std::vector<int> judgedOrder;
+    std::vector<qint64> arrivalNs; // per press index
+    BuzzGate gate;
+    std::atomic<int> judged{0};
+
+    GateWatch()
+    {
+        gate.setAccepting(true);
+        gate.setReady();
+        gate.setMode(1);
+        gate.setTeamCount(12);
+        gate.toggle();
+        QObject::connect(
+            &gate, &BuzzGate::judged, &gate,
+            [this](const BuzzPress &p) {
+                if (p.decisive())
+                    gate.toggle(); // open again for the next press
+                onVerdict(p);
+            },
+            Qt::DirectConnection);
+    }
+    void onVerdict(const BuzzPress &p);
+    std::vector<Press> *presses = nullptr;
+};
+
+void GateWatch::onVerdict(const BuzzPress &p)
+{
+    QMutexLocker l(&lock);
+    auto &q = pending[size_t(p.station)];
+    if (q.empty())
+        return;
+    const int index = q.front();
+    q.pop_front();
+    latencyUs.push_back(double(p.judgedNs - (*presses)[size_t(index)].stampNs) / 1000.0);
+    judgedOrder.push_back(index);
+    arrivalNs[size_t(index)] = p.stampNs;
+    judged.fetch_add(1);
+}
+
 // 12 clients on their own thread pressing one after the other with random gaps.
 class Presser : public QThread {
 public:
-    Presser(quint16 port, Judge *judge, int count) : m_port(port), m_judge(judge), m_count(count) {}
+    Presser(quint16 port, Judge *judge, GateWatch *watch, int count)
+        : m_port(port), m_judge(judge), m_watch(watch), m_count(count)
+    {
+    }
     void run() override
     {
         std::vector<std::unique_ptr<QTcpSocket>> socks;
@@ -107,13 +160,17 @@ public:
         std::uniform_int_distribution<int> pick(1, 12);
         std::uniform_int_distribution<int> gapUs(0, 3000);
         m_judge->presses.reserve(size_t(m_count));
+        m_watch->presses = &m_judge->presses;
+        m_watch->arrivalNs.assign(size_t(m_count), 0);
         for (int i = 0; i < m_count; ++i) {
             const int st = pick(rng);
             const QByteArray rec = NetRecord::buzz(QStringLiteral("khd%1").arg(st)).bytes();
             {
                 QMutexLocker l(&m_judge->lock);
+                QMutexLocker w(&m_watch->lock);
                 m_judge->presses.push_back({st, netClockNs()});
                 m_judge->pending[size_t(st)].push_back(i);
+                m_watch->pending[size_t(st)].push_back(i);
             }
             QTcpSocket *s = socks[size_t(st - 1)].get();
             s->write(rec);
@@ -121,13 +178,14 @@ public:
             busyWaitNs(qint64(gapUs(rng)) * 1000);
         }
         // Keep the connections open until every press is judged.
-        while (m_judge->judged.load() < m_count && !isInterruptionRequested())
+        while ((m_judge->judged.load() < m_count || m_watch->judged.load() < m_count) && !isInterruptionRequested())
             QThread::msleep(5);
     }
 
 private:
     quint16 m_port;
     Judge *m_judge;
+    GateWatch *m_watch;
     int m_count;
 };
 
@@ -135,7 +193,9 @@ void latencyRun(const char *title, int presses, bool busyGui)
 {
     Tnetdata server(0);
     Judge judge;
+    GateWatch watch;
     server.setBuzzSink(&judge);
+    server.setGate(&watch.gate);
     if (!server.start()) {
         std::printf("server did not start: %s\n", qPrintable(server.errorText()));
         return;
@@ -146,14 +206,14 @@ void latencyRun(const char *title, int presses, bool busyGui)
         QObject::connect(&busy, &QTimer::timeout, [] { busyWaitNs(50'000'000); });
         busy.start();
     }
-    Presser presser(server.port(), &judge, presses);
+    Presser presser(server.port(), &judge, &watch, presses);
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(10);
     QElapsedTimer wall;
     wall.start();
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (judge.judged.load() >= presses || wall.elapsed() > 120000)
+        if ((judge.judged.load() >= presses && watch.judged.load() >= presses) || wall.elapsed() > 120000)
             loop.quit();
     });
     poll.start();
@@ -162,6 +222,7 @@ void latencyRun(const char *title, int presses, bool busyGui)
     presser.requestInterruption();
     presser.wait();
     busy.stop();
+    server.stop(); // no verdict after this point
 
     const Stats s = stats(judge.latencyUs);
     // Press pairs at least 1 ms apart (any two presses, by press time), judged in press order.
@@ -183,6 +244,38 @@ void latencyRun(const char *title, int presses, bool busyGui)
     std::printf("  press-to-judgement latency: median %.0f us, p99 %.0f us, max %.0f us\n", s.median, s.p99, s.max);
     std::printf("  press pairs >= 1 ms apart judged in press order: %ld of %ld (%.2f%%)\n", inOrder, pairs,
                 pairs ? 100.0 * double(inOrder) / double(pairs) : 0.0);
+
+    // The gate: verdicts on the network thread at arrival.
+    QMutexLocker l(&watch.lock);
+    const Stats g = stats(watch.latencyUs);
+    std::printf("  press-to-verdict latency (gate, at arrival): median %.0f us, p99 %.0f us, max %.0f us\n", g.median,
+                g.p99, g.max);
+    // Presses at least 1 ms apart by kernel arrival stamp, judged in that order.
+    std::vector<int> gateRank(watch.arrivalNs.size(), -1);
+    for (size_t k = 0; k < watch.judgedOrder.size(); ++k)
+        gateRank[size_t(watch.judgedOrder[k])] = int(k);
+    std::vector<int> byArrival;
+    for (size_t i = 0; i < watch.arrivalNs.size(); ++i)
+        if (gateRank[i] >= 0)
+            byArrival.push_back(int(i));
+    std::sort(byArrival.begin(), byArrival.end(),
+              [&](int a, int b) { return watch.arrivalNs[size_t(a)] < watch.arrivalNs[size_t(b)]; });
+    long apart = 0, arrivalOrder = 0;
+    for (size_t i = 0; i < byArrival.size(); ++i)
+        for (size_t j = i + 1; j < byArrival.size(); ++j) {
+            const qint64 d = watch.arrivalNs[size_t(byArrival[j])] - watch.arrivalNs[size_t(byArrival[i])];
+            if (d < 1'000'000)
+                continue;
+            if (d > 50'000'000)
+                break;
+            ++apart;
+            if (gateRank[size_t(byArrival[i])] < gateRank[size_t(byArrival[j])])
+                ++arrivalOrder;
+        }
+    std::printf("  press pairs >= 1 ms apart judged in kernel-arrival order (gate): %ld of %ld (%.2f%%)\n",
+                arrivalOrder, apart, apart ? 100.0 * double(arrivalOrder) / double(apart) : 0.0);
+    std::printf("  records stamped by the kernel: %lld of %lld\n", qlonglong(server.kernelStampedRecords()),
+                qlonglong(server.recordsRead()));
 }
 
 // Receivers of the fan-out run on their own thread with an event loop.

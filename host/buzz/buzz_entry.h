@@ -6,11 +6,18 @@
 
 enum class BuzzSource { Network, Serial, Debug, HostKey };
 
+// Nanoseconds on the monotonic clock (CLOCK_MONOTONIC, the clock of
+// QElapsedTimer on Linux). Every arrival stamp handed to a BuzzSink is on this
+// clock, whatever its source, so stamps of network, serial and debug presses
+// can be compared with each other and with the go signal.
+qint64 monotonicNs();
+
 class BuzzSink {
 public:
     virtual ~BuzzSink() = default;
     // station 0 is the host's own key; 1..12 the stations. arrivalNs is the
-    // monotonic arrival time (QElapsedTimer::nsecsElapsed clock), 0 if unknown.
+    // arrival time on the monotonic clock (monotonicNs()), 0 if unknown. May
+    // be called on any thread when the sink says so (BuzzGate does).
     virtual void buzzIn(int station, BuzzSource source, qint64 arrivalNs) = 0;
 };
 

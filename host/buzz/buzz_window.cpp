@@ -6,22 +6,24 @@ void BuzzWindow::setReady()
     m_lime = false;
 }
 
-BuzzWindow::Toggle BuzzWindow::toggle()
+BuzzWindow::Toggle BuzzWindow::toggle(qint64 nowNs)
 {
     m_locked = false;
     if (!m_lime) {
         m_lime = true;
         m_open = true;
         m_go = false;
+        m_goAtNs = 0;
+        m_openedAtNs = nowNs;
         if (m_ready) {
             switch (m_mode) {
             case 2:
                 m_go = false;
-                beginCountdown();
+                beginCountdown(nowNs);
                 break;
             case 3:
                 m_marks.fill(false);
-                beginCountdown();
+                beginCountdown(nowNs);
                 m_go = false;
                 break;
             case 4:
@@ -36,24 +38,33 @@ BuzzWindow::Toggle BuzzWindow::toggle()
     }
     m_open = false;
     m_go = false;
+    m_goAtNs = 0;
     m_locked = false;
     m_lime = false;
     closeStep();
     return Toggle::Closed;
 }
 
-void BuzzWindow::startCountdownOnly()
+void BuzzWindow::startCountdownOnly(qint64 nowNs)
 {
     m_locked = false;
     m_go = false;
-    beginCountdown();
+    beginCountdown(nowNs);
 }
 
-void BuzzWindow::beginCountdown()
+void BuzzWindow::beginCountdown(qint64 nowNs)
 {
     m_panelShown = true;
     m_startCount = 3;
     m_counting = true;
+    m_goAtNs = nowNs > 0 ? nowNs + kGoDelayNs : 0;
+}
+
+bool BuzzWindow::signalledAt(qint64 stampNs) const
+{
+    if (stampNs > 0 && m_goAtNs > 0)
+        return stampNs >= m_goAtNs;
+    return m_go;
 }
 
 BuzzWindow::CountStep BuzzWindow::countdownStart() const
@@ -75,7 +86,7 @@ void BuzzWindow::closeStep()
     m_counting = false;
 }
 
-BuzzWindow::CountStep BuzzWindow::countdownTick()
+BuzzWindow::CountStep BuzzWindow::countdownTick(qint64 nowNs)
 {
     CountStep s;
     if (!m_counting)
@@ -95,6 +106,8 @@ BuzzWindow::CountStep BuzzWindow::countdownTick()
         s.clip = QStringLiteral("djs1");
     } else if (m_startCount <= 0) {
         m_go = true;
+        if (nowNs > 0 && (m_goAtNs == 0 || nowNs < m_goAtNs))
+            m_goAtNs = nowNs;
         s.clip = QStringLiteral("djs0");
         s.finished = true;
         m_counting = false;
@@ -102,29 +115,40 @@ BuzzWindow::CountStep BuzzWindow::countdownTick()
     return s;
 }
 
-void BuzzWindow::hostKeyButton()
+void BuzzWindow::hostKeyButton(qint64 nowNs)
 {
-    if (m_mode == 4)
-        m_go = true;
+    if (m_mode != 4)
+        return;
+    if (!m_go && nowNs > 0)
+        m_goAtNs = nowNs;
+    m_go = true;
 }
 
-BuzzWindow::Verdict BuzzWindow::judge(int station, int teamCount)
+BuzzWindow::Verdict BuzzWindow::judge(int station, int teamCount, qint64 stampNs)
 {
     if (!m_open || m_locked)
         return Verdict::Refused;
     if (station < 0 || station > teamCount || station > 12)
         return Verdict::Refused;
-    if (m_mode == 4 && station == 0)
+    if (stampNs > 0 && m_openedAtNs > 0 && stampNs < m_openedAtNs)
+        return Verdict::Refused; // pressed before this window opened
+    if (m_mode == 4 && station == 0) {
+        // The host key gives the signal at its own arrival; presses stamped
+        // before it stay early even if they are judged after it.
+        if (stampNs > 0 && (m_goAtNs == 0 || stampNs < m_goAtNs))
+            m_goAtNs = stampNs;
         m_go = true;
+    }
 
+    const bool signalled = signalledAt(stampNs);
     Verdict v;
     switch (m_mode) {
     case 2:
     case 4:
-        v = m_go ? Verdict::Success : Verdict::Foul;
+        v = signalled ? Verdict::Success : Verdict::Foul;
         break;
     case 3:
-        if (!m_go) {
+        if (!signalled) {
             if (station >= 1)
                 m_marks[station - 1] = true;
             return station >= 1 ? Verdict::Mark : Verdict::Refused;

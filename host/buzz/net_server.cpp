@@ -1,19 +1,27 @@
 #include "host/buzz/net_server.h"
 
-#include <QDeadlineTimer>
-#include <QHostAddress>
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
-#include <memory>
-#include <vector>
+#include "host/buzz/buzz_gate.h"
 
-qint64 netClockNs()
-{
-    // QDeadlineTimer and QElapsedTimer read the same monotonic clock.
-    return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
-}
+#include <QHostAddress>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <set>
+#include <vector>
+#include <cstring>
+#include <functional>
+
+qint64 netClockNs() { return monotonicNs(); }
 
 int stationFromClientName(const QString &name)
 {
@@ -32,19 +40,64 @@ int stationFromClientName(const QString &name)
 
 namespace netdetail {
 
+namespace {
+
+qint64 realtimeNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Hands accepted descriptors to the worker instead of wrapping them in
+// QTcpSockets: the worker reads them itself to get the kernel's stamps.
+class Listener : public QTcpServer {
+public:
+    std::function<void(qintptr)> onDescriptor;
+
+protected:
+    void incomingConnection(qintptr fd) override
+    {
+        if (onDescriptor)
+            onDescriptor(fd);
+        else
+            ::close(int(fd));
+    }
+};
+
+} // namespace
+
 struct Peer {
-    QTcpSocket *socket = nullptr;
+    int fd = -1;
+    quint64 serial = 0; // connection order
+    QSocketNotifier *readable = nullptr;
+    QSocketNotifier *writable = nullptr;
     QByteArray pending; // bytes of an incomplete record
+    QByteArray out;     // bytes the kernel has not taken yet
+    int zeroOwed = 0;   // zero replies still to send once out drains
     int station = -1;   // the station this connection speaks for, once claimed
     bool hostKeyAllowed = false;
+    bool spoken = false; // has sent at least one whole record
     bool dead = false;
+};
+
+// One record read in a wake-up, with its arrival stamp.
+struct Arrival {
+    std::shared_ptr<Peer> peer;
+    QByteArray bytes;
+    qint64 stampNs;
 };
 
 // Lives on the network thread; every member is touched only there.
 class Worker : public QObject {
 public:
-    Worker(Tnetdata *owner, const QStringList &hostKeyAddresses, int maxConnections, int backlogRecords)
-        : m_owner(owner), m_max(maxConnections), m_backlogBytes(qint64(backlogRecords) * NetRecord::kSize)
+    static constexpr int kZeroOwedCap = 1024;
+    static constexpr int kRecordsPerPeerPerPass = 64;
+    static constexpr int kPasses = 4;
+
+    Worker(Tnetdata *owner, const QStringList &hostKeyAddresses)
+        : m_owner(owner), m_max(owner->m_maxConnections),
+          m_backlogBytes(qint64(owner->m_backlogRecords) * NetRecord::kSize)
     {
         for (const QString &a : hostKeyAddresses) {
             QHostAddress h;
@@ -57,15 +110,21 @@ public:
 
     bool listen(quint16 port, quint16 *bound, QString *error)
     {
-        m_server = new QTcpServer(this);
-        if (!m_server->listen(QHostAddress::Any, port)) {
-            *error = m_server->errorString();
-            delete m_server;
-            m_server = nullptr;
+        auto *l = new Listener;
+        l->setParent(this);
+        if (!l->listen(QHostAddress::Any, port)) {
+            *error = l->errorString();
+            delete l;
             return false;
         }
-        *bound = m_server->serverPort();
-        QObject::connect(m_server, &QTcpServer::newConnection, this, [this] { accept(); });
+        // Stamping on the listening socket switches the kernel's receive
+        // stamps on from now (the switch takes effect a little later), so the
+        // first records of the first client carry them too.
+        const int one = 1;
+        ::setsockopt(int(l->socketDescriptor()), SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
+        l->onDescriptor = [this](qintptr fd) { adopt(int(fd)); };
+        m_server = l;
+        *bound = l->serverPort();
         return true;
     }
 
@@ -96,60 +155,172 @@ private:
         return ok ? QHostAddress(v4) : a;
     }
 
-    void accept()
+    void setOptions(int fd)
     {
-        while (m_server && m_server->hasPendingConnections()) {
-            QTcpSocket *s = m_server->nextPendingConnection();
-            if (int(m_peers.size()) >= m_max) {
-                s->abort();
-                s->deleteLater();
-                continue;
-            }
-            auto p = std::make_shared<Peer>();
-            p->socket = s;
-            const QHostAddress addr = normalised(s->peerAddress());
-            p->hostKeyAllowed = addr.isLoopback() || m_hostKeyAddresses.contains(addr);
-            s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            // A small kernel send buffer makes a stalled reader show up as
-            // backlog after a few records instead of after megabytes.
-            s->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 16 * NetRecord::kSize);
-            std::weak_ptr<Peer> wp = p;
-            QObject::connect(s, &QTcpSocket::readyRead, this, [this, wp] {
-                if (auto sp = wp.lock())
-                    read(sp);
-            });
-            QObject::connect(s, &QTcpSocket::disconnected, this, [this, wp] {
-                if (auto sp = wp.lock())
-                    drop(sp);
-            });
-            m_peers.push_back(p);
-            m_owner->m_connections.store(int(m_peers.size()));
-            if (s->bytesAvailable() > 0)
-                read(p);
-        }
+        const int one = 1;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // A small kernel send buffer makes a stalled reader show up as
+        // backlog after a few records instead of after megabytes.
+        const int sndbuf = 16 * NetRecord::kSize;
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
+        // The kernel's receive time comes with every read where it can.
+        ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
+        // Keep-alive with short timers: a machine or cable that vanishes
+        // without closing is noticed and its station name released.
+        const int idle = m_owner->m_keepIdle, interval = m_owner->m_keepInterval, probes = m_owner->m_keepProbes;
+        ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+        // Broadcasts that stay unacknowledged as long end the connection too.
+        const unsigned userTimeoutMs = unsigned(idle + interval * probes) * 1000u;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
     }
 
-    void read(const std::shared_ptr<Peer> &p)
+    void adopt(int fd)
     {
-        if (p->dead)
-            return;
-        const qint64 stamp = netClockNs();
-        p->pending += p->socket->readAll();
-        qsizetype at = 0;
-        while (!p->dead && p->pending.size() - at >= NetRecord::kSize) {
-            handle(p, NetRecord::fromBytes(p->pending.mid(at, NetRecord::kSize)), stamp);
-            at += NetRecord::kSize;
+        if (int(m_peers.size()) >= m_max) {
+            // The oldest connection that has never sent a record gives way,
+            // so idle connections cannot lock a station's client out.
+            auto silent = std::find_if(m_peers.begin(), m_peers.end(), [](const auto &p) { return !p->spoken; });
+            if (silent == m_peers.end()) {
+                ::close(fd);
+                return;
+            }
+            drop(std::shared_ptr<Peer>(*silent));
         }
-        if (!p->dead)
-            p->pending.remove(0, at);
+        auto p = std::make_shared<Peer>();
+        p->fd = fd;
+        p->serial = ++m_serial;
+        sockaddr_storage addr{};
+        socklen_t len = sizeof addr;
+        QHostAddress peerAddress;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+            peerAddress.setAddress(reinterpret_cast<sockaddr *>(&addr));
+        const QHostAddress a = normalised(peerAddress);
+        p->hostKeyAllowed = a.isLoopback() || m_hostKeyAddresses.contains(a);
+        setOptions(fd);
+        p->readable = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+        QObject::connect(p->readable, &QSocketNotifier::activated, this, [this] { sweep(); });
+        p->writable = new QSocketNotifier(qintptr(fd), QSocketNotifier::Write, this);
+        p->writable->setEnabled(false);
+        std::weak_ptr<Peer> wp = p;
+        QObject::connect(p->writable, &QSocketNotifier::activated, this, [this, wp] {
+            if (auto sp = wp.lock())
+                flush(sp);
+        });
+        m_peers.push_back(p);
+        m_owner->m_connections.store(int(m_peers.size()));
+    }
+
+    // One wake-up: read every connection that has data, poll again until none
+    // has more (so a record that arrived before one already read is not left
+    // for a later wake-up), then handle the records in order of arrival.
+    void sweep()
+    {
+        std::vector<Arrival> batch;
+        std::vector<pollfd> fds;
+        std::vector<std::shared_ptr<Peer>> polled;
+        for (int pass = 0; pass < kPasses; ++pass) {
+            fds.clear();
+            polled.clear();
+            for (const auto &p : m_peers)
+                if (!p->dead) {
+                    fds.push_back({p->fd, POLLIN, 0});
+                    polled.push_back(p);
+                }
+            if (fds.empty() || ::poll(fds.data(), nfds_t(fds.size()), 0) <= 0)
+                break;
+            bool any = false;
+            for (size_t i = 0; i < fds.size(); ++i)
+                if (fds[i].revents & (POLLIN | POLLERR | POLLHUP))
+                    any = readPeer(polled[i], batch) || any;
+            if (!any)
+                break;
+        }
+        // Arrival order across connections; records of one connection keep
+        // their order (their stamps never go down, and the sort is stable).
+        std::stable_sort(batch.begin(), batch.end(),
+                         [](const Arrival &a, const Arrival &b) { return a.stampNs < b.stampNs; });
+        for (const Arrival &a : batch)
+            if (!a.peer->dead)
+                handle(a.peer, NetRecord::fromBytes(a.bytes), a.stampNs);
+        // Connections that ended are dropped after their last records.
+        const auto peers = m_peers;
+        for (const auto &p : peers)
+            if (m_ended.count(p.get()))
+                drop(p);
+        m_ended.clear();
+    }
+
+    // Reads whole records of one connection into the batch. Each read stops
+    // at a record boundary, so the kernel stamp is that of the record's last
+    // byte. Returns true when any bytes were read.
+    bool readPeer(const std::shared_ptr<Peer> &p, std::vector<Arrival> &batch)
+    {
+        bool any = false;
+        char buf[NetRecord::kSize];
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec)) + 64];
+        for (int records = 0; records < kRecordsPerPeerPerPass && !p->dead && !m_ended.count(p.get());) {
+            const size_t need = size_t(NetRecord::kSize - p->pending.size());
+            iovec iov{buf, need};
+            msghdr msg{};
+            msg.msg_iov = &iov;
+            msg.msg_iovlen = 1;
+            msg.msg_control = control;
+            msg.msg_controllen = sizeof control;
+            const ssize_t n = ::recvmsg(p->fd, &msg, MSG_DONTWAIT);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (errno != EAGAIN && errno != EWOULDBLOCK)
+                    m_ended.insert(p.get()); // reset, keep-alive timed out, ...
+                break;
+            }
+            if (n == 0) {
+                m_ended.insert(p.get()); // closed by the client; a half record is dropped
+                break;
+            }
+            any = true;
+            const qint64 readNs = monotonicNs();
+            qint64 stamp = readNs;
+            bool fromKernel = false;
+            for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS
+                    && c->cmsg_len >= CMSG_LEN(sizeof(timespec))) {
+                    timespec ts;
+                    memcpy(&ts, CMSG_DATA(c), sizeof ts);
+                    const qint64 real = qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+                    // The kernel stamps in wall-clock time: carry it over to
+                    // the monotonic clock through the offset of this moment.
+                    const qint64 k = readNs - (realtimeNs() - real);
+                    if (real > 0 && k <= readNs && readNs - k < qint64(10) * 1000000000) {
+                        stamp = k;
+                        fromKernel = true;
+                    }
+                }
+            }
+            p->pending.append(buf, qsizetype(n));
+            if (p->pending.size() == NetRecord::kSize) {
+                batch.push_back({p, p->pending, stamp});
+                p->pending.clear();
+                ++records;
+                m_owner->m_records.fetch_add(1);
+                if (fromKernel)
+                    m_owner->m_kernelStamped.fetch_add(1);
+            }
+        }
+        return any;
     }
 
     void handle(const std::shared_ptr<Peer> &p, const NetRecord &r, qint64 stamp)
     {
+        p->spoken = true;
         const bool buzz = r.isCommand("ANSWER");
         const bool test = !buzz && r.isCommand("ceshi");
         if (!buzz && !test) {
-            send(p, QByteArray(NetRecord::kSize, '\0'));
+            sendZeroReply(p);
             return;
         }
         const int station = stationFromClientName(r.text(NetRecord::ClientName));
@@ -163,28 +334,70 @@ private:
             p->station = station;
             m_owners[station] = p.get();
         }
-        Tnetdata *owner = m_owner;
-        QMetaObject::invokeMethod(
-            owner, [owner, test, station, stamp] { owner->deliver(test, station, stamp); }, Qt::QueuedConnection);
+        if (buzz && m_owner->m_gate)
+            m_owner->m_gate->press(station, BuzzSource::Network, stamp);
+        if ((buzz && m_owner->m_buzz) || (test && m_owner->m_test)) {
+            Tnetdata *owner = m_owner;
+            QMetaObject::invokeMethod(
+                owner, [owner, test, station, stamp] { owner->deliver(test, station, stamp); }, Qt::QueuedConnection);
+        }
+    }
+
+    void sendZeroReply(const std::shared_ptr<Peer> &p)
+    {
+        if (p->dead)
+            return;
+        // Owed while anything else waits to be sent: a client that sends many
+        // unknown records in a row is answered as it reads, never cut for it.
+        if (!p->out.isEmpty() || p->zeroOwed > 0) {
+            p->zeroOwed = qMin(p->zeroOwed + 1, kZeroOwedCap);
+            return;
+        }
+        p->out = QByteArray(NetRecord::kSize, '\0');
+        flush(p);
     }
 
     void send(const std::shared_ptr<Peer> &p, const QByteArray &bytes)
     {
         if (p->dead)
             return;
-        QTcpSocket *s = p->socket;
-        if (s->state() != QAbstractSocket::ConnectedState || s->bytesToWrite() + bytes.size() > m_backlogBytes) {
-            drop(p);
+        if (p->out.size() + bytes.size() > m_backlogBytes) {
+            drop(p); // stalled: it does not read what it is sent
             return;
         }
-        if (s->write(bytes) != bytes.size()) {
-            drop(p);
-            return;
-        }
-        s->flush();
+        p->out += bytes;
+        flush(p);
     }
 
-    void drop(const std::shared_ptr<Peer> &p)
+    void flush(const std::shared_ptr<Peer> &p)
+    {
+        while (!p->dead) {
+            if (p->out.isEmpty()) {
+                if (p->zeroOwed == 0)
+                    break;
+                --p->zeroOwed;
+                p->out = QByteArray(NetRecord::kSize, '\0');
+            }
+            const ssize_t n = ::send(p->fd, p->out.constData(), size_t(p->out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                p->out.remove(0, qsizetype(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                p->writable->setEnabled(true);
+                return;
+            }
+            drop(p); // a failed write ends this connection only
+            return;
+        }
+        if (!p->dead)
+            p->writable->setEnabled(false);
+    }
+
+    // By value: the caller's reference may point into m_peers, which this erases from.
+    void drop(std::shared_ptr<Peer> p)
     {
         if (p->dead)
             return;
@@ -198,19 +411,25 @@ private:
             }
         m_owner->m_connections.store(int(m_peers.size()));
         p->pending.clear();
-        QTcpSocket *s = p->socket;
-        s->disconnect(this);
-        s->abort();
-        s->deleteLater();
+        p->out.clear();
+        // The notifiers go before the descriptor is closed.
+        delete p->readable;
+        p->readable = nullptr;
+        delete p->writable;
+        p->writable = nullptr;
+        ::close(p->fd);
+        p->fd = -1;
     }
 
     Tnetdata *m_owner;
     QTcpServer *m_server = nullptr;
     std::vector<std::shared_ptr<Peer>> m_peers; // in connection order
+    std::set<Peer *> m_ended;                   // ended during the current sweep
     Peer *m_owners[13] = {};
     QList<QHostAddress> m_hostKeyAddresses;
     int m_max;
     qint64 m_backlogBytes;
+    quint64 m_serial = 0;
 };
 
 } // namespace netdetail
@@ -225,7 +444,7 @@ bool Tnetdata::start()
         return m_listening;
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("net"));
-    m_worker = new netdetail::Worker(this, m_hostKeyAddresses, m_maxConnections, m_backlogRecords);
+    m_worker = new netdetail::Worker(this, m_hostKeyAddresses);
     m_worker->moveToThread(m_thread);
     m_thread->start();
     bool ok = false;

@@ -1,21 +1,28 @@
 #pragma once
 // Tnetdata: the host's TCP server for the buzzer clients.
 //
-// The sockets live on a network thread of their own. Each connection is read
-// in whole 1939-byte records; a record is stamped with the monotonic clock when
-// its bytes are read and, for "ANSWER" and "ceshi", the station number is handed
-// to the GUI thread, where the sinks see the records in arrival order across all
-// connections. Any other command is answered with the all-zero record.
-//
-// Broadcasts are posted to the network thread, which writes them to every
-// connection in list order. Each connection has one writer; a client whose
-// unsent backlog exceeds a few records is disconnected, so one stalled client
-// never holds up the others or the show.
+// Threading: the sockets live on a network thread of their own. Each wake-up
+// reads every connection that has data (re-polling until none has more) and
+// handles the complete 1939-byte records in order of their arrival stamps.
+// Stamps: the kernel's receive time of a record's last byte (SO_TIMESTAMPNS)
+// where Linux gives it, else the monotonic clock at the read.
+// Judgement: an "ANSWER" is judged by the buzz gate right there, on the
+// network thread, so a busy GUI thread neither delays nor changes the verdict;
+// the GUI thread gets the verdict from the gate, and the sinks (if set) get the
+// station after a hand-over in arrival order. Any other command is answered
+// with the all-zero record.
+// Back-pressure: one writer per connection. A client whose unsent broadcast
+// backlog exceeds a few records is disconnected, so one stalled client never
+// holds up the others; zero replies are only queued while nothing else waits
+// to be sent and are owed otherwise, so they never cut a client that reads.
+// Reachability: TCP keep-alive with short timers (a vanished machine is
+// noticed within about 10 s and its station name released); at the cap the
+// oldest connection that has never sent a record gives way to a new one.
 //
 // Peer checks: a station name ("khd1".."khd12") belongs to the first live
 // connection that used it until that connection closes, and a connection speaks
 // for one station only; the host key "khd0" is accepted from loopback and from
-// the configured addresses only; connections beyond the cap are closed at once.
+// the configured addresses only.
 #include "host/buzz/buzz_entry.h"
 #include "host/shell/ui/broadcaster.h"
 
@@ -25,11 +32,10 @@
 #include <atomic>
 #include <memory>
 
+class BuzzGate;
 class QThread;
 
-// Nanoseconds on the monotonic clock that QElapsedTimer uses; the arrival
-// stamps passed to BuzzSink::buzzIn are on this clock, so they can be compared
-// with any other reading of it in the process.
+// The arrival clock of the server: monotonicNs() (buzz_entry.h).
 qint64 netClockNs();
 
 // "khd0".."khd12" (exactly, after trimming) -> 0..12; anything else -> -1.
@@ -53,6 +59,15 @@ public:
     void setMaxConnections(int n) { m_maxConnections = n > 0 ? n : 1; }
     // Unsent records a connection may have queued before it is dropped.
     void setBacklogRecords(int n) { m_backlogRecords = n > 0 ? n : 1; }
+    // TCP keep-alive: first probe after idleSeconds of silence, then one every
+    // intervalSeconds; the connection is dropped after probes unanswered (and
+    // when sent data stays unacknowledged as long). Defaults 2, 2, 3: about 8 s.
+    void setKeepAlive(int idleSeconds, int intervalSeconds, int probes)
+    {
+        m_keepIdle = qMax(1, idleSeconds);
+        m_keepInterval = qMax(1, intervalSeconds);
+        m_keepProbes = qMax(1, probes);
+    }
 
     // Starts the network thread and listens on all local addresses. Returns
     // false when the port cannot be bound; errorText() then says why and the
@@ -63,6 +78,10 @@ public:
     quint16 port() const { return m_boundPort; }
     QString errorText() const { return m_error; }
 
+    // The gate that judges "ANSWER" presses on the network thread (set before
+    // start(); it must outlive the server).
+    void setGate(BuzzGate *gate) { m_gate = gate; }
+    // Hand-overs on the GUI thread, in arrival order.
     void setBuzzSink(BuzzSink *sink) { m_buzz = sink; }
     void setTestSink(DeviceTestSink *sink) { m_test = sink; }
 
@@ -70,6 +89,9 @@ public:
 
     // Live connections as the network thread sees them (any thread).
     int connectionCount() const { return m_connections.load(); }
+    // Records read so far, and how many of them carried the kernel's stamp.
+    qint64 recordsRead() const { return m_records.load(); }
+    qint64 kernelStampedRecords() const { return m_kernelStamped.load(); }
 
 signals:
     // After the hand-over, on the GUI thread, once the sink has been called.
@@ -85,11 +107,17 @@ private:
     QStringList m_hostKeyAddresses;
     int m_maxConnections = 64;
     int m_backlogRecords = 4;
+    int m_keepIdle = 2;
+    int m_keepInterval = 2;
+    int m_keepProbes = 3;
     bool m_listening = false;
     QString m_error;
+    BuzzGate *m_gate = nullptr;
     BuzzSink *m_buzz = nullptr;
     DeviceTestSink *m_test = nullptr;
     std::atomic<int> m_connections{0};
+    std::atomic<qint64> m_records{0};
+    std::atomic<qint64> m_kernelStamped{0};
     QThread *m_thread = nullptr;
     netdetail::Worker *m_worker = nullptr;
 };

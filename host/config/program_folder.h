@@ -3,6 +3,7 @@
 // fixed relative path. Look-ups match each path component case-insensitively,
 // because operators copy folders from Windows.
 #include <QChar>
+#include <QDate>
 #include <QString>
 
 class ProgramFolder {
@@ -32,6 +33,11 @@ public:
     QString lotteryResult() const { return path(QStringLiteral("抽奖/抽奖结果.txt")); }
     QString lotteryList() const { return path(QStringLiteral("抽奖/抽奖名单.txt")); }
     QString publicityFile() const { return path(QStringLiteral("宣传资料/宣传资料.ppt")); }
+    // The buzz log of one contest day: 抢答记录/yyyy-MM-dd.txt (appended to).
+    QString buzzLogFile(const QDate &day) const
+    {
+        return path(buzzLogFolder() + QLatin1Char('/') + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt"));
+    }
 
     // ---- Folders (relative) ----
     static QString pictureFolder() { return QStringLiteral("系统图片"); }
@@ -44,6 +50,7 @@ public:
     static QString flashFolder() { return QStringLiteral("多媒体素材/题目/flash题"); }
     static QString lotteryFolder() { return QStringLiteral("抽奖"); }
     static QString rulesFolder() { return QStringLiteral("环节规则"); }
+    static QString buzzLogFolder() { return QStringLiteral("抢答记录"); }
 
     // ---- Per-round names (round 1..10; "" for any other round) ----
     // 一..十

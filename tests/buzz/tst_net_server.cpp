@@ -1,13 +1,22 @@
 // The host's TCP server on real loopback sockets.
 #include "host/buzz/net_server.h"
+#include "host/buzz/buzz_gate.h"
 #include "host/buzz/buzz_window.h"
 
 #include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QtTest>
 #include <memory>
+#include <thread>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
+
+constexpr qint64 kMsNs = 1000000;
 
 struct Recorder : BuzzSink, DeviceTestSink {
     QList<QPair<int, qint64>> buzzes;
@@ -48,6 +57,42 @@ struct Client {
     NetRecord record(int i) const { return NetRecord::fromBytes(received.mid(qsizetype(i) * NetRecord::kSize, NetRecord::kSize)); }
 };
 
+// A blocking client socket for threads without an event loop.
+int rawConnect(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+bool rawSend(int fd, const QByteArray &b) { return ::send(fd, b.constData(), size_t(b.size()), MSG_NOSIGNAL) == b.size(); }
+
+void busyWait(qint64 ns)
+{
+    const qint64 until = monotonicNs() + ns;
+    while (monotonicNs() < until) {
+    }
+}
+
+BuzzGate *openGate(BuzzGate &gate, int mode, int teams = 12)
+{
+    gate.setAccepting(true);
+    gate.setReady();
+    gate.setMode(mode);
+    gate.setTeamCount(teams);
+    gate.toggle();
+    return &gate;
+}
+
 NetRecord withCommand(const QByteArray &cmd, const QString &name)
 {
     NetRecord r;
@@ -74,6 +119,10 @@ private slots:
     void arrivalOrderAcrossConnections();
     void simultaneousPressesGiveOneResult();
     void takenPort();
+    void zeroRepliesDoNotCutAReadingClient();
+    void verdictDecidedWhileGuiThreadIsBlocked();
+    void oneWakeUpIsJudgedInKernelArrivalOrder();
+    void keepAliveReleasesAVanishedStation();
 
 private:
     bool waitConnections(int n) { return QTest::qWaitFor([&] { return server->connectionCount() == n; }, 5000); }
@@ -293,25 +342,46 @@ void TestNetServer::connectionCapAndFlood()
     QVERIFY(server->start());
     Client first;
     QVERIFY(first.connectTo(server->port()));
-    QVERIFY(waitConnections(1));
+    first.send(NetRecord::buzz(QStringLiteral("khd1")));
+    QTRY_COMPARE(sink.stations(), QList<int>{1});
     std::vector<std::unique_ptr<QTcpSocket>> flood;
     for (int i = 0; i < 40; ++i) {
         flood.push_back(std::make_unique<QTcpSocket>());
         flood.back()->connectToHost(QStringLiteral("127.0.0.1"), server->port());
     }
-    // Beyond the cap the server closes what it accepts.
-    QTRY_VERIFY(std::count_if(flood.begin(), flood.end(), [](const auto &s) {
-                    return s->state() == QAbstractSocket::UnconnectedState;
-                }) == 33);
+    // At the cap the oldest connection that never sent a record gives way:
+    // seven of the flood stay, and the station that spoke stays.
+    auto closedCount = [&] {
+        return std::count_if(flood.begin(), flood.end(),
+                             [](const auto &s) { return s->state() == QAbstractSocket::UnconnectedState; });
+    };
+    QTRY_COMPARE(closedCount(), 33);
     QCOMPARE(server->connectionCount(), 8);
-    first.send(NetRecord::buzz(QStringLiteral("khd1")));
-    QTRY_COMPARE(sink.stations(), QList<int>{1});
-    flood.clear();
-    QVERIFY(waitConnections(1));
+    // With the flood still connected, a station's client gets in and counts.
     Client later;
     QVERIFY(later.connectTo(server->port()));
     later.send(NetRecord::buzz(QStringLiteral("khd2")));
     QTRY_COMPARE(sink.stations(), (QList<int>{1, 2}));
+    QTRY_COMPARE(closedCount(), 34);
+    first.send(NetRecord::buzz(QStringLiteral("khd1")));
+    QTRY_COMPARE(sink.stations(), (QList<int>{1, 2, 1}));
+    flood.clear();
+    QVERIFY(waitConnections(2));
+
+    // When every connection has spoken, a new one is refused instead.
+    server = std::make_unique<Tnetdata>(0);
+    server->setBuzzSink(&sink);
+    server->setMaxConnections(2);
+    QVERIFY(server->start());
+    Client a, b, c;
+    QVERIFY(a.connectTo(server->port()));
+    QVERIFY(b.connectTo(server->port()));
+    a.send(NetRecord::buzz(QStringLiteral("khd3")));
+    b.send(NetRecord::buzz(QStringLiteral("khd4")));
+    QTRY_COMPARE(sink.stations().mid(3), (QList<int>{3, 4}));
+    QVERIFY(c.connectTo(server->port()));
+    QTRY_COMPARE(c.s->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(server->connectionCount(), 2);
 }
 
 void TestNetServer::arrivalOrderAcrossConnections()
@@ -375,6 +445,142 @@ void TestNetServer::takenPort()
     QVERIFY(c.connectTo(server->port()));
     c.send(NetRecord::buzz(QStringLiteral("khd1")));
     QTRY_COMPARE(sink.stations(), QList<int>{1});
+}
+
+void TestNetServer::zeroRepliesDoNotCutAReadingClient()
+{
+    // Many unknown records in one burst: the host answers each with a zero
+    // record as the client reads, and never cuts it for its own replies.
+    server = std::make_unique<Tnetdata>(0);
+    server->setBuzzSink(&sink);
+    server->setBacklogRecords(4);
+    QVERIFY(server->start());
+    Client c;
+    QVERIFY(c.connectTo(server->port()));
+    QByteArray burst;
+    for (int i = 0; i < 300; ++i)
+        burst += withCommand("hello", QStringLiteral("khd1")).bytes();
+    c.send(burst);
+    QTRY_COMPARE_WITH_TIMEOUT(c.records(), 300, 10000);
+    QCOMPARE(c.received, QByteArray(300 * NetRecord::kSize, '\0'));
+    QCOMPARE(server->connectionCount(), 1);
+    // Broadcasts still reach it after the replies, and its presses count.
+    server->broadcast(NetRecord::command(QStringLiteral("ORDER"), QStringLiteral("1|9")));
+    QTRY_COMPARE(c.records(), 301);
+    QCOMPARE(c.record(300).text(NetRecord::Text), QStringLiteral("1|9"));
+    c.send(NetRecord::buzz(QStringLiteral("khd1")));
+    QTRY_COMPARE(sink.stations(), QList<int>{1});
+}
+
+void TestNetServer::verdictDecidedWhileGuiThreadIsBlocked()
+{
+    // The GUI thread (this one) is blocked for 200 ms while three stations
+    // press: the verdict is the earliest press's and is decided on the
+    // network thread before the GUI thread resumes.
+    BuzzGate gate;
+    server = std::make_unique<Tnetdata>(0);
+    server->setGate(openGate(gate, 1));
+    QVERIFY(server->start());
+    int fds[3];
+    for (int &fd : fds) {
+        fd = rawConnect(server->port());
+        QVERIFY(fd >= 0);
+    }
+    QVERIFY(waitConnections(3));
+    const int stations[3] = {3, 1, 2};
+    std::thread presser([&] {
+        for (int i = 0; i < 3; ++i) {
+            rawSend(fds[i], NetRecord::buzz(QStringLiteral("khd%1").arg(stations[i])).bytes());
+            busyWait(3 * kMsNs);
+        }
+    });
+    busyWait(200 * kMsNs); // no events are processed here
+    const qint64 resumed = monotonicNs();
+    presser.join();
+    const auto log = gate.windowLog();
+    QCOMPARE(log.size(), 3);
+    QCOMPARE(log[0].station, 3);
+    QCOMPARE(log[0].verdict, BuzzWindow::Verdict::Success);
+    QVERIFY(log[0].judgedNs < resumed);
+    QVERIFY(log[0].judgedNs - log[0].stampNs < 50 * kMsNs);
+    QCOMPARE(log[1].verdict, BuzzWindow::Verdict::Refused);
+    QCOMPARE(log[1].leadOf, 3);
+    QVERIFY(log[1].leadNs >= 2 * kMsNs);
+    QCOMPARE(gate.decision().station, 3);
+    for (int fd : fds)
+        ::close(fd);
+}
+
+void TestNetServer::oneWakeUpIsJudgedInKernelArrivalOrder()
+{
+    // The network thread is held up (inside the judgement of the host key)
+    // while station 2 presses and, 5 ms later, station 1. Both are then read
+    // in one wake-up, station 1's connection first; the kernel's stamps put
+    // station 2 first, and it wins.
+    BuzzGate gate;
+    openGate(gate, 4);
+    connect(
+        &gate, &BuzzGate::judged, this,
+        [](const BuzzPress &p) {
+            if (p.station == 0)
+                QThread::msleep(150);
+        },
+        Qt::DirectConnection);
+    server = std::make_unique<Tnetdata>(0);
+    server->setGate(&gate);
+    QVERIFY(server->start());
+    const int host = rawConnect(server->port());
+    const int one = rawConnect(server->port());
+    const int two = rawConnect(server->port());
+    QVERIFY(host >= 0 && one >= 0 && two >= 0);
+    QVERIFY(waitConnections(3));
+    QVERIFY(rawSend(host, NetRecord::buzz(QStringLiteral("khd0")).bytes()));
+    QTRY_COMPARE(gate.windowLog().size(), 1); // judged; the network thread now sleeps
+    QVERIFY(rawSend(two, NetRecord::buzz(QStringLiteral("khd2")).bytes()));
+    busyWait(5 * kMsNs);
+    QVERIFY(rawSend(one, NetRecord::buzz(QStringLiteral("khd1")).bytes()));
+    QTRY_COMPARE(gate.windowLog().size(), 3);
+    const auto log = gate.windowLog();
+    QCOMPARE(log[1].station, 2);
+    QCOMPARE(log[1].verdict, BuzzWindow::Verdict::Success);
+    QCOMPARE(log[2].station, 1);
+    QVERIFY(log[2].stampNs - log[1].stampNs >= 4 * kMsNs);
+    QVERIFY(server->kernelStampedRecords() >= 3);
+    for (int fd : {host, one, two})
+        ::close(fd);
+}
+
+void TestNetServer::keepAliveReleasesAVanishedStation()
+{
+    // A client machine that vanishes without closing its connection: its
+    // socket is removed without a FIN or RST (TCP repair mode), as a frozen
+    // or unplugged PC would leave it. The first keep-alive probe finds it
+    // gone, the connection is dropped and the station name is free again.
+    server = std::make_unique<Tnetdata>(0);
+    server->setBuzzSink(&sink);
+    server->setKeepAlive(1, 1, 1);
+    QVERIFY(server->start());
+    const int fd = rawConnect(server->port());
+    QVERIFY(fd >= 0);
+    QVERIFY(rawSend(fd, NetRecord::buzz(QStringLiteral("khd4")).bytes()));
+    QTRY_COMPARE(sink.stations(), QList<int>{4});
+    const int on = 1;
+    if (::setsockopt(fd, IPPROTO_TCP, TCP_REPAIR, &on, sizeof on) != 0) {
+        ::close(fd);
+        QSKIP("TCP repair mode needs CAP_NET_ADMIN");
+    }
+    ::close(fd); // silently: the host is not told
+    QCOMPARE(server->connectionCount(), 1);
+    Client restarted;
+    QVERIFY(restarted.connectTo(server->port()));
+    restarted.send(NetRecord::buzz(QStringLiteral("khd4"))); // still taken
+    restarted.send(NetRecord::buzz(QStringLiteral("khd9")));
+    QTRY_COMPARE(sink.stations(), (QList<int>{4, 9}));
+    QTRY_COMPARE_WITH_TIMEOUT(server->connectionCount(), 1, 6000);
+    Client again;
+    QVERIFY(again.connectTo(server->port()));
+    again.send(NetRecord::buzz(QStringLiteral("khd4")));
+    QTRY_COMPARE(sink.stations(), (QList<int>{4, 9, 4}));
 }
 
 QTEST_MAIN(TestNetServer)

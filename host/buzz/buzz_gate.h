@@ -1,0 +1,116 @@
+#pragma once
+// The buzz gate: the one place where every buzz-in is judged, at its arrival
+// stamp and on whichever thread it arrives (the network thread for clients,
+// the GUI thread for serial and debug presses). It holds the buzz window's
+// decision state (a BuzzWindow: open/locked, mode, go-signal time, foul marks)
+// behind one lock, so presses are judged atomically against each other and
+// against the GUI thread's open, close and countdown calls: one winner per
+// window, always, decided the moment the press is read, however busy the
+// screen is. The GUI thread drives the window through the same object and
+// shows the verdicts it receives (judged() is a signal; Qt queues it to the
+// receiver's thread).
+//
+// Every press of a window is kept in the window's log with its stamp (up to
+// kLogCap presses; beyond that presses are still judged but neither logged
+// nor signalled, so a flooding client cannot flood the screen). The first
+// press of another station after the window's decision carries the lead: by
+// how much the decision was made.
+#include "host/buzz/buzz_entry.h"
+#include "host/buzz/buzz_window.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QMutex>
+#include <QObject>
+
+struct BuzzPress {
+    int window = 0;  // buzz window of the run the press belongs to (1 = first opening)
+    int seq = 0;     // position in that window's log, from 1
+    int station = -1; // 0 host key, 1..12 stations
+    BuzzSource source = BuzzSource::Network;
+    qint64 stampNs = 0;  // arrival (monotonicNs clock)
+    qint64 judgedNs = 0; // when the gate decided
+    BuzzWindow::Verdict verdict = BuzzWindow::Verdict::Refused;
+    bool afterDecision = false; // refused because the window was already decided
+    int mode = 1;
+    qint64 openedAtNs = 0; // the window's opening, as known at the judgement
+    qint64 goAtNs = 0;     // its go signal (0: none known yet)
+    // The first press of another station after the decision: the station that
+    // won (or fouled) and by how much it was ahead; leadOf -1 on other presses.
+    int leadOf = -1;
+    qint64 leadNs = 0;
+
+    bool decisive() const
+    {
+        return verdict == BuzzWindow::Verdict::Success || verdict == BuzzWindow::Verdict::Foul;
+    }
+};
+Q_DECLARE_METATYPE(BuzzPress)
+
+class BuzzGate : public QObject, public BuzzSink {
+    Q_OBJECT
+public:
+    static constexpr int kLogCap = 512;
+
+    explicit BuzzGate(QObject *parent = nullptr);
+
+    // ---- Any thread.
+    // Judges a press that arrived at arrivalNs (0: now). Returns the press as
+    // judged (station -1 when the gate is not accepting).
+    BuzzPress press(int station, BuzzSource source, qint64 arrivalNs);
+    void buzzIn(int station, BuzzSource source, qint64 arrivalNs) override { press(station, source, arrivalNs); }
+    // Presses that reached the caller together (one read of a link): judged in
+    // order of their stamps, whatever order they are listed in.
+    struct Arrival {
+        int station;
+        BuzzSource source;
+        qint64 stampNs;
+    };
+    QList<BuzzPress> pressBatch(QList<Arrival> presses);
+    // A copy of the window state.
+    BuzzWindow state() const;
+    int windowNumber() const;
+    // The presses of the current (or last) window, in the order judged.
+    QList<BuzzPress> windowLog() const;
+    // The current window's decision: the press that decided it (station -1
+    // while undecided) and its lead over the next station (-1 not known yet).
+    struct Decision {
+        int station = -1;
+        bool foul = false;
+        qint64 stampNs = 0;
+        qint64 leadNs = -1;
+    };
+    Decision decision() const;
+
+    // ---- The GUI thread drives the window (times are read inside, under the lock).
+    // While not accepting (no round screen shown) every press is refused and
+    // not logged.
+    void setAccepting(bool on);
+    bool isAccepting() const;
+    void setReady();
+    void setMode(int mode);
+    void setTeamCount(int teams);
+    int teamCount() const;
+    BuzzWindow::Toggle toggle();
+    void startCountdownOnly();
+    void closeStep();
+    BuzzWindow::CountStep countdownTick();
+    BuzzWindow::CountStep countdownStart() const;
+    void hostKeyButton();
+    void manualResult();
+
+signals:
+    // After every logged press, on the thread that judged it.
+    void judged(const BuzzPress &press);
+
+private:
+    void beginWindowLog(qint64 nowNs);
+
+    mutable QMutex m_lock;
+    BuzzWindow m_window;
+    bool m_accepting = false;
+    int m_teams = 12;
+    int m_windowNo = 0;
+    QList<BuzzPress> m_log;
+    Decision m_decision;
+};
