@@ -11,7 +11,7 @@ QString secondsText(qint64 ns)
     const qint64 ms = (ns >= 0 ? ns + 500000 : ns - 500000) / 1000000;
     const qint64 a = ms < 0 ? -ms : ms;
     return QStringLiteral("%1%2.%3 秒")
-        .arg(ms < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+        .arg(ns < 0 ? QStringLiteral("-") : QStringLiteral("+"))
         .arg(a / 1000)
         .arg(a % 1000, 3, 10, QLatin1Char('0'));
 }
