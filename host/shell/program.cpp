@@ -2,6 +2,7 @@
 
 #include "host/bank/bank.h"
 #include "host/buzz/buzz_entry.h"
+#include "host/buzz/buzz_gate.h"
 #include "host/buzz/net_server.h"
 #include "host/shell/launcher.h"
 #include "host/shell/media/qt_players.h"
@@ -77,6 +78,11 @@ void HostProgram::start()
     // Buzz-ins and test presses reach whichever screen installs itself here.
     m_router = std::make_unique<BuzzRouter>();
     m_ctx.buzzRouter = m_router.get();
+    // Every buzz-in is judged by the gate at its arrival; the round screen
+    // drives the gate's window and shows its verdicts.
+    // A child of the program: deleted after the server and the screens.
+    auto *gate = new BuzzGate(this);
+    m_router->setBuzzSink(gate);
 
     // Screens and data modules, once each, in the program's start order.
     m_launcher = new Tfrm_main(m_ctx, m_window.get());
@@ -124,7 +130,7 @@ void HostProgram::start()
     m_net = std::make_unique<Tnetdata>(port);
     m_net->setHostKeyAddresses(m_ctx.settings.hostKeyAddresses());
     m_net->setMaxConnections(m_ctx.settings.maxConnections());
-    m_net->setBuzzSink(m_router.get());
+    m_net->setGate(gate); // presses judged on the network thread
     m_net->setTestSink(m_router.get());
     m_ctx.broadcaster = m_net.get();
     if (!m_net->start())

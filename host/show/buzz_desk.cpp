@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
+#include <QPlainTextEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,7 +41,7 @@ protected:
             const int f = RoundKeyMap::functionKeyNumber(k->key());
             if (mods == (Qt::ControlModifier | Qt::AltModifier) && (f > 0 || k->key() == Qt::Key_0)) {
                 if (e->type() == QEvent::KeyPress && !k->isAutoRepeat())
-                    m_desk->buzzIn(f, BuzzSource::Debug, 0);
+                    m_desk->debugPress(f);
                 return true;
             }
         }
@@ -71,9 +73,24 @@ BuzzDesk::BuzzDesk(Tfrm_grbdt &screen) : QObject(&screen), m_screen(screen)
     scoreWindow = new ScoreWindowView(m_screen.Panel_jifen, this);
     multiView = new MultiTimerView(m_screen.Panel_jishi);
     watchView = new StopwatchView(m_screen.Panel_dgjishi);
+    logView = new BuzzLogView(&m_screen);
+
+    // The program's gate is the sink of the buzz router; without one (a bare
+    // screen in tests) the desk brings its own.
+    AppContext &ctx = m_screen.ctx();
+    m_gate = ctx.buzzRouter ? dynamic_cast<BuzzGate *>(ctx.buzzRouter->buzzSink()) : nullptr;
+    if (!m_gate) {
+        m_ownGate = new BuzzGate(this);
+        m_gate = m_ownGate;
+    }
+    // Same thread (serial, debug, tests): called at once; from the network
+    // thread: queued to this one.
+    connect(m_gate, &BuzzGate::judged, this, &BuzzDesk::onJudged);
 
     time_djs = makeTimer(this, "time_djs", 1000);
     timer_qddjs = makeTimer(this, "timer_qddjs", BuzzWindow::kStartStepMs);
+    // "开始" is shown when the gate's go signal falls due (opening + 1800 ms).
+    timer_qddjs->setTimerType(Qt::PreciseTimer);
     Timer1 = makeTimer(this, "Timer1", 1000);
     Timer_dg1 = makeTimer(this, "Timer_dg1", 1000);
     Timer_dg2 = makeTimer(this, "Timer_dg2", Stopwatch::kSubIntervalMs);
@@ -122,8 +139,9 @@ BuzzDesk::~BuzzDesk()
 {
     if (m_installed)
         qApp->removeEventFilter(m_debugKeys);
-    if (m_screen.ctx().buzzRouter && m_screen.ctx().buzzRouter->buzzSink() == this)
-        m_screen.ctx().buzzRouter->setBuzzSink(nullptr);
+    AppContext &ctx = m_screen.ctx();
+    if (m_ownGate && ctx.buzzRouter && ctx.buzzRouter->buzzSink() == m_ownGate)
+        ctx.buzzRouter->setBuzzSink(nullptr);
 }
 
 // ---------------------------------------------------------------- show / close
@@ -132,6 +150,7 @@ void BuzzDesk::onShowSettings()
 {
     const RoundSettings &s = m_screen.settings;
     m_scoringMode = s.scoringMode;
+    m_showLead = m_screen.ctx().settings.text(cfg::kBuzz, QStringLiteral("显示抢答时间差")).trimmed() == QLatin1String("1");
     countdown.setStarts(countdownStarts());
     countdown.setSoundFrom(s.countdownSoundFrom);
     countdown.setPresets(s.presets);
@@ -149,9 +168,10 @@ void BuzzDesk::onShowScores()
 
 void BuzzDesk::onShowIndicator()
 {
-    window.setReady();
-    window.setMode(m_screen.settings.buzzMode);
-    window.closeStep();
+    m_gate->setReady();
+    m_gate->setMode(m_screen.settings.buzzMode);
+    m_gate->setTeamCount(m_screen.settings.teamCount);
+    m_gate->closeStep();
     m_plan.clear();
     m_stepTimer->stop();
     timer_qddjs->stop();
@@ -164,8 +184,12 @@ void BuzzDesk::onShown()
 {
     countdown.stop();
     time_djs->stop();
+    // Every buzz-in, whatever its source, goes through the gate.
     if (AppContext &ctx = m_screen.ctx(); ctx.buzzRouter)
-        ctx.buzzRouter->setBuzzSink(this);
+        ctx.buzzRouter->setBuzzSink(m_gate);
+    m_gate->setAccepting(true);
+    m_logError.clear();
+    refreshLogView();
     if (!m_installed) {
         qApp->installEventFilter(m_debugKeys);
         m_installed = true;
@@ -174,16 +198,16 @@ void BuzzDesk::onShown()
 
 void BuzzDesk::onClosed()
 {
-    if (AppContext &ctx = m_screen.ctx(); ctx.buzzRouter && ctx.buzzRouter->buzzSink() == this)
-        ctx.buzzRouter->setBuzzSink(nullptr);
+    m_gate->setAccepting(false);
     if (m_installed) {
         qApp->removeEventFilter(m_debugKeys);
         m_installed = false;
     }
-    window.closeStep();
+    m_gate->closeStep();
     m_plan.clear();
     m_stepTimer->stop();
     finishScoreWait();
+    logView->panel()->hide();
     for (QTimer *t : {time_djs, timer_qddjs, Timer1, Timer_dg1, Timer_dg2})
         t->stop();
     countdown.stop();
@@ -207,6 +231,7 @@ void BuzzDesk::registerKeys()
     k.add(QStringLiteral("restore_countdown"), {Qt::Key_Semicolon, Qt::Key_Colon}, M::Any,
           [this](const KeyStroke &) { restoreCountdown(); });
     k.add(QStringLiteral("hide_buzz_result"), {Qt::Key_Home}, M::Any, [this](const KeyStroke &) { hideResult(); });
+    k.add(QStringLiteral("buzz_log"), {Qt::Key_V}, M::Shift, [this](const KeyStroke &) { toggleLogView(); });
     k.add(QStringLiteral("multi_timer"), {Qt::Key_B}, M::Any, [this](const KeyStroke &) { openMultiTimer(); });
     k.add(QStringLiteral("stopwatch"), {Qt::Key_N}, M::Any, [this](const KeyStroke &) { openStopwatch(); });
     k.add(QStringLiteral("add_points"), {Qt::Key_Equal, Qt::Key_Plus}, M::Any,
@@ -317,18 +342,26 @@ bool BuzzDesk::eventFilter(QObject *o, QEvent *e)
 
 // ---------------------------------------------------------------- buzz window
 
-void BuzzDesk::syncIndicator() { m_screen.Shape_qdxs->setColor(window.indicatorLime() ? QColor(Qt::green) : QColor(Qt::red)); }
+void BuzzDesk::syncIndicator()
+{
+    m_screen.Shape_qdxs->setColor(m_gate->state().indicatorLime() ? QColor(Qt::green) : QColor(Qt::red));
+}
 
 void BuzzDesk::toggleWindow()
 {
     if (resultView->isShown() || !multiView->panel()->isHidden() || !watchView->panel()->isHidden())
         return;
-    const auto r = window.toggle();
+    // A decision the gate made whose report has not been shown yet (the
+    // screen was busy) is shown now instead of opening a new window over it.
+    if (presentPendingDecision())
+        return;
+    const auto r = m_gate->toggle();
+    refreshLogView();
     if (r == BuzzWindow::Toggle::Opened) {
         m_screen.highlightStation(0);
         if (m_screen.settings.buzzHidesQuestion)
             m_screen.hideQuestionPanels();
-        if (window.countdownRunning())
+        if (m_gate->state().countdownRunning())
             startCountdownPanel();
         if (m_screen.question_kind == kMultimedia && resumeQuestionMedia)
             resumeQuestionMedia();
@@ -343,7 +376,7 @@ void BuzzDesk::startCountdownOnly()
 {
     if (resultView->isShown() || !multiView->panel()->isHidden() || !watchView->panel()->isHidden())
         return;
-    window.startCountdownOnly();
+    m_gate->startCountdownOnly();
     m_screen.highlightStation(0);
     if (m_screen.settings.buzzHidesQuestion)
         m_screen.hideQuestionPanels();
@@ -352,7 +385,7 @@ void BuzzDesk::startCountdownOnly()
 
 void BuzzDesk::startCountdownPanel()
 {
-    const auto first = window.countdownStart();
+    const auto first = m_gate->countdownStart();
     startView->showStep(first.text, first.bigDigits);
     startView->setVisible(true);
     if (m_screen.ctx().clips)
@@ -362,7 +395,7 @@ void BuzzDesk::startCountdownPanel()
 
 void BuzzDesk::startCountdownTick()
 {
-    const auto s = window.countdownTick();
+    const auto s = m_gate->countdownTick();
     if (!s.shown) {
         timer_qddjs->stop();
         return;
@@ -377,24 +410,29 @@ void BuzzDesk::startCountdownTick()
 void BuzzDesk::hostKeyButton()
 {
     if (m_screen.lab_qdms_bz->text() == QLatin1String("4"))
-        window.hostKeyButton();
+        m_gate->hostKeyButton();
 }
 
 // ---------------------------------------------------------------- judgement and results
 
-void BuzzDesk::buzzIn(int station, BuzzSource source, qint64 arrivalNs)
+void BuzzDesk::debugPress(int station) { m_gate->press(station, BuzzSource::Debug, 0); }
+
+void BuzzDesk::onJudged(const BuzzPress &p)
 {
-    Q_UNUSED(source);
-    Q_UNUSED(arrivalNs);
-    if (!m_screen.buzzer_ready)
-        return;
-    const auto v = window.judge(station, m_screen.settings.teamCount);
-    switch (v) {
+    appendToDayFile(p);
+    const int current = m_gate->windowNumber();
+    if (p.window != current || !m_screen.buzzer_ready)
+        return; // a report of an earlier window, overtaken by a new opening
+    refreshLogView();
+    switch (p.verdict) {
     case BuzzWindow::Verdict::Success:
     case BuzzWindow::Verdict::Foul:
+        if (m_presentedWindow == p.window)
+            break;
+        m_presentedWindow = p.window;
         if (m_screen.question_kind == kMultimedia && pauseQuestionMedia)
             pauseQuestionMedia();
-        present(station, v == BuzzWindow::Verdict::Foul);
+        present(p.station, p.verdict == BuzzWindow::Verdict::Foul);
         break;
     case BuzzWindow::Verdict::Mark:
         if (m_screen.question_kind == kMultimedia && pauseQuestionMedia)
@@ -406,6 +444,60 @@ void BuzzDesk::buzzIn(int station, BuzzSource source, qint64 arrivalNs)
     case BuzzWindow::Verdict::Refused:
     case BuzzWindow::Verdict::Ignore:
         break;
+    }
+    if (p.leadOf >= 0 && p.window == m_presentedWindow)
+        showLead();
+}
+
+bool BuzzDesk::presentPendingDecision()
+{
+    const int current = m_gate->windowNumber();
+    const BuzzGate::Decision d = m_gate->decision();
+    if (d.station < 1 || current == m_presentedWindow)
+        return false;
+    m_presentedWindow = current;
+    if (m_screen.question_kind == kMultimedia && pauseQuestionMedia)
+        pauseQuestionMedia();
+    present(d.station, d.foul);
+    return true;
+}
+
+void BuzzDesk::showLead()
+{
+    if (!m_showLead || !resultView->isShown())
+        return;
+    const BuzzGate::Decision d = m_gate->decision();
+    if (d.station >= 1 && d.leadNs >= 0)
+        resultView->showLead(buzzlog::secondsText(d.leadNs));
+}
+
+void BuzzDesk::refreshLogView()
+{
+    QStringList lines;
+    for (const BuzzPress &p : m_gate->windowLog())
+        lines << buzzlog::viewLine(p);
+    logView->setLines(m_gate->windowNumber(), lines, m_logError);
+}
+
+void BuzzDesk::toggleLogView()
+{
+    if (logView->panel()->isVisible()) {
+        logView->panel()->hide();
+        return;
+    }
+    refreshLogView();
+    logView->panel()->raise();
+    logView->panel()->show();
+}
+
+void BuzzDesk::appendToDayFile(const BuzzPress &p)
+{
+    // A file that cannot be written does not stop the show: the window's log
+    // stays on screen (Shift+V), which names the problem.
+    const QString path = m_screen.ctx().folder.buzzLogFile(QDate::currentDate());
+    if (!m_logFile.append(path, {buzzlog::fileLine(p, buzzlog::wallTime(p.stampNs))}) && m_logError.isEmpty()) {
+        m_logError = m_logFile.lastError();
+        qWarning("%s", qPrintable(m_logError));
     }
 }
 
@@ -422,17 +514,18 @@ void BuzzDesk::present(int station, bool foul)
     showStationResult(station);
     m_screen.ed_th->setValue(station);
     emit resultShown(station, foul);
+    showLead(); // known already when the screen was busy while the next press came
     const RoundSettings &s = m_screen.settings;
-    runPlan(buzzresult::judgedPlan(foul, window.mode(), s.buzzSoundMode, station, s.buzzResultSeconds));
+    runPlan(buzzresult::judgedPlan(foul, m_gate->state().mode(), s.buzzSoundMode, station, s.buzzResultSeconds));
 }
 
 void BuzzDesk::manualResult(int station, bool foul)
 {
-    window.manualResult();
+    m_gate->manualResult();
     showStationResult(station);
     emit resultShown(station, foul);
     const RoundSettings &s = m_screen.settings;
-    runPlan(buzzresult::manualPlan(foul, window.mode(), s.buzzSoundMode, station, s.buzzResultSeconds));
+    runPlan(buzzresult::manualPlan(foul, m_gate->state().mode(), s.buzzSoundMode, station, s.buzzResultSeconds));
 }
 
 void BuzzDesk::hideResult() { resultView->hideResult(); }
@@ -768,7 +861,7 @@ void BuzzDesk::applyBuzzModeText(const QString &mode)
     ctx.settings.write(cfg::kBuzz, QStringLiteral("抢答模式"), mode);
     m_screen.lab_qdms_bz->setText(mode);
     try {
-        window.setMode(ctx.settings.buzzMode());
+        m_gate->setMode(ctx.settings.buzzMode());
     } catch (const ConversionError &e) {
         if (ctx.dialogs)
             ctx.dialogs->error(e.message);
@@ -792,7 +885,7 @@ void BuzzDesk::cycleBuzzMode()
 
 void BuzzDesk::openMultiTimer()
 {
-    window.forceClosed();
+    m_gate->manualResult();
     timer_qddjs->stop();
     startView->setVisible(false);
     syncIndicator();
@@ -848,7 +941,7 @@ void BuzzDesk::hardwareStop(int station)
 
 bool BuzzDesk::escape()
 {
-    if (window.indicatorLime() || time_djs->isActive())
+    if (m_gate->state().indicatorLime() || time_djs->isActive())
         return true;
     if (scoreWindow->isShown()) {
         closeScoreWindow();
@@ -856,7 +949,7 @@ bool BuzzDesk::escape()
     }
     if (!watchView->panel()->isHidden()) {
         if (!Timer_dg1->isActive()) {
-            window.closeStep();
+            m_gate->closeStep();
             watchView->panel()->hide();
             Timer_dg1->stop();
             Timer_dg2->stop();
@@ -865,7 +958,7 @@ bool BuzzDesk::escape()
     }
     if (!multiView->panel()->isHidden()) {
         if (!Timer1->isActive()) {
-            window.closeStep();
+            m_gate->closeStep();
             multiView->panel()->hide();
             Timer1->stop();
         }

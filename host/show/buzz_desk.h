@@ -5,11 +5,20 @@
 // score book, timing clocks) on screen-thread timers, and is the buzz sink of
 // the program while the round screen is shown.
 //
+// The buzz window itself lives in the buzz gate (the program's, reached through the buzz router), which
+// judges every press at its arrival stamp, on the network thread for clients;
+// the desk opens, closes and arms it from keys and timers and shows the
+// verdicts the gate reports (judged()), with the lead of the winner when
+// [抢答设置] "显示抢答时间差" is 1. Every press is appended to the day's buzz
+// log file; Shift+V shows the presses of the current window.
+//
 // Debug entry: while the round screen is shown, Ctrl+Alt+F1..F12 hand a
-// buzz-in of station 1..12 to the judgement exactly as a network client would,
+// buzz-in of station 1..12 to the gate exactly as a network client would,
 // and Ctrl+Alt+0 the host key ("khd0"); these strokes reach no other key.
 #include "host/buzz/answer_countdown.h"
 #include "host/buzz/buzz_entry.h"
+#include "host/buzz/buzz_gate.h"
+#include "host/buzz/buzz_log.h"
 #include "host/buzz/buzz_result.h"
 #include "host/buzz/buzz_window.h"
 #include "host/buzz/multi_timer.h"
@@ -19,6 +28,7 @@
 #include <QObject>
 #include <functional>
 
+class BuzzLogView;
 class BuzzResultView;
 class BuzzStartView;
 class MultiTimerView;
@@ -27,14 +37,15 @@ class ScoreWindowView;
 class StopwatchView;
 class Tfrm_grbdt;
 
-class BuzzDesk : public QObject, public BuzzSink {
+class BuzzDesk : public QObject {
     Q_OBJECT
 public:
     explicit BuzzDesk(Tfrm_grbdt &screen);
     ~BuzzDesk() override;
 
     // ---- Engines.
-    BuzzWindow window;
+    BuzzGate &gate() const { return *m_gate; }
+    BuzzWindow windowState() const { return m_gate->state(); }
     AnswerCountdown countdown;
     ScoreBook scores;
     MultiTimer multiTimer;
@@ -46,6 +57,7 @@ public:
     ScoreWindowView *scoreWindow = nullptr;
     MultiTimerView *multiView = nullptr;
     StopwatchView *watchView = nullptr;
+    BuzzLogView *logView = nullptr;
 
     // ---- Timers (screen thread).
     QTimer *time_djs = nullptr;    // answer countdown, 1000 ms
@@ -60,8 +72,11 @@ public:
     std::function<void()> pauseQuestionMedia;  // default: pause the multimedia panel's players
     std::function<void()> resumeQuestionMedia; // default: resume them
 
-    // ---- BuzzSink: a buzz-in handed over on the screen thread.
-    void buzzIn(int station, BuzzSource source, qint64 arrivalNs) override;
+    // ---- A press as the gate judged it (on this thread; queued from the
+    // network thread).
+    void onJudged(const BuzzPress &press);
+    // The debug keys: a press of station (0: host key) through the gate.
+    void debugPress(int station);
 
     // ---- Operations behind keys and buttons.
     void toggleWindow();        // Space
@@ -72,6 +87,7 @@ public:
     void stopCountdown();       // Enter, question loading, Esc on boards
     void manualResult(int station, bool foul); // Shift+Fn, Ctrl+F1/F2
     void hideResult();          // Home
+    void toggleLogView();       // Shift+V
     void addPoints(int sign, bool withSound); // =/+ and -/_
     void scoreButton(int sign); // "加分" / "减分"
     void openMultiTimer();      // B
@@ -116,6 +132,10 @@ private:
     void reportSave();
     void startCountdownPanel();
     void present(int station, bool foul);
+    bool presentPendingDecision();
+    void showLead();
+    void refreshLogView();
+    void appendToDayFile(const BuzzPress &press);
     void runPlan(const QList<ResultStep> &plan);
     void runSteps();
     void showStationResult(int station);
@@ -132,6 +152,12 @@ private:
     void defaultResumeMedia();
 
     Tfrm_grbdt &m_screen;
+    BuzzGate *m_gate = nullptr;
+    BuzzGate *m_ownGate = nullptr; // when the program hands none (tests)
+    int m_presentedWindow = 0;     // the gate window whose decision is on screen
+    bool m_showLead = false;       // [抢答设置] "显示抢答时间差"
+    BuzzLogFile m_logFile;
+    QString m_logError;
     int m_scoringMode = 1;
     int m_scoreSign = 1;
     QList<ResultStep> m_plan;

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -114,6 +115,15 @@ BuzzResultView::BuzzResultView(QWidget *panel, AnimationPlayer *flash, QObject *
     lab_qiangda->setShadowDepth(2);
     lab_qiangda->setAlignment(Qt::AlignCenter);
     lab_qiangda->setWordWrap(true);
+    lab_qdsjc = new ShadowLabel(box);
+    lab_qdsjc->setObjectName(QStringLiteral("lab_qdsjc"));
+    lab_qdsjc->setGeometry(0, 296, 653, 56);
+    lab_qdsjc->setFont(pixelFontOf(QStringLiteral("黑体"), 40));
+    lab_qdsjc->setColor(QColor(128, 0, 0));
+    lab_qdsjc->setShadowColor(QColor(160, 160, 160));
+    lab_qdsjc->setShadowDepth(1);
+    lab_qdsjc->setAlignment(Qt::AlignCenter);
+    lab_qdsjc->hide();
     time_qdxg = new QTimer(this);
     time_qdxg->setObjectName(QStringLiteral("time_qdxg"));
     time_qdxg->setInterval(kBlinkMs);
@@ -125,6 +135,7 @@ void BuzzResultView::showResult(const QString &teamName)
 {
     lab_qiangda->setText(teamName);
     lab_qiangda->setColor(QColor(0, 0, 128));
+    lab_qdsjc->hide();
     m_red = false;
     m_panel->setGeometry(0, 0, 1024, 768);
     m_panel->raise();
@@ -133,10 +144,53 @@ void BuzzResultView::showResult(const QString &teamName)
     time_qdxg->start();
 }
 
+void BuzzResultView::showLead(const QString &text)
+{
+    lab_qdsjc->setText(text);
+    lab_qdsjc->show();
+    lab_qdsjc->raise();
+}
+
 void BuzzResultView::hideResult()
 {
     time_qdxg->stop();
+    lab_qdsjc->hide();
     m_panel->hide();
+}
+
+// ---- Buzz log.
+
+BuzzLogView::BuzzLogView(QWidget *parent) : m_panel(new QWidget(parent))
+{
+    m_panel->setObjectName(QStringLiteral("Panel_qdjl"));
+    m_panel->setGeometry(162, 134, 700, 500);
+    m_panel->setAutoFillBackground(true);
+    QPalette pal = m_panel->palette();
+    pal.setColor(QPalette::Window, QColor(236, 233, 216));
+    m_panel->setPalette(pal);
+    lab_qdjl = new QLabel(m_panel);
+    lab_qdjl->setObjectName(QStringLiteral("lab_qdjl"));
+    lab_qdjl->setTextFormat(Qt::PlainText);
+    lab_qdjl->setGeometry(10, 6, 680, 44);
+    lab_qdjl->setWordWrap(true);
+    lab_qdjl->setFont(pixelFontOf(QStringLiteral("宋体"), 15, true));
+    memo_qdjg = new QPlainTextEdit(m_panel);
+    memo_qdjg->setObjectName(QStringLiteral("memo_qdjg"));
+    memo_qdjg->setGeometry(10, 52, 680, 438);
+    memo_qdjg->setReadOnly(true);
+    memo_qdjg->setFocusPolicy(Qt::NoFocus);
+    memo_qdjg->setFont(pixelFontOf(QStringLiteral("宋体"), 15));
+    m_panel->hide();
+}
+
+void BuzzLogView::setLines(int window, const QStringList &lines, const QString &problem)
+{
+    QString head = window > 0 ? QStringLiteral("抢答记录：第 %1 次抢答，%2 次按键（Shift+V 关闭）").arg(window).arg(lines.size())
+                              : QStringLiteral("抢答记录：尚未开始抢答（Shift+V 关闭）");
+    if (!problem.isEmpty())
+        head += QLatin1Char('\n') + problem;
+    lab_qdjl->setText(head);
+    memo_qdjg->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 bool BuzzResultView::isShown() const { return !m_panel->isHidden(); }

@@ -10,6 +10,7 @@
 class AnimationPlayer;
 class MultiTimer;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class QWidget;
@@ -41,9 +42,13 @@ public:
     AnimationPlayer *flash() const { return m_flash; }
     QWidget *box = nullptr;
     ShadowLabel *lab_qiangda = nullptr;
+    // By how much the buzz-in won ("+0.012 秒"), under the name; hidden until
+    // the lead is known and when the setting is off.
+    ShadowLabel *lab_qdsjc = nullptr;
     QTimer *time_qdxg = nullptr;
 
     void showResult(const QString &teamName);
+    void showLead(const QString &text);
     // Stop the blink and hide the panel.
     void hideResult();
     bool isShown() const;
@@ -54,6 +59,20 @@ private:
     QWidget *m_panel;
     AnimationPlayer *m_flash;
     bool m_red = false;
+};
+
+// Panel_qdjl: the buzz log of the current window (Shift+V), one line per
+// press with its time relative to "开始" or to the opening, in memo_qdjg.
+class BuzzLogView {
+public:
+    explicit BuzzLogView(QWidget *parent);
+    QWidget *panel() const { return m_panel; }
+    QLabel *lab_qdjl = nullptr; // heading: the window and, if any, a file problem
+    QPlainTextEdit *memo_qdjg = nullptr;
+    void setLines(int window, const QStringList &lines, const QString &problem);
+
+private:
+    QWidget *m_panel;
 };
 
 // Panel_jishi: twelve station slots (name panel, picture, time label), the

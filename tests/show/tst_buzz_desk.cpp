@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QPlainTextEdit>
 #include <QTimer>
+#include <thread>
 
 using Settings3 = QList<std::tuple<QString, QString, QString>>;
 
@@ -79,6 +81,8 @@ private slots:
     void timingPanelsAndEscape();
     void buzzModeControls();
     void debugKeyInjectsBuzz();
+    void verdictAtArrivalLeadAndLog();
+    void decisionMadeWhileBusyIsShownBeforeReopening();
 };
 
 void TestBuzzDesk::fullQuestionInModeOne()
@@ -87,7 +91,7 @@ void TestBuzzDesk::fullQuestionInModeOne()
                    {"抢答设置", "抢答窗口显示时间", "3"}, {"竞赛设置", "基础分", "100"},
                    {"竞赛环节1设置", "加减分值", "10"}});
     QVERIFY(h.enterRound(1));
-    QCOMPARE(h.ctx().buzzRouter->buzzSink(), static_cast<BuzzSink *>(h.desk));
+    QCOMPARE(h.ctx().buzzRouter->buzzSink(), static_cast<BuzzSink *>(&h.desk->gate()));
     QSignalSpy shown(h.desk, &BuzzDesk::resultShown);
     h.ctx().buzzRouter->buzzIn(3, BuzzSource::Network, 0); // closed window: nothing
     QVERIFY(!h.resultShown());
@@ -103,7 +107,7 @@ void TestBuzzDesk::fullQuestionInModeOne()
     QCOMPARE(h.s()->Shape_qdxs->color(), QColor(Qt::red));
     QCOMPARE(h.clips.played, QStringList{"qdcg"});
     h.press(Qt::Key_Space); // ignored while the result is on screen
-    QVERIFY(!h.desk->window.isOpen());
+    QVERIFY(!h.desk->windowState().isOpen());
     h.finishResult();
     QCOMPARE(h.clips.played, (QStringList{"qdcg", "3h"}));
     QVERIFY(!h.resultShown());
@@ -120,7 +124,9 @@ void TestBuzzDesk::fullQuestionInModeOne()
     // The score survives closing the round and entering it again.
     h.press(Qt::Key_Escape);
     QVERIFY(h.top() != h.s());
-    QVERIFY(h.ctx().buzzRouter->buzzSink() == nullptr);
+    QVERIFY(!h.desk->gate().isAccepting()); // presses are refused off the round screen
+    h.ctx().buzzRouter->buzzIn(3, BuzzSource::Network, 0);
+    QCOMPARE(h.desk->gate().windowLog().size(), 2);
     QVERIFY(h.enterRound(1));
     QCOMPARE(h.s()->lab_fz[2]->text(), QStringLiteral("110"));
     QVERIFY(h.dialogs.all().isEmpty());
@@ -163,7 +169,7 @@ void TestBuzzDesk::modeTwoCountdownFoulAndSuccess()
     // Shift+Space with the window closed: only the countdown.
     h.press(Qt::Key_Space, Qt::ShiftModifier);
     QVERIFY(!h.s()->panel_qddjs->isHidden());
-    QVERIFY(!h.desk->window.isOpen());
+    QVERIFY(!h.desk->windowState().isOpen());
     QCOMPARE(h.s()->Shape_qdxs->color(), QColor(Qt::red));
 }
 
@@ -176,7 +182,7 @@ void TestBuzzDesk::modeFourHostKeyFromClient()
     h.ctx().buzzRouter->buzzIn(0, BuzzSource::Network, 0); // "khd0"
     QVERIFY(!h.resultShown());
     QCOMPARE(h.s()->Shape_qdxs->color(), QColor(Qt::red));
-    QVERIFY(h.desk->window.isOpen() && h.desk->window.goSignal());
+    QVERIFY(h.desk->windowState().isOpen() && h.desk->windowState().goSignal());
     h.ctx().buzzRouter->buzzIn(13, BuzzSource::Network, 0); // unknown station
     h.ctx().buzzRouter->buzzIn(7, BuzzSource::Network, 0);  // above the 6 teams
     QVERIFY(!h.resultShown());
@@ -335,7 +341,7 @@ void TestBuzzDesk::timingPanelsAndEscape()
     MultiTimerView *m = h.desk->multiView;
     QVERIFY(!h.s()->Panel_jishi->isHidden());
     QCOMPARE(h.s()->Shape_qdxs->color(), QColor(Qt::red));
-    QVERIFY(!h.desk->window.isOpen());
+    QVERIFY(!h.desk->windowState().isOpen());
     QCOMPARE(m->Panel_js[0]->text(), QStringLiteral("一号"));
     QVERIFY(m->Panel_js[3]->isVisibleTo(h.s()->Panel_jishi));
     QVERIFY(!m->Panel_js[4]->isVisibleTo(h.s()->Panel_jishi));
@@ -344,7 +350,7 @@ void TestBuzzDesk::timingPanelsAndEscape()
     QTest::mouseClick(m->Button4, Qt::LeftButton);
     QVERIFY(h.desk->Timer1->isActive());
     h.press(Qt::Key_Space); // no buzz window over a timing panel
-    QVERIFY(!h.desk->window.isOpen());
+    QVERIFY(!h.desk->windowState().isOpen());
     h.press(Qt::Key_Escape); // the clock runs: nothing
     QVERIFY(!h.s()->Panel_jishi->isHidden());
     QTest::mouseClick(m->Panel_js[1], Qt::LeftButton); // station 2 stops
@@ -381,20 +387,20 @@ void TestBuzzDesk::buzzModeControls()
     QVERIFY(!h.s()->but_zcr->isEnabled());
     QTest::mouseClick(h.s()->lab_qdms_bz, Qt::LeftButton);
     QCOMPARE(h.s()->lab_qdms_bz->text(), QStringLiteral("4"));
-    QCOMPARE(h.desk->window.mode(), 4);
+    QCOMPARE(h.desk->windowState().mode(), 4);
     QCOMPARE(h.ctx().settings.text("抢答设置", "抢答模式"), QStringLiteral("4"));
     QVERIFY(!h.s()->but_zcr->isEnabled()); // the cycle leaves the button alone
     QTest::mouseClick(h.s()->lab_qdms_bz, Qt::LeftButton);
     QCOMPARE(h.s()->lab_qdms_bz->text(), QStringLiteral("1"));
     h.s()->combo_qdms->setCurrentIndex(3);
     emit h.s()->combo_qdms->activated(3);
-    QCOMPARE(h.desk->window.mode(), 4);
+    QCOMPARE(h.desk->windowState().mode(), 4);
     QVERIFY(h.s()->but_zcr->isEnabled());
     // "主持人键" gives the signal in mode 4.
     h.press(Qt::Key_Space);
-    QVERIFY(!h.desk->window.goSignal());
+    QVERIFY(!h.desk->windowState().goSignal());
     QTest::mouseClick(h.s()->but_zcr, Qt::LeftButton);
-    QVERIFY(h.desk->window.goSignal());
+    QVERIFY(h.desk->windowState().goSignal());
     emit h.s()->combo_jfms->activated(2);
     QCOMPARE(h.desk->scoringMode(), 3);
     QCOMPARE(h.ctx().settings.text("竞赛设置", "显示单个分数屏"), QStringLiteral("3"));
@@ -409,6 +415,88 @@ void TestBuzzDesk::debugKeyInjectsBuzz()
     QVERIFY(h.resultShown());
     QCOMPARE(h.desk->resultView->lab_qiangda->text(), QStringLiteral("橙队"));
     QCOMPARE(h.s()->selected_station, 2);
+}
+
+void TestBuzzDesk::verdictAtArrivalLeadAndLog()
+{
+    BuzzHarness h({{"抢答设置", "抢答模式", "2"}, {"抢答设置", "抢答结果音效模式", "0"},
+                   {"抢答设置", "抢答窗口显示时间", "3"}, {"抢答设置", "显示抢答时间差", "1"}});
+    QVERIFY(h.enterRound(1));
+    h.press(Qt::Key_Space);
+    // Pressed now, handed over only after the screen has shown "开始" (a
+    // busy screen, a slow link): judged by when it arrived, a foul.
+    const qint64 early = monotonicNs();
+    for (int i = 0; i < 3; ++i)
+        h.desk->startCountdownTick();
+    QCOMPARE(h.desk->startView->lab_qddjs->text(), QStringLiteral("开始"));
+    h.ctx().buzzRouter->buzzIn(4, BuzzSource::Serial, early);
+    QVERIFY(h.resultShown());
+    QCOMPARE(h.clips.played.last(), QStringLiteral("qdfg"));
+    QVERIFY(h.desk->resultView->lab_qdsjc->isHidden()); // no next press yet
+    // The next station's press tells by how much: shown under the name.
+    const qint64 decided = h.desk->gate().decision().stampNs;
+    h.ctx().buzzRouter->buzzIn(2, BuzzSource::Network, decided + 12'000'000);
+    QVERIFY(!h.desk->resultView->lab_qdsjc->isHidden());
+    QCOMPARE(h.desk->resultView->lab_qdsjc->text(), QStringLiteral("+0.012 秒"));
+    // Shift+V lists the window's presses.
+    h.press(Qt::Key_V, Qt::ShiftModifier);
+    QVERIFY(h.desk->logView->panel()->isVisible());
+    const QStringList lines = h.desk->logView->memo_qdjg->toPlainText().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("#1  4号  开始前 -")) && lines[0].endsWith(QStringLiteral("犯规  串口")),
+             qPrintable(lines[0]));
+    QVERIFY2(lines[1].endsWith(QStringLiteral("已有结果（落后 0.012 秒）  网络")), qPrintable(lines[1]));
+    if (!qEnvironmentVariableIsEmpty("QD_SHOTS")) {
+        h.s()->grab().save(qEnvironmentVariable("QD_SHOTS") + QStringLiteral("/buzz_log.png"));
+        h.press(Qt::Key_V, Qt::ShiftModifier);
+        h.s()->grab().save(qEnvironmentVariable("QD_SHOTS") + QStringLiteral("/buzz_lead.png"));
+    } else {
+        h.press(Qt::Key_V, Qt::ShiftModifier);
+    }
+    QVERIFY(!h.desk->logView->panel()->isVisible());
+    // Every press went to the day's file in the program folder.
+    QFile f(h.ctx().folder.buzzLogFile(QDate::currentDate()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList fileLines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(fileLines.size(), 2);
+    QVERIFY(fileLines[0].contains(QStringLiteral("窗口1  模式2  #1  4号")));
+    QVERIFY(fileLines[1].contains(QStringLiteral("#2  2号")));
+    // With the setting off the lead stays hidden.
+    h.finishResult();
+    IniFile(h.fx.path("config/config.ini")).write(QStringLiteral("抢答设置"), QStringLiteral("显示抢答时间差"), QStringLiteral("0"));
+    h.press(Qt::Key_Escape);
+    QVERIFY(h.enterRound(1));
+    h.press(Qt::Key_Space);
+    for (int i = 0; i < 3; ++i)
+        h.desk->startCountdownTick();
+    h.ctx().buzzRouter->buzzIn(5, BuzzSource::Network, 0);
+    h.ctx().buzzRouter->buzzIn(6, BuzzSource::Network, 0);
+    QVERIFY(h.resultShown());
+    QVERIFY(h.desk->resultView->lab_qdsjc->isHidden());
+    QVERIFY(h.desk->gate().decision().leadNs >= 0);
+}
+
+void TestBuzzDesk::decisionMadeWhileBusyIsShownBeforeReopening()
+{
+    // A press judged on another thread while this one is busy: its report is
+    // still queued when the host presses Space. Space shows the decision
+    // instead of opening a new window over it, and the late report changes
+    // nothing.
+    BuzzHarness h({{"抢答设置", "抢答模式", "1"}, {"抢答设置", "抢答结果音效模式", "0"}});
+    QVERIFY(h.enterRound(1));
+    QSignalSpy shown(h.desk, &BuzzDesk::resultShown);
+    h.press(Qt::Key_Space);
+    std::thread other([&] { h.desk->gate().press(5, BuzzSource::Network, 0); });
+    other.join();
+    QCOMPARE(shown.size(), 0); // the report waits in this thread's queue
+    QCOMPARE(h.desk->gate().decision().station, 5);
+    h.press(Qt::Key_Space);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(h.desk->resultView->lab_qiangda->text(), QStringLiteral("青队"));
+    QVERIFY(!h.desk->windowState().isOpen());
+    QCoreApplication::processEvents();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(h.desk->gate().windowNumber(), 1);
 }
 
 QTEST_MAIN(TestBuzzDesk)
