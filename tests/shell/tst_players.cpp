@@ -22,6 +22,7 @@ private slots:
     void realMediaPlayerFinishesAndReportsBadFiles();
     void embeddedPlayers();
     void realEmbeddedPlayerShowsVideo();
+    void playersDyingWhilePlayingAreSilent();
     void animationFileResolution();
     void recordingAnimationPlayer();
     void realAnimationPlayerFrames();
@@ -135,6 +136,28 @@ void TestPlayers::embeddedPlayers()
         QCOMPARE(p->url(), QString());
         QCOMPARE(errors.count(), 1);
     }
+}
+
+// A player destroyed while it plays (program exit with a question on screen)
+// tells nobody: the screen that listens is being destroyed around it.
+void TestPlayers::playersDyingWhilePlayingAreSilent()
+{
+    auto *embedded = new QtEmbeddedPlayer;
+    auto *music = new QtMediaPlayer;
+    bool dying = false;
+    int heardWhileDying = 0;
+    connect(embedded, &EmbeddedPlayer::playStateChanged, this, [&] { heardWhileDying += dying; });
+    connect(music, &MediaPlayer::finished, this, [&] { heardWhileDying += dying; });
+    connect(music, &MediaPlayer::errorOccurred, this, [&] { heardWhileDying += dying; });
+    embedded->setUrl(asset("多媒体素材/题目/音频题/音频2.wav"));
+    music->setFileName(asset("多媒体素材/题目/音频题/音频1.mp3"));
+    QVERIFY(music->open());
+    music->play();
+    QTRY_VERIFY_WITH_TIMEOUT(embedded->isPlaying() && music->isPlaying(), 5000);
+    dying = true;
+    delete embedded;
+    delete music;
+    QCOMPARE(heardWhileDying, 0);
 }
 
 // A missing decoder can play the sound with no picture and no error, so count frames.

@@ -41,6 +41,10 @@ QtMediaPlayer::QtMediaPlayer(QObject *parent)
 
 QtMediaPlayer::~QtMediaPlayer()
 {
+    // Stopping emits state changes; nobody may hear them from a player that
+    // is going (its listeners may be half destroyed already).
+    m_player->disconnect(this);
+    blockSignals(true);
     m_player->stop();
 }
 
@@ -142,7 +146,14 @@ QtEmbeddedPlayer::QtEmbeddedPlayer(QWidget *parent)
     });
 }
 
-QtEmbeddedPlayer::~QtEmbeddedPlayer() { m_player->stop(); }
+QtEmbeddedPlayer::~QtEmbeddedPlayer()
+{
+    // As above: the screen that listens to the play state (it moves the focus)
+    // is being destroyed around this player at program exit.
+    m_player->disconnect(this);
+    blockSignals(true);
+    m_player->stop();
+}
 
 void QtEmbeddedPlayer::setUrl(const QString &path)
 {
