@@ -7,7 +7,10 @@
 // then the team display and the leaderboard. When a round runs out its
 // questions are made unused again, so the show never ends before the time.
 //
-//   bench_memory_soak [--seconds N] [--report S] [--warmup S]
+//   bench_memory_soak [--seconds N] [--report S] [--warmup S] [--multimedia]
+//
+// --multimedia plays round 1 only, with multimedia questions only (audio,
+// video and animation, one after another).
 //
 // Prints the resident set size (RSS) every S seconds, then the RSS after the
 // warm-up and at the end. Needs an audio device (run under scripts/with_audio).
@@ -66,6 +69,22 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    const bool multimediaOnly = args.contains(QStringLiteral("--multimedia"));
+    if (multimediaOnly) {
+        Bank bank;
+        bank.open(fx.path(QStringLiteral("database/sys_main.db")));
+        bank.deleteRound(0, QStringLiteral("必答题"));
+        const QStringList files = {QStringLiteral("音频1.mp3"), QStringLiteral("视频1.mpg"), QStringLiteral("动画1.swf"),
+                                   QStringLiteral("音频2.wav")};
+        for (int i = 1; i <= 40; ++i) {
+            Question q;
+            q.bshj = QStringLiteral("必答题");
+            q.ctsx = i;
+            q.tmlx = QStringLiteral("多媒体题");
+            q.tmmc = files[i % files.size()];
+            bank.append(q);
+        }
+    }
     {
         IniFile ini(fx.path(QStringLiteral("config/config.ini")));
         ini.writeSections({{QStringLiteral("抢答设置"), {{QStringLiteral("抢答模式"), QStringLiteral("1")},
@@ -108,7 +127,7 @@ int main(int argc, char **argv)
     const int cycle[] = {1, 4, 5, 10};
     int station = 1;
     while (elapsedS() < seconds) {
-        const int r = cycle[rounds % 4];
+        const int r = multimediaOnly ? 1 : cycle[rounds % 4];
         ++rounds;
         ctx.state.current_round = r;
         if (!ctx.stack->push(round)) {
@@ -118,7 +137,7 @@ int main(int argc, char **argv)
         const QString name = ctx.state.current_round_name;
         for (int q = 0; q < 200 && elapsedS() < seconds; ++q) {
             key(Qt::Key_Up);
-            wait(250);
+            wait(multimediaOnly ? 1500 : 250); // media questions play a while
             if (round->question_kind.isEmpty())
                 break; // the round is used up
             ++questions;

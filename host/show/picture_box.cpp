@@ -11,6 +11,13 @@ bool PictureBox::load(const QString &path)
 {
     QImageReader r(path);
     r.setDecideFormatFromContent(true);
+    // The picture is only ever drawn over this box: a camera photo is decoded
+    // at no more than twice the box's pixels (sharp on a scaled projector too)
+    // instead of holding tens of megabytes per picture.
+    const QSize box = size() * devicePixelRatioF() * 2;
+    const QSize full = r.size();
+    if (!box.isEmpty() && full.isValid() && (full.width() > box.width() || full.height() > box.height()))
+        r.setScaledSize(full.scaled(box, Qt::KeepAspectRatioByExpanding).boundedTo(full));
     const QImage img = r.read();
     if (img.isNull())
         return false;

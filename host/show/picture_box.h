@@ -14,6 +14,8 @@ public:
     void clear();
     bool hasPicture() const { return !m_pixmap.isNull(); }
     QString path() const { return m_path; }
+    // Pixels held for the picture (bounded by the box's size).
+    QSize pictureSize() const { return m_pixmap.size(); }
     // Painted while no picture is loaded (designed artwork stand-in); an
     // invalid fill colour (the default) paints nothing.
     void setFallback(const QColor &fill, const QColor &border, int radius = 12);

@@ -328,6 +328,26 @@ private slots:
         QCOMPARE(dialogs.errors.size(), 1);
     }
 
+    void cameraPhotoIsHeldAtStageSize()
+    {
+        const QString path = fx->path("多媒体素材/题目/图片题/照片.png");
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage big(4200, 2800, QImage::Format_RGB32);
+        big.fill(Qt::red);
+        QVERIFY(big.save(path));
+        Question q = make(cfg::kPicture, 1);
+        q.tmmc = QStringLiteral("照片.png");
+        add(q);
+        QVERIFY(pres->next_question());
+        const QSize held = p.image_tupianti->pictureSize();
+        const QSize box = p.image_tupianti->size() * 2;
+        // Aspect kept, one side at twice the box: 2304 x 1536 for a 1024 x 768 box.
+        QVERIFY2(held.width() < 4200 && qMin(held.width() - box.width(), held.height() - box.height()) == 0,
+                 qPrintable(QStringLiteral("%1x%2").arg(held.width()).arg(held.height())));
+        // Drawn over the box as before: the same picture, fewer pixels.
+        QCOMPARE(p.image_tupianti->grab().toImage().pixelColor(10, 10), QColor(Qt::red));
+    }
+
     void pictureAndItsAnswer()
     {
         writeImage(fx->path("多媒体素材/题目/图片题/题图.png"), Qt::blue);
