@@ -8,10 +8,12 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <atomic>
 #include <optional>
 
 namespace {
 int g_failAfter = -1;
+std::atomic<int> g_replacements{0};
 
 // Files whose writes were refused because they do not decode; a second refusal
 // of the same file is flagged as a repeat so callers need not say it twice.
@@ -291,6 +293,8 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 void IniFile::failNextWriteAfter(int bytes) { g_failAfter = bytes; }
 
+int IniFile::replacements() { return g_replacements.load(); }
+
 bool IniFile::exists() const { return QFileInfo::exists(m_path); }
 
 IniFile::Encoding IniFile::encoding() const
@@ -431,5 +435,6 @@ bool IniFile::writeSections(const QList<SectionPairs> &changes)
         m_error = QStringLiteral("无法写入文件 %1：%2").arg(m_path, out.errorString());
         return false;
     }
+    ++g_replacements;
     return true;
 }

@@ -64,6 +64,8 @@ public:
     // Test hook: the next write fails after this many bytes of the new content
     // have been written to the temporary file (-1 = off).
     static void failNextWriteAfter(int bytes);
+    // Test hook: how many files all IniFiles have replaced in this process.
+    static int replacements();
 
 private:
     QString m_path;

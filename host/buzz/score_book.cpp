@@ -4,6 +4,8 @@
 #include "common/text_codec.h"
 #include "host/shell/ui/broadcaster.h"
 
+#include <climits>
+
 namespace {
 const QString kTeams = QStringLiteral("参赛队伍");
 const QString kScores = QStringLiteral("得分");
@@ -19,9 +21,14 @@ void ScoreBook::load(int baseScore, int teamCount, QStringList *errors)
     for (int i = 1; i <= m_teams; ++i) {
         const QString stored = ini.read(kScores, stationKey(i), QStringLiteral("0"));
         const auto d = parseIntStrict(stored);
+        const qint64 total = qint64(m_base) + d.value_or(0);
         if (!d && errors)
-            *errors << notAnIntegerMessage(stored);
-        m_scores[i - 1] = m_base + d.value_or(0);
+            *errors << QStringLiteral("%1 [%2] %3=%4：%5").arg(m_path, kScores, stationKey(i), stored, notAnIntegerMessage(stored));
+        else if ((total < INT_MIN || total > INT_MAX) && errors)
+            *errors << QStringLiteral("%1 [%2] %3=%4：加上基础分 %5 后超出整数范围，按基础分显示")
+                           .arg(m_path, kScores, stationKey(i), stored)
+                           .arg(m_base);
+        m_scores[i - 1] = (d && total >= INT_MIN && total <= INT_MAX) ? int(total) : m_base;
     }
 }
 
@@ -38,8 +45,11 @@ bool ScoreBook::save()
     for (int i = 1; i <= m_teams; ++i)
         pairs.append({stationKey(i), QString::number(m_scores[i - 1] - m_base)});
     IniFile ini(m_path);
-    if (!ini.writeMany(kScores, pairs) || !ini.writeMany(kBackup, pairs)) {
-        m_error = ini.lastError();
+    // Both sections in one replacement: a crash leaves both old or both new.
+    if (!ini.writeSections({{kScores, pairs}, {kBackup, pairs}})) {
+        // An undecodable file was already reported once; say it again only
+        // when something else went wrong.
+        m_error = ini.lastErrorRepeats() ? QString() : ini.lastError();
         return false;
     }
     m_error.clear();
@@ -74,20 +84,40 @@ std::optional<int> ScoreBook::stepAmount(int round, const QString &pointValue, i
     return parseIntStrict(pointValue);
 }
 
-bool ScoreBook::addToHighlighted(int amount)
+std::optional<int> ScoreBook::checkedSum(int station, qint64 amount)
+{
+    const qint64 now = m_scores[station - 1];
+    const qint64 sum = now + amount; // |amount| < 2^33: no 64-bit overflow
+    if (sum >= INT_MIN && sum <= INT_MAX && sum - m_base >= INT_MIN && sum - m_base <= INT_MAX)
+        return int(sum);
+    m_error = QStringLiteral("%1号的分数 %2 %3 %4 超出了整数范围（-2147483648 .. 2147483647），分数未改变。")
+                  .arg(station)
+                  .arg(now)
+                  .arg(amount < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                  .arg(amount < 0 ? -amount : amount);
+    return std::nullopt;
+}
+
+bool ScoreBook::addToHighlighted(qint64 amount)
 {
     if (m_highlight < 1)
         return false;
-    m_scores[m_highlight - 1] += amount;
+    const auto sum = checkedSum(m_highlight, amount);
+    if (!sum)
+        return false;
+    m_scores[m_highlight - 1] = *sum;
     commit();
     return true;
 }
 
-bool ScoreBook::addToStation(int station, int amount)
+bool ScoreBook::addToStation(int station, qint64 amount)
 {
     if (station < 1 || station > kStations)
         return false;
-    m_scores[station - 1] += amount;
+    const auto sum = checkedSum(station, amount);
+    if (!sum)
+        return false;
+    m_scores[station - 1] = *sum;
     commit();
     return true;
 }
@@ -100,7 +130,7 @@ std::optional<QString> ScoreBook::applyTyped(const QString &typed, int sign)
     const auto v = parseIntStrict(t);
     if (!v)
         return notAnIntegerMessage(t);
-    if (m_highlight >= 1)
-        addToHighlighted(sign * *v);
+    if (m_highlight >= 1 && !addToHighlighted(qint64(sign) * *v) && !m_error.isEmpty())
+        return m_error;
     return std::nullopt;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The running scores of the twelve stations and the score file fenshu.ini:
 // [参赛队伍] team names, [得分] and [得分备份] the score minus the base score.
-// Every change is saved at once (both sections) and broadcast to the clients
+// Every change is saved at once (both sections in one replacement of the file,
+// so the backup is never a step behind) and broadcast to the clients
 // as "ORDER". A failing write is reported through lastError(); the scores keep
 // their new values and the next successful save writes them all.
 #include "common/net_record.h"
@@ -56,11 +57,13 @@ public:
     // is not an integer.
     static std::optional<int> stepAmount(int round, const QString &pointValue, int step);
 
-    // Adds sign * amount to the highlighted station and commits. False (and
-    // nothing done) when no station is highlighted.
-    bool addToHighlighted(int amount);
-    // A click on station's score label: +/- the step, then commit.
-    bool addToStation(int station, int amount);
+    // Adds amount (signed) to the highlighted station and commits. False (and
+    // nothing done) when no station is highlighted, or when the new score or
+    // its difference to the base score would not be an integer any more: then
+    // lastError() says so and the score stays as it was.
+    bool addToHighlighted(qint64 amount);
+    // A click on station's score label: +/- the step, then commit (checked as above).
+    bool addToStation(int station, qint64 amount);
     // The full-screen score window's entry: typed points (empty = 0) added with
     // sign to the highlighted station. Returns the error text when the entry is
     // not an integer (nothing changes then).
@@ -74,6 +77,8 @@ private:
     int m_teams = 0;
     int m_highlight = 0;
     QString m_error;
+    // score + amount when it and its difference to the base are integers.
+    std::optional<int> checkedSum(int station, qint64 amount);
     static std::array<int, kStations> filled()
     {
         std::array<int, kStations> a;

@@ -1,5 +1,7 @@
 #include "host/shell/launcher.h"
 
+#include <QMouseEvent>
+
 #include "host/bank/bank.h"
 #include "host/shell/ui/app_context.h"
 #include "host/shell/ui/dialogs.h"
@@ -163,6 +165,10 @@ bool Tfrm_main::eventFilter(QObject *o, QEvent *e)
             highlights[i]->hide();
             break;
         case QEvent::MouseButtonRelease:
+            // Only a left click opens a tile (right presses are discarded
+            // program-wide, but their releases still arrive).
+            if (static_cast<QMouseEvent *>(e)->button() != Qt::LeftButton)
+                return true;
             openTile(i);
             return true;
         default:

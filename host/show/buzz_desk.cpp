@@ -734,7 +734,7 @@ void BuzzDesk::addPoints(int sign, bool withSound)
         scoreWindow->open(scores.teamName(h), scores.score(h), false);
         scoreWait(1000, [this, h, sign, a = *amount] {
             scores.setHighlighted(h);
-            scores.addToHighlighted(sign * a);
+            scores.addToHighlighted(qint64(sign) * a);
             syncScoreLabels();
             scoreWindow->setScore(scores.score(h));
             reportSave();
@@ -742,7 +742,7 @@ void BuzzDesk::addPoints(int sign, bool withSound)
         });
         return;
     }
-    scores.addToHighlighted(sign * *amount);
+    scores.addToHighlighted(qint64(sign) * *amount);
     syncScoreLabels();
     reportSave();
 }
@@ -833,7 +833,7 @@ void BuzzDesk::scoreLabelReleased(int station, Qt::MouseButton button, Qt::Keybo
     if (button == Qt::LeftButton)
         scores.addToStation(station, step);
     else if (button == Qt::RightButton)
-        scores.addToStation(station, -step);
+        scores.addToStation(station, -qint64(step));
     else
         return;
     syncScoreLabels();

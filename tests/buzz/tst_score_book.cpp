@@ -17,6 +17,8 @@ private slots:
     void orderCarriesTwelveScores();
     void failingWriteIsReportedAndCaughtUp();
     void badStoredValueIsReported();
+    void arithmeticOutsideTheIntegersIsRefused_data();
+    void arithmeticOutsideTheIntegersIsRefused();
 };
 
 namespace {
@@ -51,6 +53,12 @@ void TestScoreBook::addWritesBothSections()
     // A click on a label changes that station, highlighted or not.
     book.addToStation(1, -10);
     QCOMPARE(ini.read("得分备份", "1号"), QStringLiteral("-10"));
+    // Both sections in one replacement of the file: never a step apart.
+    const int replaced = IniFile::replacements();
+    QVERIFY(book.addToHighlighted(5));
+    QCOMPARE(IniFile::replacements() - replaced, 1);
+    QCOMPARE(ini.read("得分", "3号"), QStringLiteral("15"));
+    QCOMPARE(ini.read("得分备份", "3号"), QStringLiteral("15"));
 }
 
 void TestScoreBook::baseChangeBetweenRounds()
@@ -125,6 +133,55 @@ void TestScoreBook::badStoredValueIsReported()
     QVERIFY(errors[0].contains("abc"));
     QCOMPARE(book.score(2), 100);
     QCOMPARE(book.score(3), 105);
+}
+
+void TestScoreBook::arithmeticOutsideTheIntegersIsRefused_data()
+{
+    QTest::addColumn<int>("base");
+    QTest::addColumn<QString>("stored"); // [得分] 3号
+    QTest::addColumn<qint64>("amount");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("score"); // station 3 afterwards
+    QTest::newRow("base near the top plus a huge step") << 2147483640 << "0" << qint64(2147483647) << false << 2147483640;
+    QTest::newRow("up to the top exactly") << 2147483640 << "0" << qint64(7) << true << INT_MAX;
+    QTest::newRow("one past the top") << 2147483640 << "0" << qint64(8) << false << 2147483640;
+    QTest::newRow("down to the bottom exactly") << -2147483640 << "0" << qint64(-8) << true << INT_MIN;
+    QTest::newRow("one past the bottom") << -2147483640 << "-8" << qint64(-1) << false << INT_MIN;
+    // The score fits, but its difference to the base could not be stored.
+    QTest::newRow("difference too big") << -10 << "2147483645" << qint64(5) << false << 2147483635;
+    QTest::newRow("typed minus the lowest integer") << 0 << "0" << qint64(-2147483648LL) << true << INT_MIN;
+}
+
+void TestScoreBook::arithmeticOutsideTheIntegersIsRefused()
+{
+    QFETCH(int, base);
+    QFETCH(QString, stored);
+    QFETCH(qint64, amount);
+    QFETCH(bool, accepted);
+    QFETCH(int, score);
+    ProgramFolderFixture f;
+    RecordingBroadcaster bc;
+    ScoreBook book(fenshu(f, "[得分]\n3号=" + stored + "\n"));
+    book.setBroadcaster(&bc);
+    QStringList loadErrors;
+    book.load(base, 6, &loadErrors);
+    QVERIFY(loadErrors.isEmpty());
+    book.setHighlighted(3);
+    const QByteArray before = f.readBytes("config/fenshu.ini");
+    QCOMPARE(book.addToHighlighted(amount), accepted);
+    QCOMPARE(book.score(3), score);
+    QCOMPARE(book.lastError().isEmpty(), accepted);
+    if (!accepted) {
+        QVERIFY2(book.lastError().contains("3号"), qPrintable(book.lastError()));
+        QCOMPARE(f.readBytes("config/fenshu.ini"), before); // nothing written
+        QVERIFY(bc.sent.isEmpty());                          // nothing sent
+        // The same through a label click and through the typed entry.
+        QVERIFY(!book.addToStation(3, amount));
+        QVERIFY(book.applyTyped(QString::number(amount), +1).has_value());
+        QCOMPARE(book.score(3), score);
+    } else {
+        QCOMPARE(IniFile(book.path()).read("得分备份", "3号"), QString::number(qint64(score) - base));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestScoreBook)

@@ -199,6 +199,9 @@ void TestLauncher::tilesOpenScreensAndEscReturns()
     QVERIFY(l->highlights[1]->isHidden());
     const char *targets[] = {"Tshow_main", "Tfrm_tmlr", "Tfrm_debug", "Tfrm_cssz"};
     for (int i = 0; i < 4; ++i) {
+        // A right-button release (its press is discarded program-wide) opens nothing.
+        QTest::mouseRelease(l->tiles[i], Qt::RightButton);
+        QCOMPARE(program.context().stack->top(), l);
         QTest::mouseClick(l->tiles[i], Qt::LeftButton);
         QCOMPARE(program.context().stack->top()->objectName(), QString(targets[i]));
         QTest::keyClick(program.context().stack->top(), Qt::Key_Escape);
