@@ -3,14 +3,15 @@
 // thread) to the result panel on screen with the team's name, and to the
 // first paint of the show window that shows it. Prints the figures.
 #include "host/buzz/buzz_entry.h"
-#include "host/shell/media/recording_players.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/recording_players.h"
 #include "host/shell/program.h"
-#include "host/shell/ui/app_context.h"
-#include "host/shell/ui/dialogs.h"
-#include "host/shell/ui/screen.h"
-#include "host/show/buzz_desk.h"
-#include "host/show/picture_box.h"
-#include "host/show/round_screen.h"
+#include "host/kit/app_context.h"
+#include "host/kit/dialogs.h"
+#include "host/kit/screen.h"
+#include "host/show/ui/buzz_desk.h"
+#include "host/kit/picture_box.h"
+#include "host/show/ui/round_screen.h"
 #include "tests/support/fixture.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "round screen not available\n";
         return 1;
     }
-    ctx.settings.write(QStringLiteral("抢答设置"), QStringLiteral("抢答模式"), QStringLiteral("1"));
+    ctx.settings.setBuzzMode(QStringLiteral("1"));
     ctx.state.current_round = 1;
     ctx.stack->push(round);
     BuzzDesk *desk = round->buzz;

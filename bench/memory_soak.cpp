@@ -17,10 +17,11 @@
 #include "host/bank/bank.h"
 #include "host/buzz/buzz_entry.h"
 #include "host/shell/program.h"
-#include "host/shell/ui/dialogs.h"
-#include "host/shell/ui/screen.h"
-#include "host/show/round_screen.h"
-#include "host/show/show_main.h"
+#include "host/kit/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
+#include "host/kit/screen.h"
+#include "host/show/ui/round_screen.h"
+#include "host/show/ui/control_screen.h"
 #include "tests/support/fixture.h"
 
 #include <QApplication>

@@ -2,13 +2,15 @@
 // 50,000 unused questions of one round, in stored and in random order.
 // Prints the median, 95th percentile and maximum over 300 steps each.
 #include "host/bank/bank.h"
-#include "host/shell/media/recording_players.h"
-#include "host/shell/ui/app_context.h"
-#include "host/shell/ui/broadcaster.h"
-#include "host/shell/ui/dialogs.h"
-#include "host/shell/ui/fonts.h"
-#include "host/show/answer_presenter.h"
-#include "host/show/question_presenter.h"
+#include "tests/support/recording_broadcaster.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/recording_players.h"
+#include "host/kit/app_context.h"
+#include "common/broadcaster.h"
+#include "host/kit/dialogs.h"
+#include "host/kit/fonts.h"
+#include "host/show/ui/answer_presenter.h"
+#include "host/show/ui/question_presenter.h"
 #include "tests/support/fixture.h"
 
 #include <QApplication>

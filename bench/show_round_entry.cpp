@@ -3,12 +3,13 @@
 // demo program folder. With --shots DIR it also saves screenshots of the
 // control screen and of rounds 1, 2, 3, 6 (both modes) and 8.
 #include "common/ini_file.h"
-#include "host/shell/media/recording_players.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/recording_players.h"
 #include "host/shell/program.h"
-#include "host/shell/ui/dialogs.h"
-#include "host/shell/ui/screen.h"
-#include "host/show/round_screen.h"
-#include "host/show/show_main.h"
+#include "host/kit/dialogs.h"
+#include "host/kit/screen.h"
+#include "host/show/ui/round_screen.h"
+#include "host/show/ui/show_main.h"
 #include "tests/support/fixture.h"
 
 #include <QApplication>

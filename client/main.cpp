@@ -5,7 +5,7 @@
 // text and, for "ORDER", the scores then shown); --keys "ITEM,..." runs a key
 // script on the window after start (see common/key_script.h).
 #include "client/buzzpad_window.h"
-#include "common/key_script_widgets.h"
+#include "common/ui/key_script_widgets.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -25,8 +25,35 @@ std::optional<KeyScriptItem> parseItem(const QString &item)
             return std::nullopt;
         return out;
     }
-    if (named("click:", KeyScriptItem::Click) || named("until:", KeyScriptItem::Until))
+    if (named("click:", KeyScriptItem::Click) || named("until:", KeyScriptItem::Until)
+        || named("menu:", KeyScriptItem::Menu) || named("dclick:", KeyScriptItem::DoubleClick)
+        || named("check:", KeyScriptItem::Check) || named("uncheck:", KeyScriptItem::Uncheck))
         return out.name.isEmpty() ? std::nullopt : std::optional(out);
+    if (named("select:", KeyScriptItem::Select) || named("type:", KeyScriptItem::Type)) {
+        // NAME=TEXT: the name ends at the first "="; the text is kept as written
+        // (a typed text may end in blanks).
+        const QString rest = item.mid(item.indexOf(QLatin1Char(':')) + 1);
+        const int eq = rest.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            return std::nullopt;
+        out.name = rest.left(eq).trimmed();
+        out.text = rest.mid(eq + 1);
+        if (out.name.isEmpty())
+            return std::nullopt;
+        if (out.kind == KeyScriptItem::Select) {
+            out.text = out.text.trimmed();
+            if (out.text.startsWith(QLatin1Char('#'))) {
+                bool ok = false;
+                out.index = out.text.mid(1).toInt(&ok);
+                if (!ok || out.index < 1)
+                    return std::nullopt;
+                out.text.clear();
+            } else if (out.text.isEmpty()) {
+                return std::nullopt;
+            }
+        }
+        return out;
+    }
     const QKeySequence seq = QKeySequence::fromString(item, QKeySequence::PortableText);
     if (seq.count() != 1 || seq[0].key() == Qt::Key_unknown)
         return std::nullopt;
@@ -43,12 +70,13 @@ std::optional<QList<KeyScriptItem>> KeyScript::parse(const QString &text, QStrin
         const QString item = raw.trimmed();
         if (item.isEmpty())
             continue;
-        const auto parsed = parseItem(item);
+        auto parsed = parseItem(item);
         if (!parsed) {
             if (error)
                 *error = QStringLiteral("unknown item \"%1\" in the key script").arg(item);
             return std::nullopt;
         }
+        parsed->source = item;
         items << *parsed;
     }
     return items;
@@ -104,6 +132,16 @@ void KeyScript::step()
     case KeyScriptItem::Until:
         if (!m_target->isShown(item.name)) {
             schedule(kUntilPollMs);
+            return;
+        }
+        break;
+    default:
+        if (const QString why = m_target->perform(item); !why.isEmpty()) {
+            std::fprintf(stderr, "key script: cannot do \"%s\" (%s); script stopped\n", qPrintable(item.source),
+                         qPrintable(why));
+            std::fflush(stderr);
+            m_next = int(m_items.size());
+            emit finished();
             return;
         }
         break;

@@ -6,10 +6,20 @@
 //       release, sent to the focus widget of the program's current screen;
 //   "click:NAME": left click on the visible widget named NAME in that screen;
 //   "wait:MS": a pause of MS milliseconds;
-//   "until:NAME": waits until a widget named NAME is visible in that screen.
-// Items are separated by commas (so the comma key itself cannot be given);
-// blanks around items are ignored. A click whose widget is missing stops the
-// script with a message on stderr.
+//   "until:NAME": waits until a widget named NAME is visible in that screen;
+//   "select:NAME=TEXT": chooses the item with that text in the combo box, list
+//       or tab bar NAME ("select:NAME=#N": the N-th item, counted from 1);
+//   "type:NAME=TEXT": replaces the text of the field NAME as if TEXT were
+//       typed (Chinese included), with the signals a person's typing gives;
+//   "menu:NAME": triggers the menu or context-menu action named NAME;
+//   "dclick:NAME": double click on the visible widget NAME (on a list: on its
+//       current item);
+//   "check:NAME" / "uncheck:NAME": ticks or clears the check box, radio
+//       button or checkable button or action NAME (a click when it changes).
+// Items are separated by commas (so neither the comma key nor a comma in a
+// TEXT can be given); blanks around items are ignored. An item that cannot be
+// done (no such widget, no such item) stops the script with a line naming it
+// on stderr.
 #include <QKeyCombination>
 #include <QList>
 #include <QObject>
@@ -20,11 +30,14 @@
 class QTimer;
 
 struct KeyScriptItem {
-    enum Kind { Key, Click, Wait, Until };
+    enum Kind { Key, Click, Wait, Until, Select, Type, Menu, DoubleClick, Check, Uncheck };
     Kind kind = Key;
     QKeyCombination key;
-    QString name; // Click, Until
-    int ms = 0;   // Wait
+    QString name;  // every kind but Key and Wait
+    QString text;  // Select (when index is 0), Type
+    int index = 0; // Select "#N": N (from 1); 0 = by text
+    int ms = 0;    // Wait
+    QString source; // the item as written, for messages
 };
 
 // What the script acts on; each program says which window and screen is current.
@@ -35,6 +48,12 @@ public:
     // False when no visible widget has that name.
     virtual bool click(const QString &name) = 0;
     virtual bool isShown(const QString &name) = 0;
+    // Select, Type, Menu, DoubleClick, Check, Uncheck: "" when done, else why not.
+    virtual QString perform(const KeyScriptItem &item)
+    {
+        Q_UNUSED(item)
+        return QStringLiteral("not supported here");
+    }
 };
 
 class KeyScript : public QObject {

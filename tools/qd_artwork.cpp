@@ -5,7 +5,7 @@
 // delays.txt (one delay per frame, hundredths of a second).
 // Usage: qd_artwork OUTDIR CONFIG_INI
 #include "common/ini_file.h"
-#include "host/shell/ui/fonts.h"
+#include "host/kit/fonts.h"
 
 #include <QApplication>
 #include <QDir>

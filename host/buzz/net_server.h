@@ -24,7 +24,7 @@
 // for one station only; the host key "khd0" is accepted from loopback and from
 // the configured addresses only.
 #include "host/buzz/buzz_entry.h"
-#include "host/shell/ui/broadcaster.h"
+#include "common/broadcaster.h"
 
 #include <QObject>
 #include <QString>

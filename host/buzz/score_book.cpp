@@ -1,32 +1,26 @@
 #include "host/buzz/score_book.h"
 
-#include "common/ini_file.h"
+#include "common/broadcaster.h"
 #include "common/text_codec.h"
-#include "host/shell/ui/broadcaster.h"
+#include "host/buzz/score_file.h"
 
 #include <climits>
-
-namespace {
-const QString kTeams = QStringLiteral("参赛队伍");
-const QString kScores = QStringLiteral("得分");
-const QString kBackup = QStringLiteral("得分备份");
-} // namespace
 
 void ScoreBook::load(int baseScore, int teamCount, QStringList *errors)
 {
     m_base = baseScore;
     m_teams = qBound(0, teamCount, kStations);
     m_highlight = 0;
-    IniFile ini(m_path);
+    const ScoreFile file(m_path);
     for (int i = 1; i <= m_teams; ++i) {
-        const QString stored = ini.read(kScores, stationKey(i), QStringLiteral("0"));
+        const QString stored = file.storedScoreText(i);
         const auto d = parseIntStrict(stored);
         const qint64 total = qint64(m_base) + d.value_or(0);
         if (!d && errors)
-            *errors << QStringLiteral("%1 [%2] %3=%4：%5").arg(m_path, kScores, stationKey(i), stored, notAnIntegerMessage(stored));
+            *errors << QStringLiteral("%1 [%2] %3=%4：%5").arg(m_path, ScoreFile::kScoresSection, stationKey(i), stored, notAnIntegerMessage(stored));
         else if ((total < INT_MIN || total > INT_MAX) && errors)
             *errors << QStringLiteral("%1 [%2] %3=%4：加上基础分 %5 后超出整数范围，按基础分显示")
-                           .arg(m_path, kScores, stationKey(i), stored)
+                           .arg(m_path, ScoreFile::kScoresSection, stationKey(i), stored)
                            .arg(m_base);
         m_scores[i - 1] = (d && total >= INT_MIN && total <= INT_MAX) ? int(total) : m_base;
     }
@@ -34,22 +28,17 @@ void ScoreBook::load(int baseScore, int teamCount, QStringList *errors)
 
 QString ScoreBook::teamName(int station) const
 {
-    if (station < 1 || station > kStations)
-        return {};
-    return IniFile(m_path).read(kTeams, stationKey(station), QString()).trimmed();
+    return ScoreFile(m_path).teamName(station);
 }
 
 bool ScoreBook::save()
 {
-    QList<QPair<QString, QString>> pairs;
+    QList<int> differences;
     for (int i = 1; i <= m_teams; ++i)
-        pairs.append({stationKey(i), QString::number(m_scores[i - 1] - m_base)});
-    IniFile ini(m_path);
-    // Both sections in one replacement: a crash leaves both old or both new.
-    if (!ini.writeSections({{kScores, pairs}, {kBackup, pairs}})) {
-        // An undecodable file was already reported once; say it again only
-        // when something else went wrong.
-        m_error = ini.lastErrorRepeats() ? QString() : ini.lastError();
+        differences << m_scores[i - 1] - m_base;
+    ScoreFile file(m_path);
+    if (!file.saveScores(differences)) {
+        m_error = file.lastError();
         return false;
     }
     m_error.clear();

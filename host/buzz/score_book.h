@@ -1,9 +1,8 @@
 #pragma once
-// The running scores of the twelve stations and the score file fenshu.ini:
-// [参赛队伍] team names, [得分] and [得分备份] the score minus the base score.
-// Every change is saved at once (both sections in one replacement of the file,
-// so the backup is never a step behind) and broadcast to the clients
-// as "ORDER". A failing write is reported through lastError(); the scores keep
+// The running scores of the twelve stations, kept in the score file
+// (ScoreFile: the score minus the base score). Every change is saved at once
+// (both sections in one replacement of the file, so the backup is never a step
+// behind) and broadcast to the clients as "ORDER". A failing write is reported through lastError(); the scores keep
 // their new values and the next successful save writes them all.
 #include "common/net_record.h"
 

@@ -169,3 +169,22 @@ QString ProgramFolder::failureAnimation(int n) const
 {
     return n >= 1 && n <= 4 ? animation(QStringLiteral("失败动画%1.swf").arg(n)) : QString();
 }
+
+QString resolveAnimationFile(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return QString();
+    const QFileInfo fi(path);
+    const QString dir = fi.path();
+    if (fi.suffix().compare(QLatin1String("swf"), Qt::CaseInsensitive) == 0) {
+        const QString stem = fi.completeBaseName();
+        for (const char *ext : {"gif", "webp", "mp4", "webm"}) {
+            const QString candidate = ProgramFolder::resolve(dir, stem + QLatin1Char('.') + QLatin1String(ext));
+            if (QFileInfo(candidate).isFile())
+                return candidate;
+        }
+        return QString();
+    }
+    const QString found = ProgramFolder::resolve(dir, fi.fileName());
+    return QFileInfo(found).isFile() ? found : QString();
+}

@@ -98,3 +98,8 @@ public:
 private:
     QString m_root;
 };
+
+// The file an animation name plays: for "X.swf" the first existing of X.gif,
+// X.webp, X.mp4, X.webm in the same folder (case-insensitive); another name is
+// played itself when it exists. "" when nothing is found.
+QString resolveAnimationFile(const QString &path);

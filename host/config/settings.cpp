@@ -106,6 +106,12 @@ QString Settings::roundHotKey(int round) const
     return text(cfg::kRoundNames, QStringLiteral("第%1环节快捷键").arg(round));
 }
 
+bool Settings::setTileFont(int round, const QString &family, int pointSize)
+{
+    return m_ini.writeMany(cfg::roundSection(round),
+                           {{QStringLiteral("题目字体"), family}, {QStringLiteral("题目大小"), QString::number(pointSize)}});
+}
+
 int Settings::teamCount() const { return clamped(cfg::kContest, QStringLiteral("参赛队伍个数"), 0, 12); }
 
 int Settings::baseScore() const { return integer(cfg::kContest, QStringLiteral("基础分")); }

@@ -1,6 +1,8 @@
 #pragma once
-// Typed access to the host's config.ini. Every read goes to the file (no cache),
-// so a saved setting takes effect the next time a screen reads it. Integer keys
+// Typed access to the host's config.ini, and its only writer: every change of
+// config.ini goes through a setter here (add one for a new key). Every read
+// goes to the file (no cache), so a saved setting takes effect the next time a
+// screen reads it. Integer keys
 // are converted strictly: a value that is not a decimal integer throws
 // ConversionError whose message names the file, section, key and value. While
 // a SettingsProblems collector is active, a bad value is recorded instead and
@@ -47,8 +49,11 @@ public:
         m_ini = o.m_ini;
         return *this;
     }
-    IniFile &ini() { return m_ini; }
+    void setPath(const QString &iniPath) { m_ini.setPath(iniPath); }
+    QString path() const { return m_ini.path(); }
     const IniFile &ini() const { return m_ini; }
+    // The reason of the last failed write.
+    QString lastError() const { return m_ini.lastError(); }
 
     // Generic access.
     QString text(const QString &section, const QString &key) const { return m_ini.read(section, key); }
@@ -64,7 +69,6 @@ public:
     bool flag(const QString &section, const QString &key) const { return text(section, key) == QLatin1String("1"); }
     // Integer clamped to [lo, hi] after the strict conversion.
     int clamped(const QString &section, const QString &key, int lo, int hi) const;
-    bool write(const QString &section, const QString &key, const QString &value) { return m_ini.write(section, key, value); }
 
     // [竞赛环节名称]
     QString roundName(int round) const;
@@ -76,10 +80,12 @@ public:
     bool showScoreBar() const { return flag(cfg::kContest, QStringLiteral("显示选手分数栏")); }
     bool controlBarManual() const { return flag(cfg::kContest, QStringLiteral("控制台显示")); }
     int scoringMode() const { return integer(cfg::kContest, QStringLiteral("显示单个分数屏")); }
-    bool setScoringMode(int mode) { return write(cfg::kContest, QStringLiteral("显示单个分数屏"), QString::number(mode)); }
+    // The scoring mode as chosen in the control bar ("1".."3").
+    bool setScoringMode(const QString &mode) { return write(cfg::kContest, QStringLiteral("显示单个分数屏"), mode); }
     // [抢答设置]
     int buzzMode() const { return integer(cfg::kBuzz, QStringLiteral("抢答模式")); }
-    bool setBuzzMode(int mode) { return write(cfg::kBuzz, QStringLiteral("抢答模式"), QString::number(mode)); }
+    // The buzz mode as chosen in the control bar ("1".."4").
+    bool setBuzzMode(const QString &mode) { return write(cfg::kBuzz, QStringLiteral("抢答模式"), mode); }
     int buzzResultSeconds() const { return integer(cfg::kBuzz, QStringLiteral("抢答窗口显示时间")); }
     bool buzzHidesQuestion() const { return flag(cfg::kBuzz, QStringLiteral("抢答隐藏题目窗口")); }
     int buzzSoundMode() const { return integer(cfg::kBuzz, QStringLiteral("抢答结果音效模式")); }
@@ -126,6 +132,8 @@ public:
     QString tileCaption(int round, int k) const { return text(cfg::roundSection(round), QStringLiteral("题目%1").arg(k)); }
     QString tileFontName(int round) const { return text(cfg::roundSection(round), QStringLiteral("题目字体")); }
     QString tileFontSizeText(int round) const { return text(cfg::roundSection(round), QStringLiteral("题目大小")); }
+    // "题目字体" and "题目大小" of the round's tiles, in one write.
+    bool setTileFont(int round, const QString &family, int pointSize);
     bool rollingSoundOn() const { return text(cfg::roundSection(3), QStringLiteral("滚动音效")) != QLatin1String("1"); }
     // Round 6.
     int valueTypeCount() const { return clamped(cfg::roundSection(6), QStringLiteral("选择分值个数"), 2, 4); }
@@ -144,6 +152,7 @@ public:
 
 private:
     friend class SettingsProblems;
+    bool write(const QString &section, const QString &key, const QString &value) { return m_ini.write(section, key, value); }
     IniFile m_ini;
     mutable SettingsProblems *m_collector = nullptr;
 };

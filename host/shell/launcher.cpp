@@ -3,10 +3,11 @@
 #include <QMouseEvent>
 
 #include "host/bank/bank.h"
-#include "host/shell/ui/app_context.h"
-#include "host/shell/ui/dialogs.h"
-#include "host/shell/ui/fonts.h"
-#include "host/shell/ui/shadow_label.h"
+#include "host/buzz/score_file.h"
+#include "host/kit/app_context.h"
+#include "host/kit/dialogs.h"
+#include "host/kit/fonts.h"
+#include "host/kit/shadow_label.h"
 
 #include <QDir>
 #include <QEvent>
@@ -94,10 +95,9 @@ private:
 };
 } // namespace
 
-Tfrm_main::Tfrm_main(AppContext &ctx, QWidget *parent) : Screen(parent), m_ctx(ctx)
+Tfrm_main::Tfrm_main(AppContext &ctx, QWidget *parent)
+    : ShowScreen(ctx, ScreenId::Launcher, QStringLiteral("主界面"), parent), m_ctx(ctx)
 {
-    setObjectName(QStringLiteral("Tfrm_main"));
-    setWindowTitle(QStringLiteral("主界面"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (int i = 0; i < 4; ++i) {
         const QRect g(kTileLeft[i], 384, 213, 214);
@@ -175,13 +175,13 @@ bool Tfrm_main::eventFilter(QObject *o, QEvent *e)
             break;
         }
     }
-    return Screen::eventFilter(o, e);
+    return ShowScreen::eventFilter(o, e);
 }
 
 bool Tfrm_main::onShow()
 {
     if (window())
-        window()->setGeometry(0, 0, 1024, 768);
+        window()->setGeometry(0, 0, 1024, 768); // also before the window is shown
     QStringList problems;
     // Empty the lottery result file (the folder is created when missing).
     const QString result = m_ctx.folder.lotteryResult();
@@ -199,16 +199,9 @@ bool Tfrm_main::onShow()
 
     // Every launch starts with zero scores for the configured teams.
     try {
-        const int n = m_ctx.settings.teamCount();
-        if (n > 0) {
-            QDir().mkpath(QFileInfo(m_ctx.folder.scoresIni()).absolutePath());
-            IniFile scores(m_ctx.folder.scoresIni());
-            QList<QPair<QString, QString>> pairs;
-            for (int i = 1; i <= n; ++i)
-                pairs.append({QStringLiteral("%1号").arg(i), QStringLiteral("0")});
-            if (!scores.writeMany(QStringLiteral("得分"), pairs))
-                problems << scores.lastError();
-        }
+        ScoreFile scores(m_ctx.folder.scoresIni());
+        if (!scores.resetScores(m_ctx.settings.teamCount()))
+            problems << scores.lastError();
     } catch (const ConversionError &e) {
         problems << e.message;
     }
@@ -239,10 +232,8 @@ void Tfrm_main::onActivate()
     lab_qs->setText(QStringLiteral("第") + m_ctx.state.current_issue.trimmed() + QStringLiteral("期题目"));
 }
 
-void Tfrm_main::paintEvent(QPaintEvent *)
+void Tfrm_main::paintBackground(QPainter &p)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, 768);
     g.setColorAt(0, QColor(8, 22, 58));
     g.setColorAt(0.55, QColor(22, 56, 128));

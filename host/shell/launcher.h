@@ -1,7 +1,7 @@
 #pragma once
 // The launcher: the first screen of the host console, with four tiles (contest,
 // question bank, device test, settings), the issue label and the exit button.
-#include "host/shell/ui/screen.h"
+#include "host/kit/show_screen.h"
 
 #include <array>
 
@@ -10,7 +10,7 @@ class QLabel;
 class QPushButton;
 class ShadowLabel;
 
-class Tfrm_main : public Screen {
+class Tfrm_main : public ShowScreen {
     Q_OBJECT
 public:
     explicit Tfrm_main(AppContext &ctx, QWidget *parent = nullptr);
@@ -33,7 +33,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
-    void paintEvent(QPaintEvent *) override;
+    void paintBackground(QPainter &p) override;
 
 private:
     AppContext &m_ctx;

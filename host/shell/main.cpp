@@ -1,7 +1,7 @@
-#include "common/key_script_widgets.h"
+#include "common/ui/key_script_widgets.h"
 #include "host/shell/program.h"
-#include "host/shell/ui/fonts.h"
-#include "host/shell/ui/screen.h"
+#include "host/kit/fonts.h"
+#include "host/kit/screen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

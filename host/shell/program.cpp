@@ -5,15 +5,15 @@
 #include "host/buzz/buzz_gate.h"
 #include "host/buzz/net_server.h"
 #include "host/shell/launcher.h"
-#include "host/shell/media/qt_players.h"
-#include "host/shell/media/volume.h"
-#include "host/shell/ui/broadcaster.h"
-#include "host/shell/ui/dialogs.h"
-#include "host/shell/ui/placeholder_screen.h"
-#include "host/shell/ui/screen.h"
-#include "host/show/round_screen.h"
-#include "host/show/show_main.h"
-#include "host/show/title_placeholder.h"
+#include "host/media/qt_players.h"
+#include "host/media/volume.h"
+#include "common/broadcaster.h"
+#include "host/kit/dialogs.h"
+#include "host/kit/placeholder_screen.h"
+#include "host/kit/screen.h"
+#include "host/show/ui/round_screen.h"
+#include "host/show/ui/show_main.h"
+#include "host/show/ui/title_placeholder.h"
 
 #include <QApplication>
 
@@ -62,6 +62,8 @@ std::optional<quint16> HostProgram::portFromArguments(const QStringList &args)
     return std::nullopt;
 }
 
+Screen *HostProgram::screen(ScreenId id) const { return m_ctx.screens.get(id); }
+
 Screen *HostProgram::screen(const QString &name) const
 {
     for (Screen *s : m_screens)
@@ -84,46 +86,38 @@ void HostProgram::start()
     auto *gate = new BuzzGate(this);
     m_router->setBuzzSink(gate);
 
-    // Screens and data modules, once each, in the program's start order.
-    m_launcher = new Tfrm_main(m_ctx, m_window.get());
-    m_screens << m_launcher;
-    auto placeholder = [&](const char *cls, const char *caption) {
-        auto *s = new PlaceholderScreen(QString::fromUtf8(caption));
-        s->setObjectName(QLatin1String(cls));
+    // Screens and data modules, once each, in the program's start order. Every
+    // screen is registered under its ScreenId, through which the others open it.
+    auto add = [&](ShowScreen *s) {
         m_screens << s;
+        m_ctx.screens.add(s->id(), s);
         m_ctx.stack->adopt(s);
         return s;
     };
-    auto lookup = [this](const QString &name) { return screen(name); };
-    auto *showMain = new Tshow_main(m_ctx);
-    showMain->setScreenLookup(lookup);
-    m_screens << showMain;
-    m_ctx.stack->adopt(showMain);
-    auto *round = new Tfrm_grbdt(m_ctx);
-    round->setScreenLookup(lookup);
-    m_screens << round;
-    m_ctx.stack->adopt(round);
-    Screen *tmlr = placeholder("Tfrm_tmlr", "题库管理");
-    placeholder("Tfrm_tmlrxt", "题目编辑");
+    auto placeholder = [&](ScreenId id, const char *caption) {
+        return add(new PlaceholderScreen(m_ctx, id, QString::fromUtf8(caption)));
+    };
+    m_launcher = new Tfrm_main(m_ctx, m_window.get());
+    add(m_launcher);
+    add(new Tshow_main(m_ctx));
+    add(new Tfrm_grbdt(m_ctx));
+    placeholder(ScreenId::BankMaintenance, "题库管理");
+    placeholder(ScreenId::QuestionEditor, "题目编辑");
     m_bank = std::make_unique<Bank>();
     m_ctx.bank = m_bank.get();
-    placeholder("Tfrm_paihangbang", "排行榜");
-    Screen *cssz = placeholder("Tfrm_cssz", "参数设置");
-    {
-        // Until the round title screen is built: F1..F10 on it enter the round.
-        auto *title = new TitlePlaceholder(m_ctx, [round] { return round; });
-        m_screens << title;
-        m_ctx.stack->adopt(title);
-    }
-    placeholder("Tfrm_xsdw", "队伍显示");
-    Screen *debug = placeholder("Tfrm_debug", "设备测试");
-    placeholder("Tfrm_banjiangjm", "颁奖");
-    placeholder("Tfrm_djs", "倒计时");
-    placeholder("Tfrm_xuanchuan", "宣传");
-    placeholder("Tfrm_zjs", "正计时");
-    placeholder("Tfrm_cj", "抽奖");
-    placeholder("Tfrm_tmdaoru", "题目导入");
-    placeholder("Tfrm_jinzhen", "规则");
+    placeholder(ScreenId::Leaderboard, "排行榜");
+    placeholder(ScreenId::Settings, "参数设置");
+    // Until the round title screen is built: F1..F10 on it enter the round.
+    add(new TitlePlaceholder(m_ctx));
+    placeholder(ScreenId::TeamDisplay, "队伍显示");
+    placeholder(ScreenId::DeviceTest, "设备测试");
+    placeholder(ScreenId::Award, "颁奖");
+    placeholder(ScreenId::Countdown, "倒计时");
+    placeholder(ScreenId::Publicity, "宣传");
+    placeholder(ScreenId::CountUp, "正计时");
+    placeholder(ScreenId::Lottery, "抽奖");
+    placeholder(ScreenId::QuestionImport, "题目导入");
+    placeholder(ScreenId::Rules, "规则");
     // The network data module last: the server listens from here on. A taken
     // port is reported once and the show runs on without network clients.
     const quint16 port = m_portSet ? m_port : Tnetdata::kProductPort;
@@ -138,7 +132,8 @@ void HostProgram::start()
                                  .arg(port)
                                  .arg(m_net->errorText()));
 
-    m_launcher->setTargets(showMain, tmlr, debug, cssz);
+    m_launcher->setTargets(m_ctx.screens.get(ScreenId::Control), m_ctx.screens.get(ScreenId::BankMaintenance),
+                           m_ctx.screens.get(ScreenId::DeviceTest), m_ctx.screens.get(ScreenId::Settings));
     connect(m_launcher, &Tfrm_main::exitRequested, qApp, &QApplication::quit);
 
     m_window->placeOnScreen();

@@ -1,7 +1,7 @@
 #pragma once
 // Program start of the host console: creates every screen once, in the fixed
 // order, inside one show window, and shows the launcher.
-#include "host/shell/ui/app_context.h"
+#include "host/kit/app_context.h"
 
 #include <QObject>
 #include <QString>
@@ -29,7 +29,8 @@ public:
     AppContext &context() { return m_ctx; }
     ShowWindow *window() const { return m_window.get(); }
     Tfrm_main *launcher() const { return m_launcher; }
-    // Screens by class name ("Tshow_main", "Tfrm_grbdt", ...).
+    Screen *screen(ScreenId id) const;
+    // Screens by object name ("Tshow_main", "Tfrm_grbdt", ...), for tests.
     Screen *screen(const QString &name) const;
     // The network server (null before start()).
     Tnetdata *network() const { return m_net.get(); }

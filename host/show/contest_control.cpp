@@ -2,7 +2,6 @@
 
 #include "common/ini_file.h"
 #include "common/text_codec.h"
-#include "host/shell/media/players.h"
 
 #include <QProcess>
 #include <algorithm>
@@ -44,43 +43,6 @@ std::optional<QString> baseScoreText(int teams, const QString &baseScore)
     for (int i = 0; i < 12; ++i)
         s += QLatin1Char('|') + b;
     return s;
-}
-
-bool restoreScores(IniFile &scores, int teams, QString *error)
-{
-    QList<QPair<QString, QString>> pairs;
-    for (int i = 1; i <= teams; ++i) {
-        const QString key = QStringLiteral("%1号").arg(i);
-        const int v = toIntOrThrow(scores.read(QStringLiteral("得分备份"), key));
-        pairs.append({key, QString::number(v)});
-    }
-    if (pairs.isEmpty())
-        return true;
-    if (!scores.writeMany(QStringLiteral("得分"), pairs)) {
-        if (error)
-            *error = scores.lastError();
-        return false;
-    }
-    return true;
-}
-
-std::optional<QString> toggleMusic(MediaPlayer *player, const QString &path, bool closeAfterStop)
-{
-    if (!player)
-        return std::nullopt;
-    player->setFileName(path);
-    if (player->isPlaying()) {
-        player->stop();
-        if (closeAfterStop)
-            player->close();
-        return std::nullopt;
-    }
-    if (!player->open()) {
-        const QString e = player->lastError();
-        return e.isEmpty() ? QStringLiteral("无法打开文件：%1").arg(path) : e;
-    }
-    player->play();
-    return std::nullopt;
 }
 
 Command presentationCommand(const QString &setting, const QString &file)

@@ -7,9 +7,6 @@
 #include <QStringList>
 #include <optional>
 
-class IniFile;
-class MediaPlayer;
-
 namespace contest {
 
 // Rounds (1..10, ascending) whose trimmed hot key equals key exactly ("F2").
@@ -25,17 +22,6 @@ QString teamNamesText(int teams, const QStringList &names);
 // "N|B|B|...|B" with twelve copies of the trimmed base score; nothing when the
 // trimmed base score is empty.
 std::optional<QString> baseScoreText(int teams, const QString &baseScore);
-
-// Copies [得分备份] "1号".."N号" to [得分] in one replacement of the file.
-// Every value is converted first: a value that is not an integer throws
-// ConversionError and nothing is written. Returns false (with the INI layer's
-// error in *error) when the write fails.
-bool restoreScores(IniFile &scores, int teams, QString *error = nullptr);
-
-// Music on/off on one player: the player's file becomes path; a playing player
-// is stopped (and closed when closeAfterStop), otherwise the file is opened and
-// played from the start. Returns the player's error text when opening fails.
-std::optional<QString> toggleMusic(MediaPlayer *player, const QString &path, bool closeAfterStop = false);
 
 // The presentation program and its arguments for a presentation file: the
 // command setting split into words (no shell), the file appended as one

@@ -3,7 +3,6 @@
 #include "common/text_codec.h"
 #include "host/config/program_folder.h"
 #include "host/config/settings.h"
-#include "host/shell/media/players.h"
 
 #include <QFileInfo>
 #include <QImageReader>

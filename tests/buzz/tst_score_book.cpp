@@ -1,8 +1,9 @@
 // The score book: fenshu.ini load and save, the steps, the typed entry, the
 // "ORDER" text and a failing write.
 #include "common/ini_file.h"
+#include "tests/support/recording_broadcaster.h"
 #include "host/buzz/score_book.h"
-#include "host/shell/ui/broadcaster.h"
+#include "common/broadcaster.h"
 #include "tests/support/fixture.h"
 
 #include <QtTest>

@@ -1,10 +1,11 @@
 #include "common/text_codec.h"
 #include "host/bank/bank.h"
+#include "tests/support/scripted_dialogs.h"
 #include "host/shell/launcher.h"
 #include "host/shell/program.h"
-#include "host/shell/ui/dialogs.h"
-#include "host/shell/ui/screen.h"
-#include "host/shell/ui/shadow_label.h"
+#include "host/kit/dialogs.h"
+#include "host/kit/screen.h"
+#include "host/kit/shadow_label.h"
 #include "tests/support/fixture.h"
 
 #include <QLabel>

@@ -4,11 +4,11 @@
 // orders with the point value and level the buzz side reads; the round-3 draw;
 // the tile font written back.
 #include "host/bank/bank.h"
-#include "host/shell/ui/shadow_label.h"
-#include "host/show/board_desk.h"
-#include "host/show/buzz_desk.h"
-#include "host/show/picture_box.h"
-#include "host/show/question_desk.h"
+#include "host/kit/shadow_label.h"
+#include "host/show/ui/board_desk.h"
+#include "host/show/ui/buzz_desk.h"
+#include "host/kit/picture_box.h"
+#include "host/show/ui/question_desk.h"
 #include "tst_show_main_harness.h"
 
 #include <QAbstractButton>

@@ -3,13 +3,13 @@
 // skipWait() and timer ticks are called directly: nothing waits real seconds.
 #include "common/ini_file.h"
 #include "host/buzz/buzz_entry.h"
-#include "host/shell/ui/shadow_label.h"
-#include "host/show/buzz_desk.h"
-#include "host/show/buzz_views.h"
-#include "host/show/score_window.h"
+#include "host/kit/shadow_label.h"
+#include "host/show/ui/buzz_desk.h"
+#include "host/show/ui/buzz_views.h"
+#include "host/show/ui/score_window.h"
 #include "tst_show_main_harness.h"
 
-#include "host/show/picture_box.h"
+#include "host/kit/picture_box.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The question keys on the real round screen: Up-arrow release, Enter, 1..6,
 // Delete, Shift+U/I/O/P and Shift+Q/W/E/R, and the "出题"/"显示答案" buttons.
 #include "host/bank/bank.h"
-#include "host/shell/ui/shadow_label.h"
-#include "host/show/matching_board.h"
-#include "host/show/question_desk.h"
+#include "host/kit/shadow_label.h"
+#include "host/show/ui/matching_board.h"
+#include "host/show/ui/question_desk.h"
 #include "tst_show_main_harness.h"
 
 #include <QAbstractButton>

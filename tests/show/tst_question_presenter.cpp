@@ -2,15 +2,17 @@
 // screen, what is marked used and sent, the reset rules, media routing, bad
 // input, option marks, the reveal of each kind and the result animations.
 #include "host/bank/bank.h"
-#include "host/shell/media/recording_players.h"
-#include "host/shell/ui/app_context.h"
-#include "host/shell/ui/broadcaster.h"
-#include "host/shell/ui/dialogs.h"
-#include "host/shell/ui/shadow_label.h"
-#include "host/show/answer_presenter.h"
-#include "host/show/matching_board.h"
-#include "host/show/picture_box.h"
-#include "host/show/question_presenter.h"
+#include "tests/support/recording_broadcaster.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/recording_players.h"
+#include "host/kit/app_context.h"
+#include "common/broadcaster.h"
+#include "host/kit/dialogs.h"
+#include "host/kit/shadow_label.h"
+#include "host/show/ui/answer_presenter.h"
+#include "host/show/ui/matching_board.h"
+#include "host/kit/picture_box.h"
+#include "host/show/ui/question_presenter.h"
 #include "tests/support/fixture.h"
 
 #include <QtTest>

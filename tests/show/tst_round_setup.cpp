@@ -1,5 +1,5 @@
-#include "host/shell/ui/shadow_label.h"
-#include "host/show/picture_box.h"
+#include "host/kit/shadow_label.h"
+#include "host/kit/picture_box.h"
 #include "tst_show_main_harness.h"
 
 #include <QAbstractButton>

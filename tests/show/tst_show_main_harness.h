@@ -2,13 +2,15 @@
 // A running host program over a throw-away program folder, with scripted
 // dialogs, recording players and a recording broadcaster, for driving the
 // control screen and the round screen with key events.
-#include "host/shell/media/recording_players.h"
+#include "tests/support/recording_players.h"
+#include "tests/support/recording_broadcaster.h"
+#include "tests/support/scripted_dialogs.h"
 #include "host/shell/program.h"
-#include "host/shell/ui/broadcaster.h"
-#include "host/shell/ui/dialogs.h"
-#include "host/shell/ui/screen.h"
-#include "host/show/round_screen.h"
-#include "host/show/show_main.h"
+#include "common/broadcaster.h"
+#include "host/kit/dialogs.h"
+#include "host/kit/screen.h"
+#include "host/show/ui/round_screen.h"
+#include "host/show/ui/show_main.h"
 #include "tests/support/fixture.h"
 
 #include <QBuffer>

@@ -1,0 +1,29 @@
+#pragma once
+// The key script's target for widget programs. root() is the program's current
+// screen or window; keys go to its focus widget, as typed keys would, so key
+// previews and key handlers of the screen see them. Named items act on the
+// visible widget of that object name inside root().
+#include "common/key_script.h"
+
+#include <QWidget>
+#include <functional>
+
+class WidgetKeyScriptTarget : public KeyScriptTarget {
+public:
+    explicit WidgetKeyScriptTarget(std::function<QWidget *()> root) : m_root(std::move(root)) {}
+
+    void sendKey(QKeyCombination key) override;
+    bool click(const QString &name) override;
+    bool isShown(const QString &name) override { return visibleChild(name) != nullptr; }
+    QString perform(const KeyScriptItem &item) override;
+
+private:
+    QWidget *visibleChild(const QString &name) const;
+    QString select(const KeyScriptItem &item);
+    QString type(const KeyScriptItem &item);
+    QString menu(const KeyScriptItem &item);
+    QString doubleClick(const KeyScriptItem &item);
+    QString check(const KeyScriptItem &item, bool on);
+
+    std::function<QWidget *()> m_root;
+};

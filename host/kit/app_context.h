@@ -1,0 +1,40 @@
+#pragma once
+// What the host's screens share, handed to each screen at creation: the program
+// folder, the settings, the contest state, the dialogs, the bank, the
+// broadcaster, the screen stack and the screens by identifier. Owned by the shell; no globals.
+#include "host/config/program_folder.h"
+#include "host/config/settings.h"
+#include "host/kit/contest_state.h"
+#include "host/kit/screen_id.h"
+
+class Bank;
+class Broadcaster;
+class Dialogs;
+class ScreenStack;
+class SoundClips;
+class Volume;
+class PlayerFactory;
+class BuzzRouter;
+
+struct AppContext {
+    ProgramFolder folder;
+    Settings settings;
+    ContestState state;
+    Dialogs *dialogs = nullptr;
+    Bank *bank = nullptr;
+    bool bankOpen = false;
+    Broadcaster *broadcaster = nullptr;
+    ScreenStack *stack = nullptr;
+    ScreenDirectory screens;
+    SoundClips *clips = nullptr;
+    Volume *volume = nullptr;
+    PlayerFactory *players = nullptr;
+    BuzzRouter *buzzRouter = nullptr;
+
+    explicit AppContext(const QString &root = {}) : folder(root), settings(folder.configIni()) {}
+    void setRoot(const QString &root)
+    {
+        folder.setRoot(root);
+        settings.setPath(folder.configIni());
+    }
+};

@@ -1,0 +1,509 @@
+#include "host/show/ui/board_desk.h"
+
+#include "common/text_codec.h"
+#include "host/bank/bank.h"
+#include "host/config/settings.h"
+#include "host/kit/app_context.h"
+#include "host/kit/dialogs.h"
+#include "host/kit/fonts.h"
+#include "host/kit/shadow_label.h"
+#include "host/show/ui/buzz_desk.h"
+#include "host/kit/picture_box.h"
+#include "host/show/ui/question_desk.h"
+#include "host/show/question_selector.h"
+#include "host/show/ui/round_screen.h"
+
+#include <QAbstractButton>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+QColor paint(TileColour c)
+{
+    switch (c) {
+    case TileColour::Lime:
+        return QColor(0, 255, 0);
+    case TileColour::Red:
+        return Qt::red;
+    case TileColour::Yellow:
+        return Qt::yellow;
+    }
+    return Qt::red;
+}
+} // namespace
+
+BoardDesk::BoardDesk(Tfrm_grbdt &s) : QObject(&s), m_screen(s)
+{
+    auto timer = [this](int ms, bool single) {
+        auto *t = new QTimer(this);
+        t->setInterval(ms);
+        t->setSingleShot(single);
+        return t;
+    };
+    blinkTimer = timer(200, false);
+    valueWait = timer(1000, true);
+    rollTimer = timer(50, false);
+    rollSound = timer(150, false);
+    connect(blinkTimer, &QTimer::timeout, this, &BoardDesk::blinkTick);
+    connect(valueWait, &QTimer::timeout, this, [this] { finishWait(); });
+    connect(rollTimer, &QTimer::timeout, this, &BoardDesk::rollTick);
+    connect(rollSound, &QTimer::timeout, this, [this] {
+        if (m_screen.ctx().settings.rollingSoundOn())
+            m_screen.playSound(QStringLiteral("滚动.wav"));
+    });
+
+    watch(s.tiles2, 0);
+    watch(s.tiles7, 0);
+    watch(s.tiles8, 0);
+    watch(s.tiles6, 0);
+    watch(s.valueTiles, 1);
+    m_places.insert(s.lab_ctnum, {2, 1});
+    s.lab_ctnum->installEventFilter(this);
+    connect(s.but_ctks, &QAbstractButton::clicked, this, &BoardDesk::startDraw);
+    connect(s.but_cttz, &QAbstractButton::clicked, this, &BoardDesk::stopDraw);
+
+    s.addShowHook(Tfrm_grbdt::ShowStep::Round6Board, [this] { onShowStep(); });
+    s.addCloseHook([this] { stopAll(); });
+    if (s.buzz) {
+        s.buzz->pointValue = [this] { return pointValue(); };
+        s.buzz->pointLevel = [this] { return pointLevel(); };
+    }
+}
+
+BoardDesk::~BoardDesk() = default;
+
+void BoardDesk::watch(QList<BoardTile> &tiles, int board)
+{
+    for (int i = 0; i < tiles.size(); ++i) {
+        for (QWidget *w : {static_cast<QWidget *>(tiles[i].label), static_cast<QWidget *>(tiles[i].frame)}) {
+            m_places.insert(w, {board, i + 1});
+            w->installEventFilter(this);
+        }
+    }
+}
+
+bool BoardDesk::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(e);
+        const auto it = m_places.constFind(o);
+        if (it != m_places.constEnd() && me->button() == Qt::LeftButton) {
+            if (it->board == 0)
+                pressTile(it->index, me->modifiers());
+            else if (it->board == 1)
+                pressValue(it->index);
+            else
+                pressDrawNumber();
+            return true;
+        }
+    }
+    return QObject::eventFilter(o, e);
+}
+
+TileBoard *BoardDesk::boardOfRound()
+{
+    switch (m_screen.round()) {
+    case 2:
+        return &board2;
+    case 7:
+    case 9:
+        return &board7;
+    case 8:
+        return &board8;
+    case 6:
+        return &board6;
+    default:
+        return nullptr;
+    }
+}
+
+QList<BoardTile> *BoardDesk::tilesOfRound()
+{
+    switch (m_screen.round()) {
+    case 2:
+        return &m_screen.tiles2;
+    case 7:
+    case 9:
+        return &m_screen.tiles7;
+    case 8:
+        return &m_screen.tiles8;
+    case 6:
+        return &m_screen.tiles6;
+    default:
+        return nullptr;
+    }
+}
+
+int BoardDesk::issue() const
+{
+    // An issue that is not a number counts as unknown (tiles stay lime; the
+    // question desk reports it when a tile is chosen).
+    return QuestionSelector::issueNumber(m_screen.ctx().state.current_issue).value_or(-1);
+}
+
+// ---------------------------------------------------------------- show step
+
+void BoardDesk::onShowStep()
+{
+    stopAll();
+    switch (m_screen.round()) {
+    case 2:
+    case 7:
+    case 8:
+    case 9:
+        fillNamedBoard();
+        break;
+    case 6: {
+        const Settings &set = m_screen.ctx().settings;
+        QStringList values;
+        for (int k = 1; k <= 4; ++k)
+            values << set.valueText(k);
+        value6.reset(m_screen.settings.riskMode == 1, values);
+        if (value6.riskMode())
+            placeRiskValueTiles();
+        // Risk mode shows the question board as it last was; the shown count
+        // follows the setting.
+        board6.fill(m_screen.settings.round6TileCount, [this](int p) {
+            return board6.colour(p) == TileColour::Red ? 0 : 1;
+        });
+        paintTiles();
+        break;
+    }
+    case 3:
+        fillDraw();
+        break;
+    default:
+        break;
+    }
+}
+
+void BoardDesk::placeRiskValueTiles()
+{
+    // In risk mode a value tile stands for its own "分值k", so the value board
+    // is laid out and captioned as in the value-first order: the captions say
+    // which value a tile gives.
+    const Settings &set = m_screen.ctx().settings;
+    const auto places = rounds::valueTiles(m_screen.settings.valueCount);
+    for (int k = 0; k < m_screen.valueTiles.size() && k < places.size(); ++k) {
+        BoardTile &t = m_screen.valueTiles[k];
+        t.frame->move(places[k].picture);
+        t.label->move(places[k].label);
+        t.frame->setVisible(places[k].visible);
+        t.label->setVisible(places[k].visible);
+        t.label->setColor(Qt::blue);
+        const QString caption = set.valueTitle(k + 1);
+        t.label->setText(caption.isEmpty() ? set.valueText(k + 1).trimmed() : caption);
+        QFont f = pixelFont(QStringLiteral("Times New Roman"), 133, true);
+        const int room = t.label->width() - 8;
+        while (f.pixelSize() > 24 && QFontMetrics(f).horizontalAdvance(t.label->text()) > room)
+            f.setPixelSize(f.pixelSize() - 4);
+        t.label->setFont(f);
+    }
+}
+
+void BoardDesk::fillNamedBoard()
+{
+    const int r = m_screen.round();
+    AppContext &ctx = m_screen.ctx();
+    const Settings &set = ctx.settings;
+    QList<BoardTile> &tiles = *tilesOfRound();
+    TileBoard &board = *boardOfRound();
+
+    // Names and font first, then the count (a count that is not a number stops
+    // the show with its message).
+    const QString fontName = set.tileFontName(r).trimmed();
+    const QString sizeText = set.tileFontSizeText(r).trimmed();
+    const int size = sizeText.isEmpty() ? 0 : set.toInteger(cfg::roundSection(r), QStringLiteral("题目大小"), sizeText);
+    for (int i = 0; i < tiles.size(); ++i) {
+        ShadowLabel *l = tiles[i].label;
+        l->setText(set.tileCaption(r, i + 1).trimmed());
+        QFont f = l->font();
+        if (!fontName.isEmpty() && fontName != QLatin1String("0"))
+            f.setFamily(storedFont(fontName, 12).family());
+        if (size > 0)
+            f.setPointSize(size);
+        l->setFont(f);
+    }
+    const int n = set.tileCount(r);
+    // A missing frame picture leaves the designed stand-in frame.
+    const QString rel = QStringLiteral("系统图片/选题框%1.png").arg(r);
+    const QString path = ctx.folder.exists(rel) ? ctx.folder.path(rel) : QString();
+    for (int i = 0; i < tiles.size(); ++i) {
+        const bool shown = i < n;
+        if (shown && !(path.isEmpty() ? false : tiles[i].frame->load(path)))
+            tiles[i].frame->clear();
+        tiles[i].frame->setVisible(shown);
+        tiles[i].label->setVisible(shown);
+        tiles[i].label->raise();
+    }
+    board.fill(n, unusedCounter(false, QString()));
+    paintTiles();
+}
+
+// Counts the unused questions of a tile's group: the tile number is the board
+// key (rounds 2, 7, 8, 9) or, under a round-6 point value, the question number.
+// -1 when the issue is not a number or the bank is missing.
+std::function<int(int)> BoardDesk::unusedCounter(bool underValue, const QString &value) const
+{
+    AppContext &ctx = m_screen.ctx();
+    const int qs = issue();
+    const QString bshj = ctx.state.current_round_name;
+    Bank *bank = ctx.bank;
+    return [=](int tile) {
+        if (qs < 0 || !bank)
+            return -1;
+        GroupKey key;
+        key.qs = qs;
+        key.bshj = bshj;
+        key.tmfz = underValue ? value : QString::number(tile);
+        if (underValue)
+            key.th = QString::number(tile);
+        return bank->countUnused(key);
+    };
+}
+
+void BoardDesk::fillRound6Question()
+{
+    AppContext &ctx = m_screen.ctx();
+    const Settings &set = ctx.settings;
+    const int k = value6.level();
+    m_screen.lab_zhyb_tmfzlx->setText(value6.pointValue() + QStringLiteral("分"));
+    m_screen.Shape1->setVisible(m_screen.settings.showValueCaption);
+    if (k >= 1 && k <= 3)
+        for (int i = 0; i < m_screen.tiles6.size(); ++i)
+            m_screen.tiles6[i].label->setText(set.round6TileCaption(k, i + 1).trimmed());
+    const int n = m_screen.settings.round6TileCount;
+    for (int i = 0; i < m_screen.tiles6.size(); ++i) {
+        m_screen.tiles6[i].frame->setVisible(i < n);
+        m_screen.tiles6[i].label->setVisible(i < n);
+    }
+    board6.allLime();
+    board6.fill(n, unusedCounter(true, value6.pointValue()));
+    paintTiles();
+}
+
+void BoardDesk::fillDraw()
+{
+    AppContext &ctx = m_screen.ctx();
+    QStringList numbers;
+    const int qs = issue();
+    if (qs >= 0 && ctx.bank) {
+        GroupKey key;
+        key.qs = qs;
+        key.bshj = ctx.state.current_round_name;
+        for (const Question &q : ctx.bank->listGroup(key))
+            if (!q.tmyes)
+                numbers << QString::number(q.ctsx);
+    }
+    draw.fill(numbers);
+    m_screen.listbox_ct->clear();
+    m_screen.listbox_ct->addItems(numbers);
+    m_screen.Label9->setText(QString::number(draw.count()));
+    m_screen.lab_ctnum->setText(draw.display());
+}
+
+void BoardDesk::paintTiles()
+{
+    TileBoard *board = boardOfRound();
+    QList<BoardTile> *tiles = tilesOfRound();
+    if (!board || !tiles)
+        return;
+    for (int i = 0; i < tiles->size(); ++i)
+        (*tiles)[i].label->setColor(paint(board->colour(i + 1)));
+}
+
+void BoardDesk::paintValues()
+{
+    for (int k = 0; k < m_screen.valueTiles.size(); ++k)
+        m_screen.valueTiles[k].label->setColor(value6.valueRed(k + 1) ? QColor(Qt::red) : QColor(Qt::blue));
+}
+
+// ---------------------------------------------------------------- tiles
+
+void BoardDesk::pressTile(int place, Qt::KeyboardModifiers mods)
+{
+    const int r = m_screen.round();
+    TileBoard *board = boardOfRound();
+    if (!board || m_waiting || !board->isShown(place))
+        return;
+    if ((mods & Qt::ShiftModifier) && (r == 2 || r == 8 || ((r == 7 || r == 9) && place == 1))) {
+        chooseFont(place);
+        return;
+    }
+    const RoundSettings &rs = m_screen.settings;
+    switch (r) {
+    case 2: {
+        const int tile = board->choose(place);
+        if (!tile)
+            return;
+        paintTiles();
+        m_screen.lab_time->setText(QString::number(rs.countdowns[0]));
+        m_screen.lab_wdttime->setText(QString::number(rs.countdowns[1]));
+        m_screen.lab_tpttime->setText(QString::number(rs.countdowns[3]));
+        m_screen.questions->open_group_question(tile);
+        return;
+    }
+    case 8: {
+        const int tile = board->choose(place);
+        if (!tile)
+            return;
+        paintTiles();
+        m_screen.questions->open_group_question(tile);
+        return;
+    }
+    case 7:
+    case 9:
+        if (!board->beginBlink(place))
+            return;
+        m_screen.lab_wdttime->setText(QString::number(rs.countdowns[1]));
+        blinkTimer->start();
+        return;
+    case 6:
+        if (!m_screen.Panel_zhyb_xztm->isVisibleTo(&m_screen))
+            return;
+        if (!value6.riskMode()) {
+            const int tile = board->choose(place);
+            if (!tile)
+                return;
+            value6.setTile(tile);
+            paintTiles();
+            m_screen.repaint();
+            // The board takes no clicks during the second before the question.
+            m_waiting = true;
+            valueWait->start();
+        } else {
+            // Tile first: a red tile is ignored like on every board.
+            const int tile = board->choose(place);
+            if (!tile)
+                return;
+            value6.setTile(tile);
+            paintTiles();
+            m_screen.repaint();
+            paintValues();
+            m_screen.showView(rounds::View::ValueBoard6);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void BoardDesk::blinkTick()
+{
+    TileBoard *board = boardOfRound();
+    if (!board || !board->blinking()) {
+        blinkTimer->stop();
+        return;
+    }
+    const bool done = board->blinkTick();
+    paintTiles();
+    if (done) {
+        blinkTimer->stop();
+        m_screen.questions->open_group_question(board->lastChosen());
+    }
+}
+
+void BoardDesk::pressValue(int k)
+{
+    if (m_screen.round() != 6 || m_waiting || !m_screen.Panel_zhyb_xzfz->isVisibleTo(&m_screen))
+        return;
+    if (k < 1 || k > std::min<int>(4, std::max(2, m_screen.settings.valueCount)))
+        return;
+    value6.chooseValue(k);
+    paintValues();
+    if (!value6.riskMode()) {
+        value6.setTile(0);
+        fillRound6Question();
+        m_screen.showView(rounds::View::QuestionBoard6);
+    } else {
+        openValue();
+    }
+}
+
+bool BoardDesk::finishWait()
+{
+    if (!m_waiting)
+        return false;
+    valueWait->stop();
+    m_waiting = false;
+    openValue();
+    return true;
+}
+
+void BoardDesk::openValue()
+{
+    int value = 0, tile = 0, level = 0;
+    // A point value that is not a whole number selects nothing.
+    if (value6.openArguments(&value, &tile, &level))
+        m_screen.questions->open_value_question(value, tile, level);
+}
+
+void BoardDesk::chooseFont(int place)
+{
+    AppContext &ctx = m_screen.ctx();
+    QList<BoardTile> *tiles = tilesOfRound();
+    if (!ctx.dialogs || !tiles || place < 1 || place > tiles->size())
+        return;
+    const QFont current = (*tiles)[place - 1].label->font();
+    const auto chosen = ctx.dialogs->chooseFont(current);
+    if (!chosen)
+        return;
+    int size = chosen->pointSize();
+    if (size <= 0)
+        size = QFontInfo(*chosen).pointSize();
+    // Takes effect the next time the round opens.
+    ctx.settings.setTileFont(m_screen.round(), chosen->family(), size);
+}
+
+// ---------------------------------------------------------------- draw
+
+void BoardDesk::startDraw()
+{
+    if (m_screen.round() != 3 || !draw.start())
+        return;
+    m_screen.lab_ctnum->setText(draw.display());
+    rollTimer->start();
+    rollSound->start();
+}
+
+void BoardDesk::rollTick()
+{
+    draw.tick();
+    m_screen.lab_ctnum->setText(draw.display());
+}
+
+void BoardDesk::stopDraw()
+{
+    if (!draw.stop())
+        return;
+    rollTimer->stop();
+    rollSound->stop();
+    m_screen.lab_ctnum->setText(draw.display());
+    m_screen.listbox_ct->clear();
+    m_screen.listbox_ct->addItems(draw.numbers());
+    m_screen.Label9->setText(QString::number(draw.count()));
+    if (m_screen.ctx().settings.rollingSoundOn())
+        m_screen.playSound(QStringLiteral("停止滚动.wav"));
+}
+
+void BoardDesk::pressDrawNumber()
+{
+    // The display may have been reset by Esc.
+    if (m_screen.lab_ctnum->text() == QLatin1String("0"))
+        draw.resetDisplay();
+    if (const int n = draw.openable())
+        m_screen.questions->open_drawn_question(n);
+}
+
+void BoardDesk::stopAll()
+{
+    blinkTimer->stop();
+    valueWait->stop();
+    rollTimer->stop();
+    rollSound->stop();
+    m_waiting = false;
+}

@@ -1,0 +1,129 @@
+#include "host/show/ui/question_desk.h"
+
+#include "host/kit/app_context.h"
+#include "host/show/ui/matching_board.h"
+#include "host/kit/picture_box.h"
+#include "host/show/ui/round_screen.h"
+#include "host/show/round_views.h"
+
+QuestionDesk::QuestionDesk(Tfrm_grbdt &s) : QObject(&s), m_screen(s)
+{
+    QuestionPanels &p = m_panels;
+    p.Panel_xzt = s.Panel_xzt;
+    p.lab_xzttm = s.lab_xzttm;
+    p.lab_option = s.lab_opt;
+    p.Image_option = s.Image_opt;
+    p.lab_time = s.lab_time;
+    p.panel_wendati = s.panel_wendati;
+    p.ed_wendati = s.ed_wendati;
+    p.ed_wendatida = s.ed_wendatida;
+    p.lab_wdttime = s.lab_wdttime;
+    p.Panel_lianxianti = s.Panel_lianxianti;
+    p.lab_lianxianti_tm = s.lab_lianxianti_tm;
+    p.lab_left = s.lab_lianxianti_daz;
+    p.lab_right = s.lab_lianxianti_day;
+    p.lab_lxttime = s.lab_lxttime;
+    p.Panel_tupianti = s.Panel_tupianti;
+    p.image_tupianti = s.image_tupianti;
+    p.lab_tpttime = s.lab_tpttime;
+    p.Panel_duomeiti = s.Panel_duomeiti;
+    p.but_play = s.but_play;
+    p.but_pause = s.but_pause;
+    p.but_stop = s.but_stop;
+    p.lab_mediatime = s.lab_mediatime;
+    p.Panel_flash = s.Panel_flash;
+    p.media = s.media;
+    p.Flash1 = s.Flash1;
+    // Adds what the screen does not build itself: the matching board.
+    p.populate(&s, nullptr);
+
+    AppContext &ctx = s.ctx();
+    m_presenter = std::make_unique<QuestionPresenter>(ctx, m_panels, this);
+    m_answers = std::make_unique<AnswerPresenter>(*m_presenter, s.soundPlayer, this);
+    QuestionPresenter &q = *m_presenter;
+    q.stopCountdown = [this] {
+        if (m_screen.stopAnswerCountdown)
+            m_screen.stopAnswerCountdown();
+    };
+    q.hideBoard = [this] {
+        for (QWidget *b : m_screen.boards())
+            b->hide();
+    };
+    q.showBoard = [this] { m_screen.showView(rounds::firstView(m_screen.round(), m_screen.settings.riskMode == 1)); };
+    connect(&q, &QuestionPresenter::questionKindChanged, this, [this](const QString &k) { m_screen.question_kind = k; });
+
+    s.addShowHook(Tfrm_grbdt::ShowStep::LoadSettings, [this] {
+        refreshPlayers();
+        const RoundSettings &rs = m_screen.settings;
+        QuestionRoundSettings qs;
+        qs.round = m_screen.round();
+        qs.countdown = rs.countdowns;
+        qs.fixed = rs.countdownFixed;
+        qs.useValueCountdown = rs.useValueCountdown;
+        qs.valueCountdown = rs.valueCountdowns;
+        m_presenter->setRoundSettings(qs);
+    });
+    s.addShowHook(Tfrm_grbdt::ShowStep::RoundPictures, [this] {
+        // The round's matching background goes onto the board (lines are drawn on it).
+        const QString rel = rounds::pictures(m_screen.round()).matching;
+        AppContext &c = m_screen.ctx();
+        m_panels.Image_lianxianti->load(!rel.isEmpty() && c.folder.exists(rel) ? c.folder.path(rel) : QString());
+    });
+    s.addShowHook(Tfrm_grbdt::ShowStep::ResetQuestionArea, [this] { m_presenter->clearQuestion(); });
+
+    if (s.but_chuti)
+        connect(s.but_chuti, &QAbstractButton::clicked, this, [this] { next_question(); });
+    if (s.SpeedButton7)
+        connect(s.SpeedButton7, &QAbstractButton::clicked, this, [this] { reveal_answer(); });
+    registerKeys();
+}
+
+QuestionDesk::~QuestionDesk() = default;
+
+void QuestionDesk::refreshPlayers()
+{
+    // The screen makes its players when a factory is there (at creation or at
+    // the first show).
+    m_panels.media = m_screen.media;
+    m_panels.Flash1 = m_screen.Flash1;
+    m_answers->setEffectsPlayer(m_screen.soundPlayer);
+}
+
+bool QuestionDesk::next_question()
+{
+    m_presenter->random_order = m_screen.random_order;
+    return m_presenter->next_question();
+}
+
+bool QuestionDesk::open_group_question(int n) { return m_presenter->open_group_question(n); }
+bool QuestionDesk::open_value_question(int value, int tile, int level) { return m_presenter->open_value_question(value, tile, level); }
+bool QuestionDesk::open_drawn_question(int n) { return m_presenter->open_drawn_question(n); }
+
+void QuestionDesk::registerKeys()
+{
+    using M = RoundKeyMap::Mods;
+    RoundKeyMap &keys = m_screen.keys;
+    keys.add(QStringLiteral("next_question"), {Qt::Key_Up}, M::Any,
+             [this](const KeyStroke &) {
+                 if (m_screen.round() != 3)
+                     next_question();
+             },
+             RoundKeyMap::Phase::Release);
+    keys.add(QStringLiteral("reveal_answer"), {Qt::Key_Return, Qt::Key_Enter}, M::Any, [this](const KeyStroke &) { reveal_answer(); });
+    keys.add(QStringLiteral("matching_background"), {Qt::Key_Delete}, M::Any,
+             [this](const KeyStroke &) { m_presenter->reloadMatchingBackground(); });
+    // 1..6 mark options A..F; with Shift held the keys report their symbols.
+    const QList<int> digits = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6};
+    const QList<int> shifted = {Qt::Key_Exclam, Qt::Key_At, Qt::Key_NumberSign, Qt::Key_Dollar, Qt::Key_Percent, Qt::Key_AsciiCircum};
+    keys.add(QStringLiteral("option_marks"), digits + shifted, M::Any, [digits, shifted, this](const KeyStroke &k) {
+        const int i = digits.contains(k.key) ? int(digits.indexOf(k.key)) : int(shifted.indexOf(k.key));
+        m_answers->toggleOption(i);
+    });
+    // After the answer sound of the same key (added before these).
+    keys.add(QStringLiteral("right_animation"), {Qt::Key_U, Qt::Key_I, Qt::Key_O, Qt::Key_P}, M::Shift, [this](const KeyStroke &k) {
+        m_answers->play_right_animation(QList<int>{Qt::Key_U, Qt::Key_I, Qt::Key_O, Qt::Key_P}.indexOf(k.key) + 1);
+    });
+    keys.add(QStringLiteral("wrong_animation"), {Qt::Key_Q, Qt::Key_W, Qt::Key_E, Qt::Key_R}, M::Shift, [this](const KeyStroke &k) {
+        m_answers->play_wrong_animation(QList<int>{Qt::Key_Q, Qt::Key_W, Qt::Key_E, Qt::Key_R}.indexOf(k.key) + 1);
+    });
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Questions and answers on the round screen: fills the screen's question
+// panels (adding the matching board), keeps the presenter and the answer side
+// in step with the screen's show step, wires "出题" and "显示答案", and adds the
+// keys that drive them to the round key map: Up-arrow release (next question,
+// not in round 3), Enter (reveal), Delete (matching background), 1..6 (option
+// marks), Shift+U/I/O/P and Shift+Q/W/E/R (result animation after the sound).
+#include "host/show/ui/answer_presenter.h"
+#include "host/show/ui/question_panels.h"
+#include "host/show/ui/question_presenter.h"
+
+#include <QObject>
+#include <memory>
+
+class Tfrm_grbdt;
+
+class QuestionDesk : public QObject {
+    Q_OBJECT
+public:
+    explicit QuestionDesk(Tfrm_grbdt &screen);
+    ~QuestionDesk() override;
+
+    QuestionPresenter &presenter() { return *m_presenter; }
+    AnswerPresenter &answers() { return *m_answers; }
+    QuestionPanels &panels() { return m_panels; }
+
+    // What the boards, the draw and the buzz code call.
+    bool next_question();
+    bool open_group_question(int n);
+    bool open_value_question(int value, int tile, int level = 0);
+    bool open_drawn_question(int n);
+    void pause_question_media() { m_presenter->pause_question_media(); }
+    void reveal_answer() { m_answers->reveal_answer(); }
+
+private:
+    void registerKeys();
+    void refreshPlayers();
+    Tfrm_grbdt &m_screen;
+    QuestionPanels m_panels;
+    std::unique_ptr<QuestionPresenter> m_presenter;
+    std::unique_ptr<AnswerPresenter> m_answers;
+};

@@ -1,0 +1,515 @@
+#include "host/show/ui/question_presenter.h"
+
+#include "host/bank/bank.h"
+#include "host/media/players.h"
+#include "host/kit/app_context.h"
+#include "common/broadcaster.h"
+#include "host/kit/dialogs.h"
+#include "host/kit/fonts.h"
+#include "host/kit/shadow_label.h"
+#include "host/show/ui/matching_board.h"
+#include "host/kit/picture_box.h"
+#include "host/show/question_check.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString kNumerals = QStringLiteral("一二三四五六七八九十");
+
+struct TextStyle {
+    QFont font;
+    QColor color, shadow;
+};
+
+QColor colorOrThrow(const QString &text)
+{
+    if (auto c = colorFromText(text))
+        return *c;
+    throw ConversionError{QStringLiteral("“%1”不是有效的颜色值").arg(text)};
+}
+
+TextStyle styleOrThrow(const QString &font, const QString &size, const QString &color, const QString &shadow)
+{
+    return TextStyle{storedFont(font, toIntOrThrow(size)), colorOrThrow(color), colorOrThrow(shadow)};
+}
+
+void apply(ShadowLabel *l, const TextStyle &s, const QString &text)
+{
+    l->setFont(s.font);
+    l->setColor(s.color);
+    l->setShadowColor(s.shadow);
+    l->setText(text);
+}
+
+void showAtOrigin(QWidget *w)
+{
+    w->move(0, 0);
+    w->show();
+    w->raise();
+    // The score, help and control bars stay above the content panels.
+    if (QWidget *parent = w->parentWidget())
+        for (const char *bar : {"Panel1", "panel_help", "Panel_kongzhitai"})
+            if (QWidget *b = parent->findChild<QWidget *>(QLatin1String(bar), Qt::FindDirectChildrenOnly))
+                b->raise();
+}
+
+bool isOneOf(const QString &ext, std::initializer_list<const char *> list)
+{
+    for (const char *e : list)
+        if (ext == QLatin1String(e))
+            return true;
+    return false;
+}
+
+QString variantText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+} // namespace
+
+QuestionRoundSettings QuestionRoundSettings::load(const Settings &s, int round)
+{
+    QuestionRoundSettings r;
+    r.round = round;
+    if (round < 1 || round > 10)
+        return r;
+    r.fixed = s.countdownFixed(round);
+    r.useValueCountdown = round == 6 && s.useValueCountdown();
+    if (r.useValueCountdown) {
+        for (int k = 1; k <= 4; ++k)
+            r.valueCountdown[size_t(k - 1)] = s.valueCountdown(k);
+    } else {
+        const QString kinds[5] = {cfg::kChoice, cfg::kQA, cfg::kMatching, cfg::kPicture, cfg::kMultimedia};
+        for (int i = 0; i < 5; ++i)
+            r.countdown[size_t(i)] = s.questionCountdown(round, kinds[i]);
+    }
+    return r;
+}
+
+QuestionPresenter::QuestionPresenter(AppContext &ctx, QuestionPanels &panels, QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_p(panels), m_selector(ctx.bank)
+{
+    // The embedded player may be made after the panels (at the first show).
+    if (m_p.but_play)
+        connect(m_p.but_play, &QAbstractButton::clicked, this, [this] {
+            if (m_p.media)
+                m_p.media->play();
+        });
+    if (m_p.but_pause)
+        connect(m_p.but_pause, &QAbstractButton::clicked, this, [this] {
+            if (m_p.media)
+                m_p.media->pause();
+        });
+    if (m_p.but_stop)
+        connect(m_p.but_stop, &QAbstractButton::clicked, this, [this] {
+            if (m_p.media)
+                m_p.media->stop();
+        });
+}
+
+QString QuestionPresenter::mediaExtension(const QString &fileName)
+{
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return QString();
+    // Compared in lower case, so "X.MP3" plays like "x.mp3".
+    return fileName.mid(dot + 1, 5).toLower();
+}
+
+QString QuestionPresenter::roundMatchingPicture(int round)
+{
+    if (round < 1 || round > 10)
+        return QString();
+    return QStringLiteral("系统图片/第") + kNumerals[round - 1] + QStringLiteral("环节连线题.bmp");
+}
+
+void QuestionPresenter::failed(const QString &message)
+{
+    if (m_ctx.dialogs)
+        m_ctx.dialogs->error(message);
+}
+
+bool QuestionPresenter::issue(int *qs)
+{
+    m_selector.setBank(m_ctx.bank);
+    const auto n = QuestionSelector::issueNumber(m_ctx.state.current_issue.isEmpty() ? QStringLiteral("0") : m_ctx.state.current_issue);
+    if (!n) {
+        failed(QStringLiteral("期数“%1”不是整数，无法出题。").arg(m_ctx.state.current_issue));
+        return false;
+    }
+    *qs = *n;
+    return true;
+}
+
+void QuestionPresenter::clearQuestion()
+{
+    m_kind.clear();
+    m_correct.clear();
+    m_key.clear();
+    m_questionPicture.clear();
+    m_answerPicture.clear();
+    m_mediaExt.clear();
+    m_answerText.clear();
+    m_lastGroup.clear();
+    m_value.clear();
+    m_tile.clear();
+    point_level = 0;
+    // A question passed over in an earlier entry may have been mended since.
+    m_selector.clearExcluded();
+    emit questionKindChanged(m_kind);
+    emit questionCleared();
+}
+
+// ---- reset ----
+
+void QuestionPresenter::clearChoice()
+{
+    m_p.Panel_xzt->hide();
+    m_p.lab_xzttm->setText(QString());
+    for (ShadowLabel *l : m_p.lab_option) {
+        l->setText(QString());
+        l->setTransparent(true);
+    }
+}
+
+void QuestionPresenter::reloadMatchingIfShown()
+{
+    if (m_kind == cfg::kMatching)
+        m_p.Image_lianxianti->load(m_ctx.folder.path(roundMatchingPicture(m_settings.round)));
+}
+
+void QuestionPresenter::reloadMatchingBackground() { reloadMatchingIfShown(); }
+
+void QuestionPresenter::reset_question_area()
+{
+    const auto &s = m_settings;
+    if (s.fixed) {
+        // One running countdown for the whole round: only the question's
+        // contents go; the countdown keeps its value.
+        m_p.ed_wendati->hide();
+        m_p.ed_wendatida->hide();
+        clearChoice();
+        reloadMatchingIfShown();
+        m_p.Panel_tupianti->hide();
+    } else {
+        if (stopCountdown)
+            stopCountdown();
+        std::array<int, 5> secs = s.countdown;
+        if (s.round == 6 && s.useValueCountdown && point_level >= 1 && point_level <= 4)
+            secs.fill(s.valueCountdown[size_t(point_level - 1)]);
+        clearChoice();
+        m_p.lab_time->setText(QString::number(secs[0]));
+        m_p.panel_wendati->hide();
+        m_p.ed_wendati->hide();
+        m_p.ed_wendatida->hide();
+        m_p.lab_wdttime->setText(QString::number(secs[1]));
+        reloadMatchingIfShown();
+        m_p.Panel_lianxianti->hide();
+        m_p.lab_lxttime->setText(QString::number(secs[2]));
+        m_p.Panel_tupianti->hide();
+        m_p.lab_tpttime->setText(QString::number(secs[3]));
+        m_p.Panel_duomeiti->hide();
+        if (m_p.media)
+            m_p.media->close();
+        m_p.Panel_flash->hide();
+        if (m_p.Flash1)
+            m_p.Flash1->stop();
+        m_p.lab_mediatime->setText(QString::number(secs[4]));
+    }
+    emit questionCleared();
+}
+
+// ---- selection ----
+
+bool QuestionPresenter::next_question()
+{
+    const int round = m_ctx.state.current_round;
+    if (round == 3 || round < 1 || round > 10)
+        return false;
+    reset_question_area();
+    int qs = 0;
+    if (!issue(&qs))
+        return false;
+    const QString name = m_ctx.state.current_round_name;
+    QuestionPick pick;
+    const bool board = round == 2 || round == 6 || (round >= 7 && round <= 9);
+    if (round == 6)
+        pick = m_selector.firstInValue(qs, name, m_value, m_tile);
+    else if (board)
+        pick = m_selector.firstInGroup(qs, name, m_lastGroup);
+    else
+        pick = m_selector.nextInRound(qs, name, random_order);
+    if (!pick.question && pick.error.isEmpty() && board) {
+        // Nothing left on this tile: back to the board.
+        if (stopCountdown)
+            stopCountdown();
+        if (showBoard)
+            showBoard();
+    }
+    return present(pick, Source::NextQuestion);
+}
+
+bool QuestionPresenter::open_group_question(int n)
+{
+    if (hideBoard)
+        hideBoard();
+    reset_question_area();
+    m_lastGroup = QString::number(n);
+    int qs = 0;
+    if (!issue(&qs))
+        return false;
+    const QuestionPick pick = m_selector.firstInGroup(qs, m_ctx.state.current_round_name, m_lastGroup);
+    if (!pick.question && showBoard)
+        showBoard();
+    return present(pick, Source::Board);
+}
+
+bool QuestionPresenter::open_value_question(int value, int tile, int level)
+{
+    m_value = QString::number(value);
+    m_tile = QString::number(tile);
+    point_level = level;
+    for (int k = 1; k <= 4 && point_level < 1; ++k)
+        if (m_ctx.settings.valueText(k).trimmed() == m_value)
+            point_level = k;
+    if (hideBoard)
+        hideBoard();
+    reset_question_area();
+    int qs = 0;
+    if (!issue(&qs))
+        return false;
+    const QuestionPick pick = m_selector.firstInValue(qs, m_ctx.state.current_round_name, m_value, m_tile);
+    if (!pick.question && showBoard)
+        showBoard();
+    return present(pick, Source::Board);
+}
+
+bool QuestionPresenter::open_drawn_question(int n)
+{
+    if (hideBoard)
+        hideBoard();
+    reset_question_area();
+    int qs = 0;
+    if (!issue(&qs))
+        return false;
+    const QuestionPick pick = m_selector.drawn(qs, m_ctx.state.current_round_name, n);
+    if (!pick.question && showBoard)
+        showBoard();
+    return present(pick, Source::Board);
+}
+
+// ---- presentation ----
+
+bool QuestionPresenter::present(const QuestionPick &pick, Source source)
+{
+    if (!pick.error.isEmpty()) {
+        m_kind.clear();
+        emit questionKindChanged(m_kind);
+        failed(pick.error);
+        return false;
+    }
+    if (!pick.question) {
+        m_kind.clear(); // nothing on screen, nothing marked, nothing sent
+        emit questionKindChanged(m_kind);
+        return false;
+    }
+    const Question &q = *pick.question;
+    // A question that cannot be shown is said once and passed over from now
+    // on; it stays unused in the bank, so it can be mended in the editor.
+    if (const auto fault = QuestionCheck::fault(q, m_ctx.folder)) {
+        m_selector.exclude(q.rowid);
+        m_kind.clear();
+        emit questionKindChanged(m_kind);
+        failed(QuestionCheck::message(q, *fault));
+        return false;
+    }
+    m_kind = q.tmlx.trimmed();
+    m_correct.clear();
+    m_key.clear();
+    m_answerText.clear();
+    bool shown = false;
+    try {
+        if (m_kind == cfg::kChoice)
+            shown = showChoice(q);
+        else if (m_kind == cfg::kQA)
+            shown = showQA(q);
+        else if (m_kind == cfg::kMatching)
+            shown = showMatching(q, source);
+        else if (m_kind == cfg::kPicture)
+            shown = showPicture(q);
+        else if (m_kind == cfg::kMultimedia)
+            shown = showMultimedia(q);
+        else
+            failed(QStringLiteral("第%1题的题型“%2”无法识别，未出题。").arg(q.ctsx).arg(m_kind));
+    } catch (const ConversionError &e) {
+        failed(QStringLiteral("第%1题无法显示：%2。该题未标记为已出。").arg(q.ctsx).arg(e.message));
+        shown = false;
+    }
+    if (!shown) {
+        m_selector.exclude(q.rowid);
+        m_kind.clear();
+        emit questionKindChanged(m_kind);
+        return false;
+    }
+    emit questionKindChanged(m_kind);
+    // Used from the moment it is on screen.
+    if (m_ctx.bank && !m_ctx.bank->markUsed(q.rowid))
+        failed(QStringLiteral("题目已显示，但无法标记为已出：%1").arg(m_ctx.bank->lastError()));
+    if (m_ctx.broadcaster)
+        if (auto rec = questionRecord(shownQuestion()))
+            m_ctx.broadcaster->broadcast(*rec);
+    emit questionShown(m_kind);
+    return true;
+}
+
+bool QuestionPresenter::showChoice(const Question &q)
+{
+    // Convert everything first, so a bad value shows nothing at all.
+    const TextStyle qs = styleOrThrow(q.tmfont, q.tmsize, q.tmcolor, q.tmbjs);
+    bool anyOption = false;
+    for (int i = 0; i < 6; ++i)
+        anyOption = anyOption || !q.daText(i).trimmed().isEmpty();
+    const TextStyle as = anyOption ? styleOrThrow(q.dafont, q.dasize, q.dacolor, q.dabjs) : TextStyle{};
+    showAtOrigin(m_p.Panel_xzt);
+    apply(m_p.lab_xzttm, qs, q.tmmc);
+    for (int i = 0; i < 6; ++i) {
+        const QString t = q.daText(i);
+        ShadowLabel *l = m_p.lab_option[size_t(i)];
+        QWidget *pic = m_p.Image_option[size_t(i)];
+        if (t.trimmed().isEmpty()) {
+            l->hide();
+            pic->hide();
+        } else {
+            pic->show();
+            l->show();
+            l->raise();
+            apply(l, as, t);
+        }
+    }
+    m_correct = q.zqda.trimmed();
+    return true;
+}
+
+bool QuestionPresenter::showQA(const Question &q)
+{
+    const TextStyle qs = styleOrThrow(q.tmfont, q.tmsize, q.tmcolor, q.tmbjs);
+    const TextStyle as = styleOrThrow(q.dafont, q.dasize, q.dacolor, q.dabjs);
+    showAtOrigin(m_p.panel_wendati);
+    m_p.ed_wendati->show();
+    apply(m_p.ed_wendati, qs, q.tmmc);
+    apply(m_p.ed_wendatida, as, q.danr);
+    m_p.ed_wendatida->hide();
+    m_answerText = q.danr;
+    return true;
+}
+
+bool QuestionPresenter::showMatching(const Question &q, Source source)
+{
+    const TextStyle qs = styleOrThrow(q.tmfont, q.tmsize, q.tmcolor, q.tmbjs);
+    const TextStyle as = styleOrThrow(q.dafont, q.dasize, q.dacolor, q.dabjs);
+    const int round = m_settings.round;
+    if (source == Source::Board)
+        m_p.Image_lianxianti->load(m_ctx.folder.path(QStringLiteral("系统图片/连线题.bmp")));
+    else if (round >= 1 && round <= 6)
+        m_p.Image_lianxianti->load(m_ctx.folder.path(roundMatchingPicture(round)));
+    showAtOrigin(m_p.Panel_lianxianti);
+    apply(m_p.lab_lianxianti_tm, qs, q.tmmc);
+    for (int i = 0; i < 5; ++i) {
+        apply(m_p.lab_left[size_t(i)], as, variantText(q.lxz[i]));
+        apply(m_p.lab_right[size_t(i)], as, variantText(q.lxy[i]));
+        m_key << q.daText(i).trimmed();
+    }
+    return true;
+}
+
+bool QuestionPresenter::showPicture(const Question &q)
+{
+    m_questionPicture = m_ctx.folder.fileIn(QStringLiteral("多媒体素材/题目/图片题"), q.tmmc.trimmed());
+    m_answerPicture = m_ctx.folder.fileIn(QStringLiteral("多媒体素材/答案/图片题答案"), q.danr.trimmed());
+    if (m_questionPicture.isEmpty() || !m_p.image_tupianti->load(m_questionPicture)) {
+        failed(QStringLiteral("题目图片“%1”不存在或无法打开，未出题。").arg(q.tmmc.trimmed()));
+        return false;
+    }
+    showAtOrigin(m_p.Panel_tupianti);
+    return true;
+}
+
+bool QuestionPresenter::showMultimedia(const Question &q)
+{
+    const QString name = q.tmmc.trimmed();
+    m_mediaExt = mediaExtension(name);
+    m_p.Panel_duomeiti->move(0, 0);
+    QString folder;
+    const bool audio = isOneOf(m_mediaExt, {"mp3", "wav", "wma"});
+    const bool video = isOneOf(m_mediaExt, {"dat", "mpg", "mpeg", "avi", "wmv"});
+    const bool flash = m_mediaExt == QLatin1String("swf");
+    if (audio)
+        folder = QStringLiteral("多媒体素材/题目/音频题");
+    else if (video)
+        folder = QStringLiteral("多媒体素材/题目/视频题");
+    else if (flash)
+        folder = QStringLiteral("多媒体素材/题目/flash题");
+    else {
+        failed(QStringLiteral("媒体文件“%1”的类型无法播放，未出题。").arg(name));
+        return false;
+    }
+    const QString path = m_ctx.folder.fileIn(folder, name);
+    const QString missing = QStringLiteral("媒体文件“%1”不存在，未出题。").arg(name);
+    if (flash) {
+        if (path.isEmpty() || !m_p.Flash1) {
+            failed(missing);
+            return false;
+        }
+        m_p.Flash1->setMovie(path);
+        if (m_p.Flash1->resolvedFile().isEmpty()) {
+            failed(missing);
+            return false;
+        }
+        showAtOrigin(m_p.Panel_flash);
+        m_p.Panel_duomeiti->hide();
+        m_p.Flash1->play();
+        return true;
+    }
+    if (path.isEmpty() || !QFileInfo::exists(path) || !m_p.media) {
+        failed(missing);
+        return false;
+    }
+    m_p.Panel_flash->hide();
+    showAtOrigin(m_p.Panel_duomeiti);
+    m_p.media->setUrl(path);
+    m_p.media->play();
+    return true;
+}
+
+void QuestionPresenter::pause_question_media()
+{
+    if (m_kind != cfg::kMultimedia)
+        return;
+    if (isOneOf(m_mediaExt, {"mp3", "wav", "dat", "mpg", "mpeg", "avi"})) {
+        if (m_p.media)
+            m_p.media->pause();
+    } else if (m_mediaExt == QLatin1String("swf")) {
+        if (m_p.Flash1)
+            m_p.Flash1->stop();
+    }
+}
+
+ShownQuestion QuestionPresenter::shownQuestion() const
+{
+    ShownQuestion s;
+    s.kind = m_kind;
+    s.correctOptions = m_correct;
+    s.matchingKey = m_key;
+    s.answer = m_answerText;
+    if (m_kind == cfg::kChoice) {
+        s.question = m_p.lab_xzttm->text();
+        for (ShadowLabel *l : m_p.lab_option)
+            s.options << (l->isHidden() ? QString() : l->text());
+    } else if (m_kind == cfg::kQA) {
+        s.question = m_p.ed_wendati->text();
+    } else if (m_kind == cfg::kMatching) {
+        s.question = m_p.lab_lianxianti_tm->text();
+        for (int i = 0; i < 5; ++i) {
+            s.left << m_p.lab_left[size_t(i)]->text();
+            s.right << m_p.lab_right[size_t(i)]->text();
+        }
+    }
+    return s;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// Puts questions on the round screen's panels: picks the question (stored or
+// random order, a board group, a point value and tile, a drawn number), shows it
+// in the layout of its kind with the record's fonts and colours, starts the
+// media of multimedia questions, marks the question used once it is on screen
+// and sends its text to the clients ("timu"). Keeps the current-question state
+// the reveal, the key map and the countdown read.
+#include "host/show/ui/question_panels.h"
+#include "host/show/question_selector.h"
+#include "host/show/question_texts.h"
+
+#include "host/config/settings.h"
+
+#include <QObject>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+struct AppContext;
+class MediaPlayer;
+
+// The round's settings the question area uses; loaded at the round's show.
+struct QuestionRoundSettings {
+    int round = 0;
+    std::array<int, 5> countdown{}; // choice, question-and-answer, matching, picture, multimedia
+    bool fixed = false;             // "倒计时固定"
+    bool useValueCountdown = false; // round 6 "使用分值对应倒计时"
+    std::array<int, 4> valueCountdown{};
+    // Strict conversion: throws ConversionError on a value that is not a number.
+    static QuestionRoundSettings load(const Settings &s, int round);
+};
+
+class QuestionPresenter : public QObject {
+    Q_OBJECT
+public:
+    QuestionPresenter(AppContext &ctx, QuestionPanels &panels, QObject *parent = nullptr);
+
+    QuestionSelector &selector() { return m_selector; }
+    void setRoundSettings(const QuestionRoundSettings &s) { m_settings = s; }
+    const QuestionRoundSettings &roundSettings() const { return m_settings; }
+
+    // Hooks into the rest of the round screen (all optional).
+    std::function<void()> stopCountdown; // stop the answer countdown
+    std::function<void()> hideBoard;     // board operations hide their board first
+    std::function<void()> showBoard;     // nothing left in a board round
+
+    // State shared with the round screen.
+    bool random_order = false;
+    // Round 6: the chosen point level 1..4 (picks the countdown when the round
+    // uses per-value countdowns); set by open_value_question.
+    int point_level = 0;
+
+    // Operations.
+    bool next_question();
+    bool open_group_question(int n);
+    // level: the point level 1..4 of the value tile; 0 = the first "分值k"
+    // equal to value.
+    bool open_value_question(int value, int tile, int level = 0);
+    bool open_drawn_question(int n);
+    void reset_question_area();
+    void pause_question_media();
+    // Delete key: a matching question's background is reloaded (wipes lines).
+    void reloadMatchingBackground();
+    // Called at the round's show: clears the question state.
+    void clearQuestion();
+
+    // The current question.
+    const QString &question_kind() const { return m_kind; }
+    const QString &correct_options() const { return m_correct; }
+    const QStringList &matching_key() const { return m_key; }
+    const QString &question_picture_path() const { return m_questionPicture; }
+    const QString &answer_picture_path() const { return m_answerPicture; }
+    const QString &media_extension() const { return m_mediaExt; }
+    // The question as the clients are told it (from what the panels show).
+    ShownQuestion shownQuestion() const;
+    QuestionPanels &panels() { return m_p; }
+    AppContext &context() { return m_ctx; }
+
+    // The extension without its dot, at most five characters, in lower case.
+    static QString mediaExtension(const QString &fileName);
+    // "系统图片/第一环节连线题.bmp" .. for rounds 1..10.
+    static QString roundMatchingPicture(int round);
+
+signals:
+    // question_kind changed ("" when nothing is on screen).
+    void questionKindChanged(const QString &kind);
+    // A question has been put on screen (after it was marked used).
+    void questionShown(const QString &kind);
+    // The question area was reset (marks and reveal are gone).
+    void questionCleared();
+
+private:
+    enum class Source { NextQuestion, Board };
+    bool present(const QuestionPick &pick, Source source);
+    bool showChoice(const Question &q);
+    bool showQA(const Question &q);
+    bool showMatching(const Question &q, Source source);
+    bool showPicture(const Question &q);
+    bool showMultimedia(const Question &q);
+    void clearChoice();
+    void reloadMatchingIfShown();
+    void failed(const QString &message);
+    bool issue(int *qs);
+
+    AppContext &m_ctx;
+    QuestionPanels &m_p;
+    QuestionSelector m_selector;
+    QuestionRoundSettings m_settings;
+    QString m_lastGroup;             // tile last chosen on a board
+    QString m_value, m_tile;         // round 6
+    QString m_kind, m_correct;
+    QStringList m_key;
+    QString m_questionPicture, m_answerPicture, m_mediaExt, m_answerText;
+};

@@ -1,0 +1,157 @@
+// The key script's named items on real widgets: select, type, menu, dclick,
+// check and uncheck give the widgets' own signals, and an item that cannot be
+// done stops the script.
+#include "common/ui/key_script_widgets.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+class DoubleClickPad : public QWidget {
+public:
+    using QWidget::QWidget;
+    int doubleClicks = 0;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *) override { ++doubleClicks; }
+};
+
+// A form with one control of every kind the items address.
+struct Form {
+    QWidget root;
+    QComboBox *combo = new QComboBox(&root);
+    QListWidget *list = new QListWidget(&root);
+    QTabWidget *tabs = new QTabWidget(&root);
+    QLineEdit *name = new QLineEdit(&root);
+    QSpinBox *count = new QSpinBox(&root);
+    QCheckBox *flag = new QCheckBox(QStringLiteral("开"), &root);
+    QMenu *menu = new QMenu(&root);
+    QAction *action = menu->addAction(QStringLiteral("清除连线"));
+    DoubleClickPad *pad = new DoubleClickPad(&root);
+
+    Form()
+    {
+        combo->setObjectName("combo");
+        combo->addItems({"甲", "乙", "丙"});
+        list->setObjectName("list");
+        list->addItems({"a", "b", "c"});
+        list->setGeometry(0, 40, 200, 120);
+        tabs->setObjectName("tabs");
+        tabs->addTab(new QWidget, "第一页");
+        tabs->addTab(new QWidget, "第二页");
+        tabs->setGeometry(0, 170, 300, 100);
+        name->setObjectName("name");
+        name->setGeometry(0, 280, 200, 24);
+        count->setObjectName("count");
+        count->setGeometry(0, 310, 80, 24);
+        flag->setObjectName("flag");
+        flag->setGeometry(0, 340, 80, 24);
+        action->setObjectName("act");
+        pad->setObjectName("pad");
+        pad->setGeometry(300, 0, 100, 100);
+        root.resize(500, 400);
+        root.show();
+    }
+};
+
+bool run(Form &f, const QString &script)
+{
+    WidgetKeyScriptTarget target([&f] { return &f.root; });
+    const auto items = KeyScript::parse(script);
+    if (!items)
+        return false;
+    KeyScript s(*items, &target);
+    QSignalSpy done(&s, &KeyScript::finished);
+    s.start();
+    return done.wait(5000) || done.size() == 1;
+}
+} // namespace
+
+class TestKeyScriptWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void parsesNamedItems();
+    void itemsActLikeAPerson();
+    void itemThatCannotBeDoneStops_data();
+    void itemThatCannotBeDoneStops();
+};
+
+void TestKeyScriptWidgets::parsesNamedItems()
+{
+    const auto items = KeyScript::parse("select:combo=#2,select:list= b ,type:name=红队, 一 ");
+    QVERIFY(!items); // a comma ends an item: "一 " alone is no item
+    const auto ok = KeyScript::parse("select:combo=#2,select:list= b ,type:name= 红队 ,menu:act,dclick:pad,check:f,uncheck:f");
+    QVERIFY(ok);
+    QCOMPARE(ok->size(), 7);
+    QCOMPARE((*ok)[0].kind, KeyScriptItem::Select);
+    QCOMPARE((*ok)[0].index, 2);
+    QCOMPARE((*ok)[1].text, QString("b"));
+    QCOMPARE((*ok)[2].kind, KeyScriptItem::Type);
+    QCOMPARE((*ok)[2].text, QString(" 红队 ")); // typed text is kept as written
+    QCOMPARE((*ok)[3].kind, KeyScriptItem::Menu);
+    QCOMPARE((*ok)[4].kind, KeyScriptItem::DoubleClick);
+    QCOMPARE((*ok)[5].kind, KeyScriptItem::Check);
+    QCOMPARE((*ok)[6].kind, KeyScriptItem::Uncheck);
+    for (const char *bad : {"select:combo", "select:=x", "select:combo=#0", "select:combo=", "type:=x", "menu:", "check:"})
+        QVERIFY2(!KeyScript::parse(QString::fromUtf8(bad)), bad);
+}
+
+void TestKeyScriptWidgets::itemsActLikeAPerson()
+{
+    Form f;
+    QSignalSpy activated(f.combo, &QComboBox::activated);
+    QSignalSpy listClicked(f.list, &QListWidget::itemClicked);
+    QSignalSpy edited(f.name, &QLineEdit::textEdited);
+    QSignalSpy toggled(f.flag, &QCheckBox::toggled);
+    QSignalSpy triggered(f.action, &QAction::triggered);
+    f.name->setText("旧名字");
+    QVERIFY(run(f, "select:combo=乙,select:list=#3,select:tabs=第二页,type:name=红队 一,type:count=7,"
+                   "check:flag,menu:act,dclick:pad,select:list=a,dclick:list,uncheck:flag"));
+    QCOMPARE(f.combo->currentIndex(), 1);
+    QCOMPARE(activated.size(), 1);
+    QCOMPARE(f.list->currentRow(), 0);
+    QCOMPARE(listClicked.size(), 2);
+    QCOMPARE(listClicked.first().first().value<QListWidgetItem *>()->text(), QString("c"));
+    QCOMPARE(f.tabs->currentIndex(), 1);
+    QCOMPARE(f.name->text(), QString("红队 一"));
+    QCOMPARE(edited.size(), 1);
+    QCOMPARE(f.count->value(), 7);
+    QCOMPARE(toggled.size(), 2);
+    QVERIFY(!f.flag->isChecked());
+    QCOMPARE(triggered.size(), 1);
+    QCOMPARE(f.pad->doubleClicks, 1);
+}
+
+void TestKeyScriptWidgets::itemThatCannotBeDoneStops_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("no such combo item") << "select:combo=丁";
+    QTest::newRow("item number past the end") << "select:list=#4";
+    QTest::newRow("no such widget") << "type:nosuch=x";
+    QTest::newRow("not a text field") << "type:pad=x";
+    QTest::newRow("no such action") << "menu:nosuch";
+    QTest::newRow("not checkable") << "check:combo";
+    QTest::newRow("hidden widget") << "dclick:hidden";
+}
+
+void TestKeyScriptWidgets::itemThatCannotBeDoneStops()
+{
+    QFETCH(QString, item);
+    Form f;
+    auto *hidden = new QWidget(&f.root);
+    hidden->setObjectName("hidden");
+    hidden->hide();
+    QVERIFY(run(f, item + ",check:flag"));
+    QVERIFY2(!f.flag->isChecked(), "the item after the failed one ran");
+}
+
+QTEST_MAIN(TestKeyScriptWidgets)
+#include "tst_key_script_widgets.moc"

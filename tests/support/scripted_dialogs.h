@@ -1,0 +1,25 @@
+#pragma once
+#include "host/kit/dialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+// Scripted dialogs for tests: records every text, answers from queues.
+class ScriptedDialogs : public Dialogs {
+public:
+    QStringList infos, errors, questions;
+    QList<bool> yesNoAnswers; // consumed front first; empty -> false
+    std::optional<QFont> fontAnswer;
+    QString fileAnswer;
+
+    void info(const QString &text) override { infos << text; }
+    void error(const QString &text) override { errors << text; }
+    bool askYesNo(const QString &text) override
+    {
+        questions << text;
+        return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
+    }
+    std::optional<QFont> chooseFont(const QFont &) override { return fontAnswer; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return fileAnswer; }
+    QStringList all() const { return infos + errors; }
+};
