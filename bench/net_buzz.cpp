@@ -191,7 +191,7 @@ private:
 
 void latencyRun(const char *title, int presses, bool busyGui)
 {
-    Tnetdata server(0);
+    NetServer server(0);
     Judge judge;
     GateWatch watch;
     server.setBuzzSink(&judge);
@@ -312,7 +312,7 @@ public:
 
 void fanOutRun(int clients, int rounds)
 {
-    Tnetdata server(0);
+    NetServer server(0);
     server.setMaxConnections(clients + 10);
     if (!server.start())
         return;

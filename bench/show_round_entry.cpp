@@ -9,7 +9,7 @@
 #include "host/kit/dialogs.h"
 #include "host/kit/screen.h"
 #include "host/show/ui/round_screen.h"
-#include "host/show/ui/show_main.h"
+#include "host/show/ui/control_screen.h"
 #include "tests/support/fixture.h"
 
 #include <QApplication>
@@ -47,8 +47,8 @@ int main(int argc, char **argv)
     program.context().players = &players;
     program.start();
     AppContext &ctx = program.context();
-    auto *control = qobject_cast<Tshow_main *>(program.screen("Tshow_main"));
-    auto *round = qobject_cast<Tfrm_grbdt *>(program.screen("Tfrm_grbdt"));
+    auto *control = qobject_cast<ControlScreen *>(program.screen("Tshow_main"));
+    auto *round = qobject_cast<RoundScreen *>(program.screen("Tfrm_grbdt"));
     QWidget *window = program.window();
     ctx.stack->push(control);
     app.processEvents();

@@ -95,7 +95,7 @@ public:
     static constexpr int kRecordsPerPeerPerPass = 64;
     static constexpr int kPasses = 4;
 
-    Worker(Tnetdata *owner, const QStringList &hostKeyAddresses)
+    Worker(NetServer *owner, const QStringList &hostKeyAddresses)
         : m_owner(owner), m_max(owner->m_maxConnections),
           m_backlogBytes(qint64(owner->m_backlogRecords) * NetRecord::kSize)
     {
@@ -337,7 +337,7 @@ private:
         if (buzz && m_owner->m_gate)
             m_owner->m_gate->press(station, BuzzSource::Network, stamp);
         if ((buzz && m_owner->m_buzz) || (test && m_owner->m_test)) {
-            Tnetdata *owner = m_owner;
+            NetServer *owner = m_owner;
             QMetaObject::invokeMethod(
                 owner, [owner, test, station, stamp] { owner->deliver(test, station, stamp); }, Qt::QueuedConnection);
         }
@@ -421,7 +421,7 @@ private:
         p->fd = -1;
     }
 
-    Tnetdata *m_owner;
+    NetServer *m_owner;
     QTcpServer *m_server = nullptr;
     std::vector<std::shared_ptr<Peer>> m_peers; // in connection order
     std::set<Peer *> m_ended;                   // ended during the current sweep
@@ -434,11 +434,11 @@ private:
 
 } // namespace netdetail
 
-Tnetdata::Tnetdata(quint16 port, QObject *parent) : QObject(parent), m_port(port) {}
+NetServer::NetServer(quint16 port, QObject *parent) : QObject(parent), m_port(port) {}
 
-Tnetdata::~Tnetdata() { stop(); }
+NetServer::~NetServer() { stop(); }
 
-bool Tnetdata::start()
+bool NetServer::start()
 {
     if (m_thread)
         return m_listening;
@@ -460,7 +460,7 @@ bool Tnetdata::start()
     return ok;
 }
 
-void Tnetdata::stop()
+void NetServer::stop()
 {
     if (!m_thread)
         return;
@@ -477,7 +477,7 @@ void Tnetdata::stop()
     m_connections.store(0);
 }
 
-void Tnetdata::broadcast(const NetRecord &record)
+void NetServer::broadcast(const NetRecord &record)
 {
     if (!m_worker)
         return;
@@ -487,7 +487,7 @@ void Tnetdata::broadcast(const NetRecord &record)
         w, [w, bytes] { w->broadcast(bytes); }, Qt::QueuedConnection);
 }
 
-void Tnetdata::deliver(bool test, int station, qint64 arrivalNs)
+void NetServer::deliver(bool test, int station, qint64 arrivalNs)
 {
     if (test) {
         if (m_test)

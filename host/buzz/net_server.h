@@ -1,5 +1,5 @@
 #pragma once
-// Tnetdata: the host's TCP server for the buzzer clients.
+// NetServer: the host's TCP server for the buzzer clients.
 //
 // Threading: the sockets live on a network thread of their own. Each wake-up
 // reads every connection that has data (re-polling until none has more) and
@@ -45,14 +45,14 @@ namespace netdetail {
 class Worker;
 }
 
-class Tnetdata : public QObject, public Broadcaster {
+class NetServer : public QObject, public Broadcaster {
     Q_OBJECT
 public:
     static constexpr quint16 kProductPort = 47710;
 
     // port 0 picks a free port (tests); see port() after start().
-    explicit Tnetdata(quint16 port = kProductPort, QObject *parent = nullptr);
-    ~Tnetdata() override;
+    explicit NetServer(quint16 port = kProductPort, QObject *parent = nullptr);
+    ~NetServer() override;
 
     // Limits, set before start().
     void setHostKeyAddresses(const QStringList &addresses) { m_hostKeyAddresses = addresses; }

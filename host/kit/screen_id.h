@@ -10,9 +10,9 @@
 #include <array>
 
 enum class ScreenId {
-    Launcher,        // Tfrm_main
-    Control,         // Tshow_main: contest control
-    Round,           // Tfrm_grbdt: every round is played on it
+    Launcher,        // LauncherScreen
+    Control,         // ControlScreen: contest control
+    Round,           // RoundScreen: every round is played on it
     BankMaintenance, // Tfrm_tmlr
     QuestionEditor,  // Tfrm_tmlrxt
     Leaderboard,     // Tfrm_paihangbang

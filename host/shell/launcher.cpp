@@ -95,7 +95,7 @@ private:
 };
 } // namespace
 
-Tfrm_main::Tfrm_main(AppContext &ctx, QWidget *parent)
+LauncherScreen::LauncherScreen(AppContext &ctx, QWidget *parent)
     : ShowScreen(ctx, ScreenId::Launcher, QStringLiteral("主界面"), parent), m_ctx(ctx)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -135,15 +135,15 @@ Tfrm_main::Tfrm_main(AppContext &ctx, QWidget *parent)
     Button_exit->setStyleSheet(QStringLiteral(
         "QPushButton{color:white;background:rgba(255,255,255,30);border:1px solid rgba(255,255,255,120);"
         "border-radius:6px;font-size:16px;} QPushButton:hover{background:rgba(255,80,80,160);}"));
-    connect(Button_exit, &QPushButton::clicked, this, &Tfrm_main::exitRequested);
+    connect(Button_exit, &QPushButton::clicked, this, &LauncherScreen::exitRequested);
 }
 
-void Tfrm_main::setTargets(Screen *contest, Screen *bank, Screen *deviceTest, Screen *settings)
+void LauncherScreen::setTargets(Screen *contest, Screen *bank, Screen *deviceTest, Screen *settings)
 {
     m_targets = {contest, bank, deviceTest, settings};
 }
 
-void Tfrm_main::openTile(int index)
+void LauncherScreen::openTile(int index)
 {
     if (index < 0 || index > 3 || !m_targets[index] || !stack())
         return;
@@ -151,7 +151,7 @@ void Tfrm_main::openTile(int index)
     stack()->push(m_targets[index]);
 }
 
-bool Tfrm_main::eventFilter(QObject *o, QEvent *e)
+bool LauncherScreen::eventFilter(QObject *o, QEvent *e)
 {
     for (int i = 0; i < 4; ++i) {
         if (o != tiles[i])
@@ -178,7 +178,7 @@ bool Tfrm_main::eventFilter(QObject *o, QEvent *e)
     return ShowScreen::eventFilter(o, e);
 }
 
-bool Tfrm_main::onShow()
+bool LauncherScreen::onShow()
 {
     if (window())
         window()->setGeometry(0, 0, 1024, 768); // also before the window is shown
@@ -225,14 +225,14 @@ bool Tfrm_main::onShow()
     return true;
 }
 
-void Tfrm_main::onActivate()
+void LauncherScreen::onActivate()
 {
     if (m_ctx.state.current_issue.trimmed().isEmpty())
         m_ctx.state.current_issue = QStringLiteral("0");
     lab_qs->setText(QStringLiteral("第") + m_ctx.state.current_issue.trimmed() + QStringLiteral("期题目"));
 }
 
-void Tfrm_main::paintBackground(QPainter &p)
+void LauncherScreen::paintBackground(QPainter &p)
 {
     QLinearGradient g(0, 0, 0, 768);
     g.setColorAt(0, QColor(8, 22, 58));

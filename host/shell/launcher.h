@@ -10,10 +10,10 @@ class QLabel;
 class QPushButton;
 class ShadowLabel;
 
-class Tfrm_main : public ShowScreen {
+class LauncherScreen : public ShowScreen {
     Q_OBJECT
 public:
-    explicit Tfrm_main(AppContext &ctx, QWidget *parent = nullptr);
+    explicit LauncherScreen(AppContext &ctx, QWidget *parent = nullptr);
 
     // Targets of the four tiles (set by the program start).
     void setTargets(Screen *contest, Screen *bank, Screen *deviceTest, Screen *settings);

@@ -12,7 +12,7 @@
 #include "host/kit/placeholder_screen.h"
 #include "host/kit/screen.h"
 #include "host/show/ui/round_screen.h"
-#include "host/show/ui/show_main.h"
+#include "host/show/ui/control_screen.h"
 #include "host/show/ui/title_placeholder.h"
 
 #include <QApplication>
@@ -97,10 +97,10 @@ void HostProgram::start()
     auto placeholder = [&](ScreenId id, const char *caption) {
         return add(new PlaceholderScreen(m_ctx, id, QString::fromUtf8(caption)));
     };
-    m_launcher = new Tfrm_main(m_ctx, m_window.get());
+    m_launcher = new LauncherScreen(m_ctx, m_window.get());
     add(m_launcher);
-    add(new Tshow_main(m_ctx));
-    add(new Tfrm_grbdt(m_ctx));
+    add(new ControlScreen(m_ctx));
+    add(new RoundScreen(m_ctx));
     placeholder(ScreenId::BankMaintenance, "题库管理");
     placeholder(ScreenId::QuestionEditor, "题目编辑");
     m_bank = std::make_unique<Bank>();
@@ -120,8 +120,8 @@ void HostProgram::start()
     placeholder(ScreenId::Rules, "规则");
     // The network data module last: the server listens from here on. A taken
     // port is reported once and the show runs on without network clients.
-    const quint16 port = m_portSet ? m_port : Tnetdata::kProductPort;
-    m_net = std::make_unique<Tnetdata>(port);
+    const quint16 port = m_portSet ? m_port : NetServer::kProductPort;
+    m_net = std::make_unique<NetServer>(port);
     m_net->setHostKeyAddresses(m_ctx.settings.hostKeyAddresses());
     m_net->setMaxConnections(m_ctx.settings.maxConnections());
     m_net->setGate(gate); // presses judged on the network thread
@@ -134,7 +134,7 @@ void HostProgram::start()
 
     m_launcher->setTargets(m_ctx.screens.get(ScreenId::Control), m_ctx.screens.get(ScreenId::BankMaintenance),
                            m_ctx.screens.get(ScreenId::DeviceTest), m_ctx.screens.get(ScreenId::Settings));
-    connect(m_launcher, &Tfrm_main::exitRequested, qApp, &QApplication::quit);
+    connect(m_launcher, &LauncherScreen::exitRequested, qApp, &QApplication::quit);
 
     m_window->placeOnScreen();
     m_window->show();

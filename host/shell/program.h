@@ -11,11 +11,11 @@
 class Bank;
 class Broadcaster;
 class BuzzRouter;
-class Tnetdata;
+class NetServer;
 class Dialogs;
 class Screen;
 class ShowWindow;
-class Tfrm_main;
+class LauncherScreen;
 
 class HostProgram : public QObject {
     Q_OBJECT
@@ -28,12 +28,12 @@ public:
     void start();
     AppContext &context() { return m_ctx; }
     ShowWindow *window() const { return m_window.get(); }
-    Tfrm_main *launcher() const { return m_launcher; }
+    LauncherScreen *launcher() const { return m_launcher; }
     Screen *screen(ScreenId id) const;
     // Screens by object name ("Tshow_main", "Tfrm_grbdt", ...), for tests.
     Screen *screen(const QString &name) const;
     // The network server (null before start()).
-    Tnetdata *network() const { return m_net.get(); }
+    NetServer *network() const { return m_net.get(); }
 
     // Parses --folder DIR; defaults to the executable's folder.
     static QString folderFromArguments(const QStringList &args, const QString &appDir);
@@ -50,8 +50,8 @@ private:
     std::unique_ptr<Dialogs> m_ownDialogs;
     std::unique_ptr<Bank> m_bank;
     std::unique_ptr<BuzzRouter> m_router;
-    std::unique_ptr<Tnetdata> m_net;
+    std::unique_ptr<NetServer> m_net;
     std::unique_ptr<ShowWindow> m_window;
-    Tfrm_main *m_launcher = nullptr;
+    LauncherScreen *m_launcher = nullptr;
     QList<Screen *> m_screens;
 };

@@ -126,14 +126,14 @@ private slots:
 
 private:
     bool waitConnections(int n) { return QTest::qWaitFor([&] { return server->connectionCount() == n; }, 5000); }
-    std::unique_ptr<Tnetdata> server;
+    std::unique_ptr<NetServer> server;
     Recorder sink;
 };
 
 void TestNetServer::init()
 {
     sink = Recorder();
-    server = std::make_unique<Tnetdata>(0);
+    server = std::make_unique<NetServer>(0);
     server->setBuzzSink(&sink);
     server->setTestSink(&sink);
     QVERIFY(server->start());
@@ -278,7 +278,7 @@ void TestNetServer::hostKeyOnlyFromAllowedAddresses()
     QTRY_COMPARE(sink.stations(), QList<int>{2});
 
     // With the address listed, the host key is accepted from it.
-    server = std::make_unique<Tnetdata>(0);
+    server = std::make_unique<NetServer>(0);
     server->setBuzzSink(&sink);
     server->setHostKeyAddresses({QStringLiteral("not an address"), other});
     QVERIFY(server->start());
@@ -308,7 +308,7 @@ void TestNetServer::broadcastInOrderAndWithNoClient()
 
 void TestNetServer::stalledClientIsDroppedOthersStillServed()
 {
-    server = std::make_unique<Tnetdata>(0);
+    server = std::make_unique<NetServer>(0);
     server->setBacklogRecords(4);
     QVERIFY(server->start());
     Client good, stalled;
@@ -336,7 +336,7 @@ void TestNetServer::stalledClientIsDroppedOthersStillServed()
 
 void TestNetServer::connectionCapAndFlood()
 {
-    server = std::make_unique<Tnetdata>(0);
+    server = std::make_unique<NetServer>(0);
     server->setBuzzSink(&sink);
     server->setMaxConnections(8);
     QVERIFY(server->start());
@@ -369,7 +369,7 @@ void TestNetServer::connectionCapAndFlood()
     QVERIFY(waitConnections(2));
 
     // When every connection has spoken, a new one is refused instead.
-    server = std::make_unique<Tnetdata>(0);
+    server = std::make_unique<NetServer>(0);
     server->setBuzzSink(&sink);
     server->setMaxConnections(2);
     QVERIFY(server->start());
@@ -435,7 +435,7 @@ void TestNetServer::simultaneousPressesGiveOneResult()
 
 void TestNetServer::takenPort()
 {
-    Tnetdata second(server->port());
+    NetServer second(server->port());
     QVERIFY(!second.start());
     QVERIFY(!second.errorText().isEmpty());
     QVERIFY(!second.isListening());
@@ -451,7 +451,7 @@ void TestNetServer::zeroRepliesDoNotCutAReadingClient()
 {
     // Many unknown records in one burst: the host answers each with a zero
     // record as the client reads, and never cuts it for its own replies.
-    server = std::make_unique<Tnetdata>(0);
+    server = std::make_unique<NetServer>(0);
     server->setBuzzSink(&sink);
     server->setBacklogRecords(4);
     QVERIFY(server->start());
@@ -478,7 +478,7 @@ void TestNetServer::verdictDecidedWhileGuiThreadIsBlocked()
     // press: the verdict is the earliest press's and is decided on the
     // network thread before the GUI thread resumes.
     BuzzGate gate;
-    server = std::make_unique<Tnetdata>(0);
+    server = std::make_unique<NetServer>(0);
     server->setGate(openGate(gate, 1));
     QVERIFY(server->start());
     int fds[3];
@@ -526,7 +526,7 @@ void TestNetServer::oneWakeUpIsJudgedInKernelArrivalOrder()
                 QThread::msleep(150);
         },
         Qt::DirectConnection);
-    server = std::make_unique<Tnetdata>(0);
+    server = std::make_unique<NetServer>(0);
     server->setGate(&gate);
     QVERIFY(server->start());
     const int host = rawConnect(server->port());
@@ -556,7 +556,7 @@ void TestNetServer::keepAliveReleasesAVanishedStation()
     // socket is removed without a FIN or RST (TCP repair mode), as a frozen
     // or unplugged PC would leave it. The first keep-alive probe finds it
     // gone, the connection is dropped and the station name is free again.
-    server = std::make_unique<Tnetdata>(0);
+    server = std::make_unique<NetServer>(0);
     server->setBuzzSink(&sink);
     server->setKeepAlive(1, 1, 1);
     QVERIFY(server->start());

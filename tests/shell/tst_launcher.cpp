@@ -189,7 +189,7 @@ void TestLauncher::tilesOpenScreensAndEscReturns()
     HostProgram program(fx.root(), &dialogs);
     program.setNetworkPort(0);
     program.start();
-    Tfrm_main *l = program.launcher();
+    LauncherScreen *l = program.launcher();
     QCOMPARE(l->window()->geometry(), QRect(0, 0, 1024, 768));
     QVERIFY(l->highlights[1]->isHidden());
     QEvent enter(QEvent::Enter);

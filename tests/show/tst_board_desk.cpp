@@ -44,7 +44,7 @@ class TestBoardDesk : public QObject {
     std::unique_ptr<ShowHarness> h;
 
     Bank &bank() { return *h->ctx().bank; }
-    Tfrm_grbdt *s() { return h->round(); }
+    RoundScreen *s() { return h->round(); }
     BoardDesk *desk() { return s()->boardDesk; }
     void start(const QList<std::tuple<QString, QString, QString>> &settings = {})
     {

@@ -43,7 +43,7 @@ struct BuzzHarness : ShowHarness {
         if (!desk)
             desk = new BuzzDesk(*round());
     }
-    Tfrm_grbdt *s() { return round(); }
+    RoundScreen *s() { return round(); }
     void press(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { key(s()->Edit1, k, m); }
     void finishResult()
     {

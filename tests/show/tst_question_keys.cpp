@@ -64,7 +64,7 @@ private slots:
     void stepThroughRoundOne()
     {
         QVERIFY(h->enterRound(1));
-        Tfrm_grbdt *s = h->round();
+        RoundScreen *s = h->round();
         QVERIFY(s->questions);
         up();
         QCOMPARE(s->question_kind, cfg::kChoice);
@@ -112,7 +112,7 @@ private slots:
     void shiftKeysPlayTheSoundThenTheAnimation()
     {
         QVERIFY(h->enterRound(1));
-        Tfrm_grbdt *s = h->round();
+        RoundScreen *s = h->round();
         up();
         const int before = h->players.animationPlayers.size();
         h->key(s->Edit1, Qt::Key_U, Qt::ShiftModifier);

@@ -61,7 +61,7 @@ void TestRoundSetup::firstViewAndPicturesPerRound()
     h.picture("系统图片/" + homeFile);
     h.picture("系统图片/" + matchingFile);
     QVERIFY(h.enterRound(round));
-    Tfrm_grbdt *s = h.round();
+    RoundScreen *s = h.round();
     QCOMPARE(h.top(), s);
     for (QWidget *b : s->boards())
         QCOMPARE(b->isVisibleTo(s), b->objectName() == panel);
@@ -82,7 +82,7 @@ void TestRoundSetup::titlesFollowTheRoundSection()
     ShowHarness h({{"竞赛环节2设置", "标题名称", "抢答 第二环节"}, {"竞赛环节2设置", "颜色", "255"},
                    {"竞赛环节2设置", "x轴", "50"}, {"竞赛环节2设置", "y轴", "30"}, {"竞赛环节2设置", "显示标题", " 1 "}});
     QVERIFY(h.enterRound(2));
-    Tfrm_grbdt *s = h.round();
+    RoundScreen *s = h.round();
     for (ShadowLabel *l : {s->lab_xzt, s->lab_wdt, s->lab_lxt, s->lab_2_bt}) {
         QCOMPARE(l->text(), QString("抢答 第二环节"));
         QCOMPARE(l->color(), QColor(255, 0, 0));
@@ -102,7 +102,7 @@ void TestRoundSetup::round6RiskModeOpensQuestionBoard()
 {
     ShowHarness h({{"竞赛环节6设置", "风险题标志", "1"}, {"竞赛环节6设置", "选择题目个数", "9"}});
     QVERIFY(h.enterRound(6));
-    Tfrm_grbdt *s = h.round();
+    RoundScreen *s = h.round();
     QVERIFY(s->Panel_zhyb_xztm->isVisibleTo(s));
     QVERIFY(!s->Panel_zhyb_xzfz->isVisibleTo(s));
     for (int i = 0; i < 25; ++i) {
@@ -130,7 +130,7 @@ void TestRoundSetup::round6ValueTilePlaces()
     QFETCH(QList<QPoint>, labels);
     ShowHarness h({{"竞赛环节6设置", "风险题标志", "0"}, {"竞赛环节6设置", "选择分值个数", QString::number(count)}});
     QVERIFY(h.enterRound(6));
-    Tfrm_grbdt *s = h.round();
+    RoundScreen *s = h.round();
     QVERIFY(s->Panel_zhyb_xzfz->isVisibleTo(s));
     for (int k = 0; k < 4; ++k) {
         const bool shown = k < count;
@@ -149,7 +149,7 @@ void TestRoundSetup::randomOrderOnlyFromRounds1_4_5_10()
 {
     ShowHarness h({{"竞赛环节4设置", "随机出题", " 1 "}, {"竞赛环节2设置", "随机出题", "0"}, {"竞赛环节1设置", "随机出题", "x"},
                    {"竞赛环节5设置", "随机出题", "0"}});
-    Tfrm_grbdt *s = h.round();
+    RoundScreen *s = h.round();
     QVERIFY(h.enterRound(4));
     QVERIFY(s->random_order);
     s->closeScreen();
@@ -167,7 +167,7 @@ void TestRoundSetup::round6KeepsStepOfRoundBefore()
 {
     ShowHarness h({{"竞赛环节3设置", "加减分值", "15"}, {"竞赛环节3设置", "倒计时固定", "1"}, {"竞赛环节6设置", "加减分值", "99"},
                    {"竞赛环节6设置", "使用分值对应倒计时", "1"}, {"竞赛环节6设置", "倒计时2", "45"}});
-    Tfrm_grbdt *s = h.round();
+    RoundScreen *s = h.round();
     QVERIFY(h.enterRound(3));
     s->closeScreen();
     QVERIFY(h.enterRound(6));
@@ -185,7 +185,7 @@ void TestRoundSetup::scoresLoadedOverBaseScore()
     IniFile scores(h.fx.path("config/fenshu.ini"));
     scores.writeMany("得分", {{"3号", "-20"}, {"4号", "35"}});
     QVERIFY(h.enterRound(1));
-    Tfrm_grbdt *s = h.round();
+    RoundScreen *s = h.round();
     const QStringList expected = {"100", "100", "80", "135"};
     for (int i = 0; i < 12; ++i) {
         QCOMPARE(s->Panel_dw[i]->isVisibleTo(s), i < 4);
@@ -206,7 +206,7 @@ void TestRoundSetup::stationSelectorWraps()
 {
     ShowHarness h({{"竞赛设置", "参赛队伍个数", "6"}});
     QVERIFY(h.enterRound(1));
-    Tfrm_grbdt *s = h.round();
+    RoundScreen *s = h.round();
     QCOMPARE(s->ed_th->value(), 0);
     s->ed_th->setValue(3);
     QCOMPARE(s->selected_station, 3);
@@ -226,7 +226,7 @@ void TestRoundSetup::functionKeySelectsStation()
 {
     ShowHarness h({{"竞赛设置", "参赛队伍个数", "6"}});
     QVERIFY(h.enterRound(1));
-    Tfrm_grbdt *s = h.round();
+    RoundScreen *s = h.round();
     h.key(s, Qt::Key_F3, Qt::ControlModifier);
     QCOMPARE(s->selected_station, 3);
     QCOMPARE(s->highlightedStation(), 3);
@@ -240,7 +240,7 @@ void TestRoundSetup::functionKeySelectsStation()
 void TestRoundSetup::hideQuestionOnlyInHomeRounds()
 {
     ShowHarness h;
-    Tfrm_grbdt *s = h.round();
+    RoundScreen *s = h.round();
     QVERIFY(h.enterRound(7));
     s->Panel_xzt->show();
     s->SpeedButton5->click();
@@ -257,7 +257,7 @@ void TestRoundSetup::hideQuestionOnlyInHomeRounds()
 void TestRoundSetup::escapeGoesBackOrCloses()
 {
     ShowHarness h;
-    Tfrm_grbdt *s = h.round();
+    RoundScreen *s = h.round();
     // Round 1: Esc closes at once, even with a question on screen.
     QVERIFY(h.enterRound(1));
     s->Panel_xzt->show();
@@ -308,7 +308,7 @@ void TestRoundSetup::keysNeverReachControls()
 {
     ShowHarness h;
     QVERIFY(h.enterRound(1));
-    Tfrm_grbdt *s = h.round();
+    RoundScreen *s = h.round();
     QTest::keyClicks(s->Edit1, "hello");
     QCOMPARE(s->Edit1->text(), QString());
     QVERIFY(s->panel_help->isVisibleTo(s)); // the "h" toggled the help bar
@@ -326,7 +326,7 @@ void TestRoundSetup::closeStepStopsPlayers()
     ShowHarness h;
     h.fx.writeBytes("音效/背景音乐_A.mp3", "x");
     QVERIFY(h.enterRound(1));
-    Tfrm_grbdt *s = h.round();
+    RoundScreen *s = h.round();
     h.key(s, Qt::Key_A);
     auto *sound = qobject_cast<RecordingMediaPlayer *>(s->soundPlayer);
     QVERIFY(sound && sound->isPlaying());

@@ -49,7 +49,7 @@ void TestScoreBar::screenFollowsLayout()
 {
     ShowHarness h({{"竞赛设置", "参赛队伍个数", "9"}, {"竞赛设置", "显示选手分数栏", "1"}});
     QVERIFY(h.enterRound(1));
-    Tfrm_grbdt *s = h.round();
+    RoundScreen *s = h.round();
     const ScoreBarLayout l = ScoreBarLayout::compute(9);
     QCOMPARE(s->Panel1->geometry(), QRect(0, 690, 1024, 78));
     QCOMPARE(s->Panel_kongzhitai->y(), 702);

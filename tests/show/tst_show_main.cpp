@@ -25,7 +25,7 @@ void TestShowMain::functionKeyRunsEveryRoundOfThatKey()
 {
     ShowHarness h({{"竞赛环节名称", "第5环节快捷键", " F2 "}});
     QVERIFY(h.openControl());
-    Tshow_main *c = h.control();
+    ControlScreen *c = h.control();
     h.key(c, Qt::Key_F2);
     QCOMPARE(h.top(), h.round());
     QCOMPARE(h.ctx().state.current_round, 2);
@@ -58,7 +58,7 @@ void TestShowMain::enterButtonUsesRoundBox()
     ShowHarness h;
     h.ctx().state.current_issue = issue;
     QVERIFY(h.openControl());
-    Tshow_main *c = h.control();
+    ControlScreen *c = h.control();
     c->SpeedButton8->click();
     if (entered == 0) {
         QCOMPARE(h.top(), c);
@@ -72,7 +72,7 @@ void TestShowMain::digitKeyGoesThroughTitleScreen()
 {
     ShowHarness h;
     QVERIFY(h.openControl());
-    Tshow_main *c = h.control();
+    ControlScreen *c = h.control();
     h.key(c, Qt::Key_0);
     QCOMPARE(h.ctx().state.current_round, 10);
     QCOMPARE(h.top()->objectName(), QString("Tfrm_biaoti"));
@@ -92,7 +92,7 @@ void TestShowMain::restoreScores()
     ShowHarness h({{"竞赛设置", "参赛队伍个数", "4"}},
                   "[得分]\n1号=0\n2号=0\n3号=0\n4号=0\n5号=9\n[得分备份]\n1号=30\n2号=-10\n3号= 5 \n4号=0\n5号=77\n");
     QVERIFY(h.openControl());
-    Tshow_main *c = h.control();
+    ControlScreen *c = h.control();
     IniFile scores(h.fx.path("config/fenshu.ini"));
     h.key(c, Qt::Key_Slash); // "?" without Shift does nothing
     QCOMPARE(scores.read("得分", "1号"), QString("0"));
@@ -125,7 +125,7 @@ void TestShowMain::sendBaseScoreAndTeamNames()
     ShowHarness h({{"竞赛设置", "参赛队伍个数", "8"}, {"竞赛设置", "基础分", ""}},
                   "[参赛队伍]\n1号= 红队 \n2号=蓝队\n3号=\n9号=旧名\n");
     QVERIFY(h.openControl());
-    Tshow_main *c = h.control();
+    ControlScreen *c = h.control();
     c->SpeedButton7->click();
     QVERIFY(h.broadcaster.sent.isEmpty()); // empty base score: nothing sent
     c->SpeedButton20->click();
@@ -149,7 +149,7 @@ void TestShowMain::musicToggleOnOnePlayer()
     for (const char *f : {"背景音乐_A.mp3", "背景音乐_S.mp3", "背景音乐_F.mp3"})
         h.fx.writeBytes(QString("音效/") + QString::fromUtf8(f), "x");
     QVERIFY(h.openControl());
-    Tshow_main *c = h.control();
+    ControlScreen *c = h.control();
     auto *p = qobject_cast<RecordingMediaPlayer *>(c->player());
     QVERIFY(p);
     h.key(c, Qt::Key_A);
@@ -179,7 +179,7 @@ void TestShowMain::controlBarManualModeAndHelpBar()
 {
     ShowHarness h({{"竞赛设置", "控制台显示", "1"}});
     QVERIFY(h.openControl());
-    Tshow_main *c = h.control();
+    ControlScreen *c = h.control();
     QCOMPARE(c->Panel_kongzhitai->geometry(), QRect(0, 723, 1024, 45));
     QVERIFY(!c->Panel_kongzhitai->isVisibleTo(c));
     QVERIFY(!c->Panel_help->isVisibleTo(c));

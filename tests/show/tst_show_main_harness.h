@@ -10,7 +10,7 @@
 #include "host/kit/dialogs.h"
 #include "host/kit/screen.h"
 #include "host/show/ui/round_screen.h"
-#include "host/show/ui/show_main.h"
+#include "host/show/ui/control_screen.h"
 #include "tests/support/fixture.h"
 
 #include <QBuffer>
@@ -50,8 +50,8 @@ struct ShowHarness {
     }
     AppContext &ctx() { return program->context(); }
     ScreenStack *stack() { return ctx().stack; }
-    Tshow_main *control() { return qobject_cast<Tshow_main *>(program->screen("Tshow_main")); }
-    Tfrm_grbdt *round() { return qobject_cast<Tfrm_grbdt *>(program->screen("Tfrm_grbdt")); }
+    ControlScreen *control() { return qobject_cast<ControlScreen *>(program->screen("Tshow_main")); }
+    RoundScreen *round() { return qobject_cast<RoundScreen *>(program->screen("Tfrm_grbdt")); }
     Screen *top() { return stack()->top(); }
     bool openControl() { return stack()->push(control()); }
     // Shows the round screen for round r over the control screen.

@@ -36,7 +36,7 @@ QColor paint(TileColour c)
 }
 } // namespace
 
-BoardDesk::BoardDesk(Tfrm_grbdt &s) : QObject(&s), m_screen(s)
+BoardDesk::BoardDesk(RoundScreen &s) : QObject(&s), m_screen(s)
 {
     auto timer = [this](int ms, bool single) {
         auto *t = new QTimer(this);
@@ -66,7 +66,7 @@ BoardDesk::BoardDesk(Tfrm_grbdt &s) : QObject(&s), m_screen(s)
     connect(s.but_ctks, &QAbstractButton::clicked, this, &BoardDesk::startDraw);
     connect(s.but_cttz, &QAbstractButton::clicked, this, &BoardDesk::stopDraw);
 
-    s.addShowHook(Tfrm_grbdt::ShowStep::Round6Board, [this] { onShowStep(); });
+    s.addShowHook(RoundScreen::ShowStep::Round6Board, [this] { onShowStep(); });
     s.addCloseHook([this] { stopAll(); });
     if (s.buzz) {
         s.buzz->pointValue = [this] { return pointValue(); };

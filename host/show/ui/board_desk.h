@@ -12,13 +12,13 @@
 #include <QObject>
 
 class QTimer;
-class Tfrm_grbdt;
+class RoundScreen;
 struct BoardTile;
 
 class BoardDesk : public QObject {
     Q_OBJECT
 public:
-    explicit BoardDesk(Tfrm_grbdt &screen);
+    explicit BoardDesk(RoundScreen &screen);
     ~BoardDesk() override;
 
     // ---- Engines.
@@ -75,7 +75,7 @@ private:
     int issue() const;
     std::function<int(int)> unusedCounter(bool underValue, const QString &value) const;
 
-    Tfrm_grbdt &m_screen;
+    RoundScreen &m_screen;
     QHash<QObject *, Place> m_places;
     bool m_waiting = false;
 };

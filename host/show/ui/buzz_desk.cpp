@@ -65,7 +65,7 @@ QTimer *makeTimer(QObject *parent, const char *name, int ms)
 }
 } // namespace
 
-BuzzDesk::BuzzDesk(Tfrm_grbdt &screen) : QObject(&screen), m_screen(screen)
+BuzzDesk::BuzzDesk(RoundScreen &screen) : QObject(&screen), m_screen(screen)
 {
     setObjectName(QStringLiteral("buzzDesk"));
     startView = new BuzzStartView(m_screen.panel_qddjs);
@@ -123,7 +123,7 @@ BuzzDesk::BuzzDesk(Tfrm_grbdt &screen) : QObject(&screen), m_screen(screen)
     pauseQuestionMedia = [this] { defaultPauseMedia(); };
     resumeQuestionMedia = [this] { defaultResumeMedia(); };
 
-    using S = Tfrm_grbdt::ShowStep;
+    using S = RoundScreen::ShowStep;
     m_screen.addShowHook(S::LoadSettings, [this] { onShowSettings(); });
     m_screen.addShowHook(S::LoadScores, [this] { onShowScores(); });
     m_screen.addShowHook(S::BuzzIndicator, [this] { onShowIndicator(); });
@@ -254,7 +254,7 @@ void BuzzDesk::registerKeys()
 
 void BuzzDesk::wireControls()
 {
-    Tfrm_grbdt &s = m_screen;
+    RoundScreen &s = m_screen;
     connect(s.but_time, &QAbstractButton::clicked, this, [this] { toggleCountdown(true); });
     connect(s.but_zcr, &QAbstractButton::clicked, this, [this] { hostKeyButton(); });
     connect(s.but_jiafen, &QAbstractButton::clicked, this, [this] { scoreButton(+1); });

@@ -35,12 +35,12 @@ class MultiTimerView;
 class QTimer;
 class ScoreWindowView;
 class StopwatchView;
-class Tfrm_grbdt;
+class RoundScreen;
 
 class BuzzDesk : public QObject {
     Q_OBJECT
 public:
-    explicit BuzzDesk(Tfrm_grbdt &screen);
+    explicit BuzzDesk(RoundScreen &screen);
     ~BuzzDesk() override;
 
     // ---- Engines.
@@ -151,7 +151,7 @@ private:
     void defaultPauseMedia();
     void defaultResumeMedia();
 
-    Tfrm_grbdt &m_screen;
+    RoundScreen &m_screen;
     BuzzGate *m_gate = nullptr;
     BuzzGate *m_ownGate = nullptr; // when the program hands none (tests)
     int m_presentedWindow = 0;     // the gate window whose decision is on screen

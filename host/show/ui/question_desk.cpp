@@ -6,7 +6,7 @@
 #include "host/show/ui/round_screen.h"
 #include "host/show/round_views.h"
 
-QuestionDesk::QuestionDesk(Tfrm_grbdt &s) : QObject(&s), m_screen(s)
+QuestionDesk::QuestionDesk(RoundScreen &s) : QObject(&s), m_screen(s)
 {
     QuestionPanels &p = m_panels;
     p.Panel_xzt = s.Panel_xzt;
@@ -52,7 +52,7 @@ QuestionDesk::QuestionDesk(Tfrm_grbdt &s) : QObject(&s), m_screen(s)
     q.showBoard = [this] { m_screen.showView(rounds::firstView(m_screen.round(), m_screen.settings.riskMode == 1)); };
     connect(&q, &QuestionPresenter::questionKindChanged, this, [this](const QString &k) { m_screen.question_kind = k; });
 
-    s.addShowHook(Tfrm_grbdt::ShowStep::LoadSettings, [this] {
+    s.addShowHook(RoundScreen::ShowStep::LoadSettings, [this] {
         refreshPlayers();
         const RoundSettings &rs = m_screen.settings;
         QuestionRoundSettings qs;
@@ -63,13 +63,13 @@ QuestionDesk::QuestionDesk(Tfrm_grbdt &s) : QObject(&s), m_screen(s)
         qs.valueCountdown = rs.valueCountdowns;
         m_presenter->setRoundSettings(qs);
     });
-    s.addShowHook(Tfrm_grbdt::ShowStep::RoundPictures, [this] {
+    s.addShowHook(RoundScreen::ShowStep::RoundPictures, [this] {
         // The round's matching background goes onto the board (lines are drawn on it).
         const QString rel = rounds::pictures(m_screen.round()).matching;
         AppContext &c = m_screen.ctx();
         m_panels.Image_lianxianti->load(!rel.isEmpty() && c.folder.exists(rel) ? c.folder.path(rel) : QString());
     });
-    s.addShowHook(Tfrm_grbdt::ShowStep::ResetQuestionArea, [this] { m_presenter->clearQuestion(); });
+    s.addShowHook(RoundScreen::ShowStep::ResetQuestionArea, [this] { m_presenter->clearQuestion(); });
 
     if (s.but_chuti)
         connect(s.but_chuti, &QAbstractButton::clicked, this, [this] { next_question(); });

@@ -12,12 +12,12 @@
 #include <QObject>
 #include <memory>
 
-class Tfrm_grbdt;
+class RoundScreen;
 
 class QuestionDesk : public QObject {
     Q_OBJECT
 public:
-    explicit QuestionDesk(Tfrm_grbdt &screen);
+    explicit QuestionDesk(RoundScreen &screen);
     ~QuestionDesk() override;
 
     QuestionPresenter &presenter() { return *m_presenter; }
@@ -35,7 +35,7 @@ public:
 private:
     void registerKeys();
     void refreshPlayers();
-    Tfrm_grbdt &m_screen;
+    RoundScreen &m_screen;
     QuestionPanels m_panels;
     std::unique_ptr<QuestionPresenter> m_presenter;
     std::unique_ptr<AnswerPresenter> m_answers;

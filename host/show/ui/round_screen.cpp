@@ -119,7 +119,7 @@ BoardTile makeTile(QWidget *parent, const QString &labelName, const QString &fra
 
 // ---------------------------------------------------------------- construction
 
-Tfrm_grbdt::Tfrm_grbdt(AppContext &ctx, QWidget *parent)
+RoundScreen::RoundScreen(AppContext &ctx, QWidget *parent)
     : ShowScreen(ctx, ScreenId::Round, QStringLiteral("个人必答题"), parent), m_ctx(ctx)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -134,9 +134,9 @@ Tfrm_grbdt::Tfrm_grbdt(AppContext &ctx, QWidget *parent)
     installRightButtonDiscard();
 }
 
-Tfrm_grbdt::~Tfrm_grbdt() = default;
+RoundScreen::~RoundScreen() = default;
 
-void Tfrm_grbdt::build()
+void RoundScreen::build()
 {
     auto *home = new ShowPanel(QStringLiteral("Panel_home"), QRect(0, 0, 1024, 768), this, QColor(20, 50, 110),
                                QColor(5, 15, 40));
@@ -169,7 +169,7 @@ void Tfrm_grbdt::build()
     Edit1 = focusHolder();
 }
 
-void Tfrm_grbdt::buildQuestionPanels()
+void RoundScreen::buildQuestionPanels()
 {
     // Choice.
     Panel_xzt = new ShowPanel(QStringLiteral("Panel_xzt"), QRect(0, 0, 1024, 768), this, QColor(16, 64, 128), QColor(6, 22, 60));
@@ -248,7 +248,7 @@ void Tfrm_grbdt::buildQuestionPanels()
     Panel_flash = new ShowPanel(QStringLiteral("Panel_flash"), QRect(0, 0, 1024, 768), this, QColor(0, 0, 0), QColor(0, 0, 0));
 }
 
-void Tfrm_grbdt::buildBoards()
+void RoundScreen::buildBoards()
 {
     const int cols25[5] = {80, 263, 441, 620, 799};
     const int rows25[5] = {134, 249, 365, 479, 594};
@@ -333,7 +333,7 @@ void Tfrm_grbdt::buildBoards()
                                         "font-size:20px;}"));
 }
 
-void Tfrm_grbdt::buildShells()
+void RoundScreen::buildShells()
 {
     panel_qiangda = new ShowPanel(QStringLiteral("panel_qiangda"), QRect(0, 0, 1024, 768), this, QColor(160, 20, 20), QColor(60, 0, 0));
     panel_qddjs = new QWidget(this);
@@ -345,7 +345,7 @@ void Tfrm_grbdt::buildShells()
     Panel_jifen = new ShowPanel(QStringLiteral("Panel_jifen"), QRect(0, 0, 1024, 768), this, QColor(20, 60, 130), QColor(0, 20, 50));
 }
 
-void Tfrm_grbdt::buildScoreBar()
+void RoundScreen::buildScoreBar()
 {
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -381,7 +381,7 @@ void Tfrm_grbdt::buildScoreBar()
     Shape_qdxs->move(4, 20);
 }
 
-void Tfrm_grbdt::buildControlBar()
+void RoundScreen::buildControlBar()
 {
     Panel_kongzhitai = addBar(QStringLiteral("Panel_kongzhitai"), QRect(0, 702, 1024, 66),
                               controlBarStyle(QStringLiteral("Panel_kongzhitai"), 12, 12, 1)
@@ -458,8 +458,8 @@ void Tfrm_grbdt::buildControlBar()
     SpeedButton16 = button("SpeedButton16", QStringLiteral("音乐停止"), 58);
     but_zcr = button("but_zcr", QStringLiteral("主持人键"), 58);
 
-    connect(ed_th, &QSpinBox::valueChanged, this, &Tfrm_grbdt::stationSelectorChanged);
-    connect(SpeedButton5, &QAbstractButton::clicked, this, &Tfrm_grbdt::hideQuestion);
+    connect(ed_th, &QSpinBox::valueChanged, this, &RoundScreen::stationSelectorChanged);
+    connect(SpeedButton5, &QAbstractButton::clicked, this, &RoundScreen::hideQuestion);
     connect(but_defen, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::TeamDisplay); });
     connect(but_paihangbang, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Leaderboard); });
     connect(SpeedButton3, &QAbstractButton::clicked, this, [this] { openRules(1); });
@@ -479,7 +479,7 @@ void Tfrm_grbdt::buildControlBar()
         connect(wrongButtons[i], &QAbstractButton::clicked, this,
                 [this, k = wrongKeys[i]] { keys.dispatch({k, Qt::ShiftModifier, false, false}); });
     }
-    connect(SpeedButton20, &QAbstractButton::clicked, this, &Tfrm_grbdt::sendTeamNames);
+    connect(SpeedButton20, &QAbstractButton::clicked, this, &RoundScreen::sendTeamNames);
     connect(SpeedButton13, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_A.mp3")); });
     connect(SpeedButton15, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_S.mp3")); });
     connect(SpeedButton16, &QAbstractButton::clicked, this, [this] {
@@ -488,7 +488,7 @@ void Tfrm_grbdt::buildControlBar()
     });
 }
 
-QList<QWidget *> Tfrm_grbdt::controlBarControls() const
+QList<QWidget *> RoundScreen::controlBarControls() const
 {
     QList<QWidget *> out = {ed_th, but_chuti, but_time, SpeedButton7, SpeedButton5, but_jiafen, but_jianfen, but_defen,
                             but_paihangbang, SpeedButton3, SpeedButton6, SpeedButton8, but_mjs, combo_qdms, combo_jfms, Track1};
@@ -500,7 +500,7 @@ QList<QWidget *> Tfrm_grbdt::controlBarControls() const
     return out;
 }
 
-QString Tfrm_grbdt::helpText()
+QString RoundScreen::helpText()
 {
     const QStringList items = {
         QStringLiteral("F1...F12：选择选手"),
@@ -522,45 +522,45 @@ QString Tfrm_grbdt::helpText()
 
 // ---------------------------------------------------------------- panels
 
-QList<QWidget *> Tfrm_grbdt::questionPanels() const
+QList<QWidget *> RoundScreen::questionPanels() const
 {
     return {Panel_xzt, panel_wendati, Panel_lianxianti, Panel_tupianti, Panel_duomeiti, Panel_flash};
 }
 
-bool Tfrm_grbdt::questionShown() const
+bool RoundScreen::questionShown() const
 {
     for (QWidget *p : questionPanels())
-        if (p->isVisibleTo(const_cast<Tfrm_grbdt *>(this)))
+        if (p->isVisibleTo(const_cast<RoundScreen *>(this)))
             return true;
     return false;
 }
 
-std::array<ShadowLabel *, 5> Tfrm_grbdt::countdownLabels() const
+std::array<ShadowLabel *, 5> RoundScreen::countdownLabels() const
 {
     return {lab_time, lab_wdttime, lab_lxttime, lab_tpttime, lab_mediatime};
 }
 
-QList<QWidget *> Tfrm_grbdt::boards() const
+QList<QWidget *> RoundScreen::boards() const
 {
     return {Panel_xztm2, Panel_xztm7, Panel_xztm8, Panel_zhyb_xzfz, Panel_zhyb_xztm, panel_chouti};
 }
 
-int Tfrm_grbdt::round() const { return m_ctx.state.current_round; }
+int RoundScreen::round() const { return m_ctx.state.current_round; }
 
-void Tfrm_grbdt::hideQuestionPanels()
+void RoundScreen::hideQuestionPanels()
 {
     for (QWidget *p : questionPanels())
         p->hide();
 }
 
-void Tfrm_grbdt::hideQuestion()
+void RoundScreen::hideQuestion()
 {
     if (rounds::hideQuestionActs(round()))
         hideQuestionPanels();
     Edit1->setFocus();
 }
 
-void Tfrm_grbdt::showView(rounds::View v)
+void RoundScreen::showView(rounds::View v)
 {
     QWidget *target = nullptr;
     switch (v) {
@@ -596,9 +596,9 @@ void Tfrm_grbdt::showView(rounds::View v)
     }
 }
 
-rounds::View Tfrm_grbdt::currentView() const
+rounds::View RoundScreen::currentView() const
 {
-    auto vis = [this](QWidget *w) { return w->isVisibleTo(const_cast<Tfrm_grbdt *>(this)); };
+    auto vis = [this](QWidget *w) { return w->isVisibleTo(const_cast<RoundScreen *>(this)); };
     if (vis(Panel_xztm2))
         return rounds::View::Board2;
     if (vis(panel_chouti))
@@ -614,13 +614,13 @@ rounds::View Tfrm_grbdt::currentView() const
     return rounds::View::Home;
 }
 
-void Tfrm_grbdt::highlightStation(int station)
+void RoundScreen::highlightStation(int station)
 {
     for (int i = 0; i < 12; ++i)
         lab_fz[i]->setTransparent(i + 1 != station);
 }
 
-int Tfrm_grbdt::highlightedStation() const
+int RoundScreen::highlightedStation() const
 {
     for (int i = 0; i < 12; ++i)
         if (!lab_fz[i]->isTransparent())
@@ -630,18 +630,18 @@ int Tfrm_grbdt::highlightedStation() const
 
 // ---------------------------------------------------------------- show step
 
-void Tfrm_grbdt::addShowHook(ShowStep step, Hook hook) { m_showHooks.append({step, std::move(hook)}); }
-void Tfrm_grbdt::addCloseHook(Hook hook) { m_closeHooks.append(std::move(hook)); }
-void Tfrm_grbdt::addEscapeStep(std::function<bool()> step) { m_escapeSteps.append(std::move(step)); }
+void RoundScreen::addShowHook(ShowStep step, Hook hook) { m_showHooks.append({step, std::move(hook)}); }
+void RoundScreen::addCloseHook(Hook hook) { m_closeHooks.append(std::move(hook)); }
+void RoundScreen::addEscapeStep(std::function<bool()> step) { m_escapeSteps.append(std::move(step)); }
 
-void Tfrm_grbdt::runHooks(ShowStep step)
+void RoundScreen::runHooks(ShowStep step)
 {
     for (const auto &h : m_showHooks)
         if (h.first == step && h.second)
             h.second();
 }
 
-bool Tfrm_grbdt::onShow()
+bool RoundScreen::onShow()
 {
     m_showOk = false;
     ensurePlayers();
@@ -686,13 +686,13 @@ bool Tfrm_grbdt::onShow()
     return true;
 }
 
-void Tfrm_grbdt::stepSize()
+void RoundScreen::stepSize()
 {
     placeOnStage();
     setFixedSize(1024, 768);
 }
 
-void Tfrm_grbdt::stepLoadSettings()
+void RoundScreen::stepLoadSettings()
 {
     const int r = round();
     if (r < 1 || r > 10)
@@ -703,7 +703,7 @@ void Tfrm_grbdt::stepLoadSettings()
         team_names[i] = names[i];
 }
 
-void Tfrm_grbdt::stepLayoutScoreBar()
+void RoundScreen::stepLayoutScoreBar()
 {
     const ScoreBarLayout l = ScoreBarLayout::compute(settings.teamCount);
     Panel_kongzhitai->move(0, l.controlTop);
@@ -719,7 +719,7 @@ void Tfrm_grbdt::stepLayoutScoreBar()
     Panel_kongzhitai->setVisible(!settings.controlBarManual);
 }
 
-void Tfrm_grbdt::stepResetPanels()
+void RoundScreen::stepResetPanels()
 {
     for (int i = 0; i < settings.teamCount; ++i) {
         lab_fz[i]->setText(QString::number(settings.baseScore));
@@ -734,9 +734,9 @@ void Tfrm_grbdt::stepResetPanels()
     panel_help->hide();
 }
 
-void Tfrm_grbdt::stepSoundNames() { m_ctx.state.sounds.assign(); }
+void RoundScreen::stepSoundNames() { m_ctx.state.sounds.assign(); }
 
-void Tfrm_grbdt::stepLoadScores()
+void RoundScreen::stepLoadScores()
 {
     const ScoreFile scores(m_ctx.folder.scoresIni());
     for (int i = 1; i <= settings.teamCount; ++i) {
@@ -745,7 +745,7 @@ void Tfrm_grbdt::stepLoadScores()
     }
 }
 
-void Tfrm_grbdt::loadPicture(PictureBox *box, const QString &relative)
+void RoundScreen::loadPicture(PictureBox *box, const QString &relative)
 {
     // A missing picture is skipped; the box is cleared so that no picture of
     // another round stays on screen.
@@ -753,7 +753,7 @@ void Tfrm_grbdt::loadPicture(PictureBox *box, const QString &relative)
         box->clear();
 }
 
-void Tfrm_grbdt::stepRoundPictures()
+void RoundScreen::stepRoundPictures()
 {
     const int r = round();
     m_ctx.state.current_round_name = m_ctx.settings.roundName(r).trimmed();
@@ -789,7 +789,7 @@ void Tfrm_grbdt::stepRoundPictures()
     applyTitles();
 }
 
-void Tfrm_grbdt::applyTitles()
+void RoundScreen::applyTitles()
 {
     const RoundTitle &t = settings.title;
     QList<ShadowLabel *> labels = {lab_xzt, lab_wdt, lab_lxt};
@@ -812,7 +812,7 @@ void Tfrm_grbdt::applyTitles()
     }
 }
 
-void Tfrm_grbdt::stepResetQuestionArea()
+void RoundScreen::stepResetQuestionArea()
 {
     if (stopAnswerCountdown)
         stopAnswerCountdown();
@@ -837,7 +837,7 @@ void Tfrm_grbdt::stepResetQuestionArea()
         labels[i]->setText(QString::number(settings.countdowns[i]));
 }
 
-void Tfrm_grbdt::stepBuzzIndicator()
+void RoundScreen::stepBuzzIndicator()
 {
     Shape_qdxs->setColor(Qt::red);
     buzzer_ready = true;
@@ -845,7 +845,7 @@ void Tfrm_grbdt::stepBuzzIndicator()
     but_zcr->setEnabled(settings.buzzModeText == QLatin1String("4"));
 }
 
-void Tfrm_grbdt::stepRound6Board()
+void RoundScreen::stepRound6Board()
 {
     const int n = settings.round6TileCount;
     for (int i = 0; i < tiles6.size(); ++i) {
@@ -854,7 +854,7 @@ void Tfrm_grbdt::stepRound6Board()
     }
 }
 
-void Tfrm_grbdt::stepStationSelector()
+void RoundScreen::stepStationSelector()
 {
     Edit1->setFocus();
     {
@@ -864,7 +864,7 @@ void Tfrm_grbdt::stepStationSelector()
     selected_station = 0;
 }
 
-void Tfrm_grbdt::placeValueTiles()
+void RoundScreen::placeValueTiles()
 {
     const auto places = rounds::valueTiles(settings.valueCount);
     for (int k = 0; k < 4; ++k) {
@@ -885,7 +885,7 @@ void Tfrm_grbdt::placeValueTiles()
     }
 }
 
-void Tfrm_grbdt::stepFirstView()
+void RoundScreen::stepFirstView()
 {
     const int r = round();
     if (r == 6 && settings.riskMode != 1)
@@ -893,7 +893,7 @@ void Tfrm_grbdt::stepFirstView()
     showView(rounds::firstView(r, settings.riskMode == 1));
 }
 
-void Tfrm_grbdt::stepTimerButton()
+void RoundScreen::stepTimerButton()
 {
     but_time->setText(QStringLiteral("计时开始"));
     selected_station = 0;
@@ -901,7 +901,7 @@ void Tfrm_grbdt::stepTimerButton()
 
 // ---------------------------------------------------------------- close step
 
-void Tfrm_grbdt::onClose()
+void RoundScreen::onClose()
 {
     if (Flash1)
         Flash1->stop();
@@ -923,7 +923,7 @@ void Tfrm_grbdt::onClose()
 
 // ---------------------------------------------------------------- players
 
-void Tfrm_grbdt::ensurePlayers()
+void RoundScreen::ensurePlayers()
 {
     // Created once, as soon as the context has a player factory.
     if (!m_ctx.players)
@@ -966,21 +966,21 @@ void Tfrm_grbdt::ensurePlayers()
         musicPlayer = createPlayer();
 }
 
-QString Tfrm_grbdt::pathIn(const QString &folder, const QString &name) const { return m_ctx.folder.fileIn(folder, name); }
+QString RoundScreen::pathIn(const QString &folder, const QString &name) const { return m_ctx.folder.fileIn(folder, name); }
 
-void Tfrm_grbdt::toggleSound(const QString &fileName)
+void RoundScreen::toggleSound(const QString &fileName)
 {
     if (const auto err = toggleMusic(soundPlayer, pathIn(QStringLiteral("音效"), fileName)); err && m_ctx.dialogs)
         m_ctx.dialogs->error(*err);
 }
 
-void Tfrm_grbdt::toggleMusic(const QString &fileName)
+void RoundScreen::toggleMusic(const QString &fileName)
 {
     if (const auto err = toggleMusic(musicPlayer, pathIn(QStringLiteral("音效"), fileName)); err && m_ctx.dialogs)
         m_ctx.dialogs->error(*err);
 }
 
-void Tfrm_grbdt::playSound(const QString &fileName)
+void RoundScreen::playSound(const QString &fileName)
 {
     if (!soundPlayer)
         return;
@@ -992,7 +992,7 @@ void Tfrm_grbdt::playSound(const QString &fileName)
 
 // ---------------------------------------------------------------- actions
 
-void Tfrm_grbdt::openRules(int page)
+void RoundScreen::openRules(int page)
 {
     m_ctx.state.rules_round = QString::number(round());
     m_ctx.state.rules_page = QString::number(page);
@@ -1000,13 +1000,13 @@ void Tfrm_grbdt::openRules(int page)
     openScreen(ScreenId::Rules);
 }
 
-void Tfrm_grbdt::sendTeamNames()
+void RoundScreen::sendTeamNames()
 {
     if (m_ctx.broadcaster)
         m_ctx.broadcaster->broadcast(NetRecord::command(QStringLiteral("dwmc"), contest::teamNamesText(settings.teamCount, team_names)));
 }
 
-void Tfrm_grbdt::stationSelectorChanged(int value)
+void RoundScreen::stationSelectorChanged(int value)
 {
     if (m_settingStation)
         return;
@@ -1025,7 +1025,7 @@ void Tfrm_grbdt::stationSelectorChanged(int value)
     highlightStation(v >= 1 && v <= n ? v : 0);
 }
 
-void Tfrm_grbdt::selectStation(int station)
+void RoundScreen::selectStation(int station)
 {
     selected_station = station;
     if (station > settings.teamCount)
@@ -1038,7 +1038,7 @@ void Tfrm_grbdt::selectStation(int station)
     selected_station = station;
 }
 
-void Tfrm_grbdt::goBack()
+void RoundScreen::goBack()
 {
     const int r = round();
     auto stopPlayers = [this] {
@@ -1102,7 +1102,7 @@ void Tfrm_grbdt::goBack()
 // ---------------------------------------------------------------- keys
 
 
-bool Tfrm_grbdt::handleKey(QKeyEvent *e)
+bool RoundScreen::handleKey(QKeyEvent *e)
 {
     const KeyStroke k = KeyStroke::from(e);
     // A held key repeats its press; only the real release counts.
@@ -1112,7 +1112,7 @@ bool Tfrm_grbdt::handleKey(QKeyEvent *e)
     return true;
 }
 
-void Tfrm_grbdt::registerKeys()
+void RoundScreen::registerKeys()
 {
     using M = RoundKeyMap::Mods;
     keys.add(QStringLiteral("escape"), {Qt::Key_Escape}, M::Any, [this](const KeyStroke &) {

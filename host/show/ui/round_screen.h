@@ -56,11 +56,11 @@ struct BoardTile {
     ShadowLabel *label = nullptr;
 };
 
-class Tfrm_grbdt : public ShowScreen {
+class RoundScreen : public ShowScreen {
     Q_OBJECT
 public:
-    explicit Tfrm_grbdt(AppContext &ctx, QWidget *parent = nullptr);
-    ~Tfrm_grbdt() override;
+    explicit RoundScreen(AppContext &ctx, QWidget *parent = nullptr);
+    ~RoundScreen() override;
 
     // ---- The show step, in its order. Each step runs its hooks after itself.
     enum class ShowStep {

@@ -17,10 +17,10 @@ class QLineEdit;
 class QSlider;
 class QSpinBox;
 
-class Tshow_main : public ShowScreen {
+class ControlScreen : public ShowScreen {
     Q_OBJECT
 public:
-    explicit Tshow_main(AppContext &ctx, QWidget *parent = nullptr);
+    explicit ControlScreen(AppContext &ctx, QWidget *parent = nullptr);
 
     bool onShow() override;
     void onClose() override;

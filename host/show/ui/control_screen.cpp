@@ -1,4 +1,4 @@
-#include "host/show/ui/show_main.h"
+#include "host/show/ui/control_screen.h"
 
 #include "common/ini_file.h"
 #include "common/net_record.h"
@@ -25,7 +25,7 @@
 #include <QToolButton>
 
 
-Tshow_main::Tshow_main(AppContext &ctx, QWidget *parent)
+ControlScreen::ControlScreen(AppContext &ctx, QWidget *parent)
     : ShowScreen(ctx, ScreenId::Control, QStringLiteral("比赛控制台"), parent), m_ctx(ctx)
 {
     team_names = QStringList(12, QString());
@@ -48,7 +48,7 @@ Tshow_main::Tshow_main(AppContext &ctx, QWidget *parent)
 }
 
 // The painted stand-in for "主界面.jpg" when the program folder has none.
-void Tshow_main::paintBackground(QPainter &p)
+void ControlScreen::paintBackground(QPainter &p)
 {
     QRadialGradient g(QPointF(512, 300), 700);
     g.setColorAt(0, QColor(150, 20, 30));
@@ -63,7 +63,7 @@ void Tshow_main::paintBackground(QPainter &p)
     p.drawText(QRect(0, 350, 1024, 50), Qt::AlignCenter, QStringLiteral("F1…F10 进入环节　·　H 帮助　·　V 控制台"));
 }
 
-void Tshow_main::buildControlBar()
+void ControlScreen::buildControlBar()
 {
     Panel_kongzhitai = addBar(QStringLiteral("Panel_kongzhitai"), QRect(0, 723, 1024, 45),
                               controlBarStyle(QStringLiteral("Panel_kongzhitai"), 13, 14, 2));
@@ -120,20 +120,20 @@ void Tshow_main::buildControlBar()
         enterTypedRound();
         Edit1->setFocus();
     });
-    connect(SpeedButton3, &QAbstractButton::clicked, this, &Tshow_main::openOverallRules);
+    connect(SpeedButton3, &QAbstractButton::clicked, this, &ControlScreen::openOverallRules);
     connect(but_defen, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::TeamDisplay); });
     connect(but_paihangbang, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Leaderboard); });
     connect(SpeedButton4, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Lottery); });
-    connect(SpeedButton1, &QAbstractButton::clicked, this, &Tshow_main::restoreScores);
+    connect(SpeedButton1, &QAbstractButton::clicked, this, &ControlScreen::restoreScores);
     connect(SpeedButton2, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Award); });
-    connect(SpeedButton5, &QAbstractButton::clicked, this, &Tshow_main::startPublicity);
-    connect(SpeedButton20, &QAbstractButton::clicked, this, &Tshow_main::sendTeamNames);
-    connect(SpeedButton7, &QAbstractButton::clicked, this, &Tshow_main::sendBaseScore);
+    connect(SpeedButton5, &QAbstractButton::clicked, this, &ControlScreen::startPublicity);
+    connect(SpeedButton20, &QAbstractButton::clicked, this, &ControlScreen::sendTeamNames);
+    connect(SpeedButton7, &QAbstractButton::clicked, this, &ControlScreen::sendBaseScore);
     connect(but_scyx, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("上场音乐.mp3")); });
     connect(but_bjyy1, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_A.mp3")); });
     connect(but_bjyy2, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_S.mp3")); });
     connect(but_bjyy3, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_D.mp3")); });
-    connect(SpeedButton6, &QAbstractButton::clicked, this, &Tshow_main::stopMusic);
+    connect(SpeedButton6, &QAbstractButton::clicked, this, &ControlScreen::stopMusic);
     connect(Track1, &QSlider::valueChanged, this, [this](int v) {
         if (m_ctx.volume)
             m_ctx.volume->setSlider(v);
@@ -144,13 +144,13 @@ void Tshow_main::buildControlBar()
     });
 }
 
-QList<QAbstractButton *> Tshow_main::controlButtons() const
+QList<QAbstractButton *> ControlScreen::controlButtons() const
 {
     return {SpeedButton8, SpeedButton3, but_defen, but_paihangbang, SpeedButton4, SpeedButton1, SpeedButton2, SpeedButton5,
             SpeedButton20, SpeedButton7, but_scyx, but_bjyy1, but_bjyy2, but_bjyy3, SpeedButton6};
 }
 
-bool Tshow_main::onShow()
+bool ControlScreen::onShow()
 {
     // 1. Place, hide the bars, round box from the current issue, background.
     placeOnStage();
@@ -189,13 +189,13 @@ bool Tshow_main::onShow()
     return true;
 }
 
-void Tshow_main::onClose()
+void ControlScreen::onClose()
 {
     if (MediaPlayer *p = player())
         p->close();
 }
 
-bool Tshow_main::handleKey(QKeyEvent *e)
+bool ControlScreen::handleKey(QKeyEvent *e)
 {
     if (e->type() != QEvent::KeyPress)
         return false;
@@ -265,17 +265,17 @@ bool Tshow_main::handleKey(QKeyEvent *e)
     return e->text().isEmpty() ? false : true;
 }
 
-void Tshow_main::enterRoundsForKey(const QString &functionKey)
+void ControlScreen::enterRoundsForKey(const QString &functionKey)
 {
     enterRounds(contest::roundsForHotKey(round_hotkeys, functionKey));
 }
 
-void Tshow_main::enterRounds(QList<int> rounds)
+void ControlScreen::enterRounds(QList<int> rounds)
 {
     if (rounds.isEmpty())
         return;
     Screen *target = m_ctx.screens.get(ScreenId::Round);
-    auto *round = qobject_cast<Tfrm_grbdt *>(target);
+    auto *round = qobject_cast<RoundScreen *>(target);
     if (!target || !stack())
         return;
     m_ctx.state.current_round = rounds.takeFirst();
@@ -288,27 +288,27 @@ void Tshow_main::enterRounds(QList<int> rounds)
     });
 }
 
-void Tshow_main::enterTypedRound()
+void ControlScreen::enterTypedRound()
 {
     const int r = contest::roundFromEntry(ed_qs1->text());
     if (r > 0)
         enterRounds({r});
 }
 
-void Tshow_main::enterThroughTitle(int round)
+void ControlScreen::enterThroughTitle(int round)
 {
     m_ctx.state.current_round = round;
     openScreen(ScreenId::RoundTitle);
 }
 
-void Tshow_main::openOverallRules()
+void ControlScreen::openOverallRules()
 {
     m_ctx.state.rules_round = QStringLiteral("0");
     m_ctx.state.rules_page = QStringLiteral("1");
     openScreen(ScreenId::Rules);
 }
 
-void Tshow_main::restoreScores()
+void ControlScreen::restoreScores()
 {
     try {
         ScoreFile scores(m_ctx.folder.scoresIni());
@@ -324,39 +324,39 @@ void Tshow_main::restoreScores()
         m_ctx.dialogs->info(QStringLiteral("分数已经成功恢复！"));
 }
 
-void Tshow_main::sendTeamNames()
+void ControlScreen::sendTeamNames()
 {
     if (m_ctx.broadcaster)
         m_ctx.broadcaster->broadcast(NetRecord::command(QStringLiteral("dwmc"), contest::teamNamesText(teamCount, team_names)));
 }
 
-void Tshow_main::sendBaseScore()
+void ControlScreen::sendBaseScore()
 {
     const auto text = contest::baseScoreText(teamCount, baseScore);
     if (text && m_ctx.broadcaster)
         m_ctx.broadcaster->broadcast(NetRecord::command(QStringLiteral("ORDER"), *text));
 }
 
-void Tshow_main::toggleMusic(const QString &fileName)
+void ControlScreen::toggleMusic(const QString &fileName)
 {
     if (const auto err = ::toggleMusic(player(), m_ctx.folder.fileIn(QStringLiteral("音效"), fileName)))
         reportError(*err);
 }
 
-void Tshow_main::toggleAwardMusic()
+void ControlScreen::toggleAwardMusic()
 {
     const QString path = m_ctx.folder.fileIn(QStringLiteral("音效"), m_ctx.settings.awardMusic());
     if (const auto err = ::toggleMusic(player(), path, true))
         reportError(*err);
 }
 
-void Tshow_main::stopMusic()
+void ControlScreen::stopMusic()
 {
     if (MediaPlayer *p = player())
         p->stop();
 }
 
-void Tshow_main::startPublicity()
+void ControlScreen::startPublicity()
 {
     const QString file = m_ctx.folder.path(QStringLiteral("宣传资料/宣传资料.ppt"));
     if (!QFileInfo::exists(file)) {
