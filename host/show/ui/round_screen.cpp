@@ -970,13 +970,13 @@ QString RoundScreen::pathIn(const QString &folder, const QString &name) const { 
 
 void RoundScreen::toggleSound(const QString &fileName)
 {
-    if (const auto err = toggleMusic(soundPlayer, pathIn(QStringLiteral("音效"), fileName)); err && m_ctx.dialogs)
+    if (const auto err = ::toggleMusic(soundPlayer, pathIn(QStringLiteral("音效"), fileName)); err && m_ctx.dialogs)
         m_ctx.dialogs->error(*err);
 }
 
 void RoundScreen::toggleMusic(const QString &fileName)
 {
-    if (const auto err = toggleMusic(musicPlayer, pathIn(QStringLiteral("音效"), fileName)); err && m_ctx.dialogs)
+    if (const auto err = ::toggleMusic(musicPlayer, pathIn(QStringLiteral("音效"), fileName)); err && m_ctx.dialogs)
         m_ctx.dialogs->error(*err);
 }
 
