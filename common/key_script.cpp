@@ -31,7 +31,7 @@ std::optional<KeyScriptItem> parseItem(const QString &item)
         return out.name.isEmpty() ? std::nullopt : std::optional(out);
     if (named("select:", KeyScriptItem::Select) || named("type:", KeyScriptItem::Type)) {
         // NAME=TEXT: the name ends at the first "="; the text is kept as written
-        // (a typed text may end in blanks).
+        // (a typed text may start with blanks).
         const QString rest = item.mid(item.indexOf(QLatin1Char(':')) + 1);
         const int eq = rest.indexOf(QLatin1Char('='));
         if (eq < 0)

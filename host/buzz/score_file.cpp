@@ -24,7 +24,7 @@ QStringList ScoreFile::teamNames(int count) const
     const IniFile ini(m_path);
     QStringList out;
     for (int i = 1; i <= qBound(0, count, kStations); ++i)
-        out << ini.read(kTeams, stationKey(i), QString()).trimmed();
+        out << ini.read(kTeams, stationKey(i)).trimmed();
     return out;
 }
 

@@ -26,7 +26,8 @@ public:
 
     // Team name of station 1..12, trimmed; "" when unset or outside 1..12.
     QString teamName(int station) const;
-    // Names of stations 1..count (count clamped to 0..12), trimmed.
+    // Names of stations 1..count (count clamped to 0..12), trimmed; an unset
+    // name reads as the INI default "0", as the screens have always shown it.
     QStringList teamNames(int count) const;
     // Writes the names of stations 1..names.size() (at most 12) in one write.
     bool setTeamNames(const QStringList &names);
