@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     program.start();
     AppContext &ctx = program.context();
     auto *control = program.screen(QStringLiteral("Tshow_main"));
-    auto *round = qobject_cast<Tfrm_grbdt *>(program.screen(QStringLiteral("Tfrm_grbdt")));
+    auto *round = qobject_cast<RoundScreen *>(program.screen(QStringLiteral("Tfrm_grbdt")));
     if (!control || !round || !ctx.bank) {
         std::fprintf(stderr, "host program incomplete\n");
         return 1;
