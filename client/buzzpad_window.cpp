@@ -1,4 +1,5 @@
 #include "client/buzzpad_window.h"
+#include "common/path_lookup.h"
 
 #include <QEvent>
 #include <QFile>
@@ -161,7 +162,7 @@ BuzzpadWindow::BuzzpadWindow(int station, const QString &folder, QWidget *parent
 QPixmap BuzzpadWindow::picture(const QString &bareName, const QString &resource) const
 {
     // A picture beside the program replaces the built-in one.
-    const QString path = clientPath(m_folder, kArtFolder + QLatin1Char('/') + bareName);
+    const QString path = resolvePathCaseInsensitive(m_folder, kArtFolder + QLatin1Char('/') + bareName);
     QPixmap p;
     if (QFile::exists(path) && p.load(path))
         return p;
@@ -185,7 +186,7 @@ void BuzzpadWindow::showStep()
 
 void BuzzpadWindow::readSettings()
 {
-    m_config = ClientConfig::read(clientPath(m_folder, QStringLiteral("config/config.ini")));
+    m_config = ClientConfig::read(resolvePathCaseInsensitive(m_folder, QStringLiteral("config/config.ini")));
     if (!m_config.portValid)
         m_report(m_config.portError());
 }
@@ -251,7 +252,7 @@ void BuzzpadWindow::testPress()
 
 void BuzzpadWindow::openServerPanel()
 {
-    m_edit1->setText(ClientConfig::read(clientPath(m_folder, QStringLiteral("config/config.ini"))).serverName);
+    m_edit1->setText(ClientConfig::read(resolvePathCaseInsensitive(m_folder, QStringLiteral("config/config.ini"))).serverName);
     m_panel1->show();
     m_panel1->raise();
     m_edit1->setFocus();
@@ -259,7 +260,7 @@ void BuzzpadWindow::openServerPanel()
 
 void BuzzpadWindow::saveServer()
 {
-    const QString iniPath = clientPath(m_folder, QStringLiteral("config/config.ini"));
+    const QString iniPath = resolvePathCaseInsensitive(m_folder, QStringLiteral("config/config.ini"));
     QString error;
     if (!ClientConfig::writeServerName(iniPath, m_edit1->text().trimmed(), &error))
         m_report(error);

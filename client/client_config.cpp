@@ -35,22 +35,3 @@ bool ClientConfig::writeServerName(const QString &iniPath, const QString &name, 
 }
 
 QString ClientConfig::portError() const { return notAnIntegerMessage(portText); }
-
-QString clientPath(const QString &root, const QString &rel)
-{
-    QString cur = root;
-    const QStringList parts = rel.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        QString next = part;
-        const QStringList entries = QDir(cur).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        if (!entries.contains(part)) {
-            for (const QString &e : entries)
-                if (e.compare(part, Qt::CaseInsensitive) == 0) {
-                    next = e;
-                    break;
-                }
-        }
-        cur = QDir(cur).filePath(next);
-    }
-    return cur;
-}

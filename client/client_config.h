@@ -18,8 +18,3 @@ struct ClientConfig {
     // The message for a port that is not a whole number (quotes the value).
     QString portError() const;
 };
-
-// root/rel with every path component matched case-insensitively against what
-// exists (folders copied from Windows keep their own spelling); components
-// that do not exist keep the given spelling.
-QString clientPath(const QString &root, const QString &rel);

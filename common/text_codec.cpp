@@ -112,3 +112,9 @@ std::optional<QColor> colorFromText(const QString &text)
         return colorFromWin(*it);
     return std::nullopt;
 }
+
+QString chineseNumeral(int n)
+{
+    static const char16_t words[] = u"一二三四五六七八九十";
+    return n >= 1 && n <= 10 ? QString(QChar(words[n - 1])) : QString();
+}

@@ -22,6 +22,8 @@ struct ConversionError {
 };
 // parseIntStrict or throw ConversionError with the quoting message.
 int toIntOrThrow(const QString &text);
+// 一..十 for 1..10; "" for any other number.
+QString chineseNumeral(int n);
 
 // Splits "a|b|c" keeping empty items in their positions.
 QStringList splitItems(const QString &text);

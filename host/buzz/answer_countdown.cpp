@@ -1,13 +1,5 @@
 #include "host/buzz/answer_countdown.h"
 
-#include <QStringList>
-
-int AnswerCountdown::kindIndex(const QString &kind)
-{
-    static const QStringList kinds{QStringLiteral("选择题"), QStringLiteral("问答题"), QStringLiteral("连线题"),
-                                   QStringLiteral("图片题"), QStringLiteral("多媒体题")};
-    return kinds.indexOf(kind);
-}
 
 bool AnswerCountdown::pause(PauseBy by, int selectedStation)
 {

@@ -11,7 +11,6 @@ class AnswerCountdown {
 public:
     static constexpr int kKinds = 5;
     // 0..4 for "选择题", "问答题", "连线题", "图片题", "多媒体题"; -1 otherwise.
-    static int kindIndex(const QString &kind);
 
     // The configured start of each kind (in round 6 with value countdowns the
     // screen passes the chosen level's seconds five times).

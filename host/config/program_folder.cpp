@@ -1,5 +1,8 @@
 #include "host/config/program_folder.h"
 
+#include "common/path_lookup.h"
+#include "common/text_codec.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -25,34 +28,7 @@ bool ProgramFolder::isBareName(const QString &name)
 
 QString ProgramFolder::resolve(const QString &base, const QString &relative)
 {
-    QString rel = relative;
-    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QStringList parts = rel.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString cur = base;
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString &part = parts[i];
-        const QString exact = cur + QLatin1Char('/') + part;
-        if (QFileInfo::exists(exact)) {
-            cur = exact;
-            continue;
-        }
-        QDir d(cur);
-        QString found;
-        if (d.exists()) {
-            const QStringList entries = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-            for (const QString &e : entries)
-                if (e.compare(part, Qt::CaseInsensitive) == 0) {
-                    found = e;
-                    break;
-                }
-        }
-        if (found.isEmpty()) {
-            QStringList rest = parts.mid(i);
-            return cur + QLatin1Char('/') + rest.join(QLatin1Char('/'));
-        }
-        cur += QLatin1Char('/') + found;
-    }
-    return cur;
+    return resolvePathCaseInsensitive(base, relative);
 }
 
 QString ProgramFolder::path(const QString &relative) const
@@ -74,13 +50,7 @@ bool ProgramFolder::exists(const QString &relative) const
 
 // ---- Name builders ----
 
-QString ProgramFolder::roundWord(int round)
-{
-    static const char16_t words[] = u"一二三四五六七八九十";
-    if (round < 1 || round > 10)
-        return QString();
-    return QString(QChar(words[round - 1]));
-}
+QString ProgramFolder::roundWord(int round) { return chineseNumeral(round); }
 
 QString ProgramFolder::roundPrefix(int round)
 {

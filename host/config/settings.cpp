@@ -17,6 +17,15 @@ QString round6TileKey(int t, int k)
         return QStringLiteral("题目1%1%2").arg(t + 1).arg(k - 10);
     return QStringLiteral("题目1%1%2").arg(t + 1).arg(k);
 }
+int kindIndex(const QString &kind)
+{
+    const QString k = kind.trimmed();
+    const QString kinds[5] = {kChoice, kQA, kMatching, kPicture, kMultimedia};
+    for (int i = 0; i < 5; ++i)
+        if (kinds[i] == k)
+            return i;
+    return -1;
+}
 } // namespace cfg
 
 int Settings::integer(const QString &section, const QString &key) const

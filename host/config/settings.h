@@ -35,6 +35,9 @@ inline const QString kQA = QStringLiteral("问答题");
 inline const QString kMatching = QStringLiteral("连线题");
 inline const QString kPicture = QStringLiteral("图片题");
 inline const QString kMultimedia = QStringLiteral("多媒体题");
+// Index of a question kind in the order above (0 choice .. 4 multimedia; the
+// text is trimmed); -1 for any other text.
+int kindIndex(const QString &kind);
 } // namespace cfg
 
 class SettingsProblems;
@@ -176,19 +179,4 @@ private:
     const Settings &m_settings;
     SettingsProblems *m_previous;
     QStringList m_messages;
-};
-
-// The client's config.ini, section [系统设置].
-class ClientSettings {
-public:
-    explicit ClientSettings(QString iniPath = {}) : m_ini(std::move(iniPath)) {}
-    IniFile &ini() { return m_ini; }
-    QString serverName() const { return m_ini.read(cfg::kSystem, QStringLiteral("服务器名称")); }
-    bool setServerName(const QString &name) { return m_ini.write(cfg::kSystem, QStringLiteral("服务器名称"), name); }
-    QString portText() const { return m_ini.read(cfg::kSystem, QStringLiteral("端口号")); }
-    int port() const { return toIntOrThrow(portText()); }
-    QString clientName() const { return m_ini.read(cfg::kSystem, QStringLiteral("客户端名称")); }
-
-private:
-    IniFile m_ini;
 };

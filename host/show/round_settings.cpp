@@ -3,18 +3,6 @@
 #include "host/config/settings.h"
 #include "host/show/round_views.h"
 
-namespace {
-const QString kKinds[5] = {cfg::kChoice, cfg::kQA, cfg::kMatching, cfg::kPicture, cfg::kMultimedia};
-}
-
-int RoundSettings::kindIndex(const QString &kind)
-{
-    for (int i = 0; i < 5; ++i)
-        if (kKinds[i] == kind.trimmed())
-            return i;
-    return -1;
-}
-
 RoundSettings RoundSettings::load(const Settings &s, int round, const RoundSettings &prev, bool &randomOrder)
 {
     RoundSettings r;

@@ -65,5 +65,4 @@ struct RoundSettings {
     static RoundSettings load(const Settings &s, int round, const RoundSettings &prev, bool &randomOrder);
 
     // Index of a question kind in countdowns (-1 for an unknown kind).
-    static int kindIndex(const QString &kind);
 };

@@ -1,16 +1,10 @@
 #include "host/show/round_views.h"
 
+#include "host/config/program_folder.h"
+
 #include <QStringList>
 
 namespace rounds {
-
-QString numeral(int round)
-{
-    static const QStringList n = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"),
-                                  QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("七"), QStringLiteral("八"),
-                                  QStringLiteral("九"), QStringLiteral("十")};
-    return round >= 1 && round <= 10 ? n[round - 1] : QString();
-}
 
 View firstView(int round, bool riskMode)
 {
@@ -33,29 +27,27 @@ View firstView(int round, bool riskMode)
 
 Pictures pictures(int round)
 {
-    const QString dir = QStringLiteral("系统图片/");
-    const QString r = QStringLiteral("第") + numeral(round) + QStringLiteral("环节");
     Pictures p;
-    p.choice = dir + r + QStringLiteral("选择题.jpg");
-    p.qa = dir + r + QStringLiteral("问答题.jpg");
-    p.matching = dir + r + QStringLiteral("连线题.bmp");
-    p.home = dir + r + QStringLiteral("首页.jpg");
+    p.choice = ProgramFolder::roundChoiceName(round);
+    p.qa = ProgramFolder::roundQaName(round);
+    p.matching = ProgramFolder::roundMatchingName(round);
+    p.home = ProgramFolder::roundOpeningName(round);
     switch (round) {
     case 2:
         p.target = HomeTarget::Board2;
         break;
     case 3:
         p.target = HomeTarget::Draw3;
-        p.home = dir + QStringLiteral("抽题背景.jpg");
+        p.home = QStringLiteral("抽题背景.jpg");
         break;
     case 6:
         p.target = HomeTarget::Round6;
-        p.home = dir + QStringLiteral("第六环节选分板.jpg");
-        p.round6Question = dir + QStringLiteral("第六环节选题板.jpg");
+        p.home = QStringLiteral("第六环节选分板.jpg");
+        p.round6Question = QStringLiteral("第六环节选题板.jpg");
         break;
     case 7:
         p.target = HomeTarget::Board7;
-        p.matching = dir + QStringLiteral("连线题.bmp");
+        p.matching = QStringLiteral("连线题.bmp");
         break;
     case 9:
         p.target = HomeTarget::Board7;

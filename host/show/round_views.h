@@ -8,9 +8,6 @@
 
 namespace rounds {
 
-// 一 .. 十 for rounds 1 .. 10 ("" otherwise).
-QString numeral(int round);
-
 enum class View {
     Home,          // image_sy (rounds 1, 4, 5, 10)
     Board2,        // Panel_xztm2
@@ -25,7 +22,8 @@ View firstView(int round, bool riskMode);
 // Where the first picture of a round goes.
 enum class HomeTarget { HomeImage, Board2, Draw3, Board7, Board8, Round6 };
 
-// Pictures of a round, as paths relative to the program folder ("系统图片/...").
+// Pictures of a round, as file names in the program's picture folder
+// (ProgramFolder::picture).
 struct Pictures {
     HomeTarget target = HomeTarget::HomeImage;
     QString home;          // image_sy or the board / draw background

@@ -39,7 +39,7 @@ void AnswerPresenter::playSound(const QString &name)
 {
     if (!m_effects || name.isEmpty())
         return;
-    m_effects->setFileName(m_q.context().folder.path(QStringLiteral("音效/") + name));
+    m_effects->setFileName(m_q.context().folder.sound(name));
     if (m_effects->open())
         m_effects->play();
 }
@@ -104,13 +104,13 @@ void AnswerPresenter::reveal_answer()
 void AnswerPresenter::play_right_animation(int n)
 {
     if (n >= 1 && n <= 4)
-        playAnimation(QStringLiteral("系统图片/动画/高兴动画%1.swf").arg(n), true);
+        playAnimation(m_q.context().folder.successAnimation(n), true);
 }
 
 void AnswerPresenter::play_wrong_animation(int n)
 {
     if (n >= 1 && n <= 4)
-        playAnimation(QStringLiteral("系统图片/动画/失败动画%1.swf").arg(n), false);
+        playAnimation(m_q.context().folder.failureAnimation(n), false);
 }
 
 void AnswerPresenter::playAnimation(const QString &file, bool right)
@@ -125,7 +125,7 @@ void AnswerPresenter::playAnimation(const QString &file, bool right)
         return; // one at a time
     m_anim = players->createAnimationPlayer(panel);
     m_anim->setGeometry(QRect(*place, QSize(450, 450)));
-    m_anim->setMovie(m_q.context().folder.path(file));
+    m_anim->setMovie(file);
     m_anim->gotoFrame(0);
     m_anim->show();
     m_anim->raise();

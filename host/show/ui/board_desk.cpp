@@ -14,6 +14,7 @@
 #include "host/show/ui/round_screen.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -230,8 +231,8 @@ void BoardDesk::fillNamedBoard()
     }
     const int n = set.tileCount(r);
     // A missing frame picture leaves the designed stand-in frame.
-    const QString rel = QStringLiteral("系统图片/选题框%1.png").arg(r);
-    const QString path = ctx.folder.exists(rel) ? ctx.folder.path(rel) : QString();
+    const QString frame = ctx.folder.picture(ProgramFolder::tileFrameName(r));
+    const QString path = !frame.isEmpty() && QFileInfo::exists(frame) ? frame : QString();
     for (int i = 0; i < tiles.size(); ++i) {
         const bool shown = i < n;
         if (shown && !(path.isEmpty() ? false : tiles[i].frame->load(path)))

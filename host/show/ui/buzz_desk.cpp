@@ -2,6 +2,7 @@
 
 #include "common/net_record.h"
 #include "common/text_codec.h"
+#include "host/config/settings.h"
 #include "host/media/players.h"
 #include "host/kit/app_context.h"
 #include "common/broadcaster.h"
@@ -617,7 +618,7 @@ std::array<int, 5> BuzzDesk::countdownStarts() const
     return s.countdowns;
 }
 
-int BuzzDesk::kindOnScreen() const { return AnswerCountdown::kindIndex(m_screen.question_kind); }
+int BuzzDesk::kindOnScreen() const { return cfg::kindIndex(m_screen.question_kind); }
 
 void BuzzDesk::readCountdownLabels()
 {

@@ -162,7 +162,7 @@ bool ControlScreen::onShow()
         // The box only holds 0..10; any other issue reads as 0, which enters nothing.
         ed_qs1->setValue(issue && *issue >= 0 && *issue <= 10 ? *issue : 0);
     }
-    showBackground(m_ctx.folder.path(QStringLiteral("系统图片/主界面.jpg")));
+    showBackground(m_ctx.folder.picture(QStringLiteral("主界面.jpg")));
     Panel_help->hide();
     player();
 
@@ -339,13 +339,13 @@ void ControlScreen::sendBaseScore()
 
 void ControlScreen::toggleMusic(const QString &fileName)
 {
-    if (const auto err = ::toggleMusic(player(), m_ctx.folder.fileIn(QStringLiteral("音效"), fileName)))
+    if (const auto err = ::toggleMusic(player(), m_ctx.folder.sound(fileName)))
         reportError(*err);
 }
 
 void ControlScreen::toggleAwardMusic()
 {
-    const QString path = m_ctx.folder.fileIn(QStringLiteral("音效"), m_ctx.settings.awardMusic());
+    const QString path = m_ctx.folder.sound(m_ctx.settings.awardMusic());
     if (const auto err = ::toggleMusic(player(), path, true))
         reportError(*err);
 }
@@ -358,7 +358,7 @@ void ControlScreen::stopMusic()
 
 void ControlScreen::startPublicity()
 {
-    const QString file = m_ctx.folder.path(QStringLiteral("宣传资料/宣传资料.ppt"));
+    const QString file = m_ctx.folder.publicityFile();
     if (!QFileInfo::exists(file)) {
         reportError(QStringLiteral("找不到宣传资料：%1").arg(file));
         return;

@@ -6,6 +6,8 @@
 #include "host/show/ui/round_screen.h"
 #include "host/show/round_views.h"
 
+#include <QFileInfo>
+
 QuestionDesk::QuestionDesk(RoundScreen &s) : QObject(&s), m_screen(s)
 {
     QuestionPanels &p = m_panels;
@@ -65,9 +67,8 @@ QuestionDesk::QuestionDesk(RoundScreen &s) : QObject(&s), m_screen(s)
     });
     s.addShowHook(RoundScreen::ShowStep::RoundPictures, [this] {
         // The round's matching background goes onto the board (lines are drawn on it).
-        const QString rel = rounds::pictures(m_screen.round()).matching;
-        AppContext &c = m_screen.ctx();
-        m_panels.Image_lianxianti->load(!rel.isEmpty() && c.folder.exists(rel) ? c.folder.path(rel) : QString());
+        const QString path = m_screen.ctx().folder.picture(rounds::pictures(m_screen.round()).matching);
+        m_panels.Image_lianxianti->load(!path.isEmpty() && QFileInfo::exists(path) ? path : QString());
     });
     s.addShowHook(RoundScreen::ShowStep::ResetQuestionArea, [this] { m_presenter->clearQuestion(); });
 

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 
 namespace {
-const QString kNumerals = QStringLiteral("一二三四五六七八九十");
 
 struct TextStyle {
     QFont font;
@@ -117,7 +116,7 @@ QString QuestionPresenter::roundMatchingPicture(int round)
 {
     if (round < 1 || round > 10)
         return QString();
-    return QStringLiteral("系统图片/第") + kNumerals[round - 1] + QStringLiteral("环节连线题.bmp");
+    return ProgramFolder::roundMatchingName(round);
 }
 
 void QuestionPresenter::failed(const QString &message)
@@ -172,7 +171,7 @@ void QuestionPresenter::clearChoice()
 void QuestionPresenter::reloadMatchingIfShown()
 {
     if (m_kind == cfg::kMatching)
-        m_p.Image_lianxianti->load(m_ctx.folder.path(roundMatchingPicture(m_settings.round)));
+        m_p.Image_lianxianti->load(m_ctx.folder.picture(roundMatchingPicture(m_settings.round)));
 }
 
 void QuestionPresenter::reloadMatchingBackground() { reloadMatchingIfShown(); }
@@ -406,9 +405,9 @@ bool QuestionPresenter::showMatching(const Question &q, Source source)
     const TextStyle as = styleOrThrow(q.dafont, q.dasize, q.dacolor, q.dabjs);
     const int round = m_settings.round;
     if (source == Source::Board)
-        m_p.Image_lianxianti->load(m_ctx.folder.path(QStringLiteral("系统图片/连线题.bmp")));
+        m_p.Image_lianxianti->load(m_ctx.folder.picture(QStringLiteral("连线题.bmp")));
     else if (round >= 1 && round <= 6)
-        m_p.Image_lianxianti->load(m_ctx.folder.path(roundMatchingPicture(round)));
+        m_p.Image_lianxianti->load(m_ctx.folder.picture(roundMatchingPicture(round)));
     showAtOrigin(m_p.Panel_lianxianti);
     apply(m_p.lab_lianxianti_tm, qs, q.tmmc);
     for (int i = 0; i < 5; ++i) {
@@ -421,8 +420,8 @@ bool QuestionPresenter::showMatching(const Question &q, Source source)
 
 bool QuestionPresenter::showPicture(const Question &q)
 {
-    m_questionPicture = m_ctx.folder.fileIn(QStringLiteral("多媒体素材/题目/图片题"), q.tmmc.trimmed());
-    m_answerPicture = m_ctx.folder.fileIn(QStringLiteral("多媒体素材/答案/图片题答案"), q.danr.trimmed());
+    m_questionPicture = m_ctx.folder.questionPicture(q.tmmc.trimmed());
+    m_answerPicture = m_ctx.folder.answerPicture(q.danr.trimmed());
     if (m_questionPicture.isEmpty() || !m_p.image_tupianti->load(m_questionPicture)) {
         failed(QStringLiteral("题目图片“%1”不存在或无法打开，未出题。").arg(q.tmmc.trimmed()));
         return false;
@@ -436,21 +435,15 @@ bool QuestionPresenter::showMultimedia(const Question &q)
     const QString name = q.tmmc.trimmed();
     m_mediaExt = mediaExtension(name);
     m_p.Panel_duomeiti->move(0, 0);
-    QString folder;
-    const bool audio = isOneOf(m_mediaExt, {"mp3", "wav", "wma"});
-    const bool video = isOneOf(m_mediaExt, {"dat", "mpg", "mpeg", "avi", "wmv"});
-    const bool flash = m_mediaExt == QLatin1String("swf");
-    if (audio)
-        folder = QStringLiteral("多媒体素材/题目/音频题");
-    else if (video)
-        folder = QStringLiteral("多媒体素材/题目/视频题");
-    else if (flash)
-        folder = QStringLiteral("多媒体素材/题目/flash题");
-    else {
+    const ProgramFolder::MediaKind kind = ProgramFolder::mediaKind(name);
+    const bool audio = kind == ProgramFolder::MediaKind::Audio;
+    const bool video = kind == ProgramFolder::MediaKind::Video;
+    const bool flash = kind == ProgramFolder::MediaKind::Flash;
+    if (kind == ProgramFolder::MediaKind::None) {
         failed(QStringLiteral("媒体文件“%1”的类型无法播放，未出题。").arg(name));
         return false;
     }
-    const QString path = m_ctx.folder.fileIn(folder, name);
+    const QString path = m_ctx.folder.questionMedia(name);
     const QString missing = QStringLiteral("媒体文件“%1”不存在，未出题。").arg(name);
     if (flash) {
         if (path.isEmpty() || !m_p.Flash1) {

@@ -78,7 +78,7 @@ public:
 
     // The extension without its dot, at most five characters, in lower case.
     static QString mediaExtension(const QString &fileName);
-    // "系统图片/第一环节连线题.bmp" .. for rounds 1..10.
+    // "第一环节连线题.bmp" .. for rounds 1..10, in the picture folder.
     static QString roundMatchingPicture(int round);
 
 signals:

@@ -19,6 +19,7 @@
 #include "host/kit/picture_box.h"
 #include "host/show/score_bar_layout.h"
 
+#include <QFileInfo>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -745,11 +746,12 @@ void RoundScreen::stepLoadScores()
     }
 }
 
-void RoundScreen::loadPicture(PictureBox *box, const QString &relative)
+void RoundScreen::loadPicture(PictureBox *box, const QString &name)
 {
     // A missing picture is skipped; the box is cleared so that no picture of
     // another round stays on screen.
-    if (!(m_ctx.folder.exists(relative) && box->load(m_ctx.folder.path(relative))))
+    const QString path = m_ctx.folder.picture(name);
+    if (!(!path.isEmpty() && QFileInfo::exists(path) && box->load(path)))
         box->clear();
 }
 
@@ -783,7 +785,7 @@ void RoundScreen::stepRoundPictures()
     loadPicture(panel_wendati->background, pics.qa);
     loadPicture(Panel_lianxianti->background, pics.matching);
     if (flash_qd) {
-        flash_qd->setMovie(m_ctx.folder.path(QStringLiteral("系统图片/抢答结果界面.swf")));
+        flash_qd->setMovie(m_ctx.folder.buzzResultAnimation());
         flash_qd->stop();
     }
     applyTitles();
@@ -966,17 +968,16 @@ void RoundScreen::ensurePlayers()
         musicPlayer = createPlayer();
 }
 
-QString RoundScreen::pathIn(const QString &folder, const QString &name) const { return m_ctx.folder.fileIn(folder, name); }
 
 void RoundScreen::toggleSound(const QString &fileName)
 {
-    if (const auto err = ::toggleMusic(soundPlayer, pathIn(QStringLiteral("音效"), fileName)); err && m_ctx.dialogs)
+    if (const auto err = ::toggleMusic(soundPlayer, m_ctx.folder.sound(fileName)); err && m_ctx.dialogs)
         m_ctx.dialogs->error(*err);
 }
 
 void RoundScreen::toggleMusic(const QString &fileName)
 {
-    if (const auto err = ::toggleMusic(musicPlayer, pathIn(QStringLiteral("音效"), fileName)); err && m_ctx.dialogs)
+    if (const auto err = ::toggleMusic(musicPlayer, m_ctx.folder.sound(fileName)); err && m_ctx.dialogs)
         m_ctx.dialogs->error(*err);
 }
 
@@ -984,7 +985,7 @@ void RoundScreen::playSound(const QString &fileName)
 {
     if (!soundPlayer)
         return;
-    soundPlayer->setFileName(pathIn(QStringLiteral("音效"), fileName));
+    soundPlayer->setFileName(m_ctx.folder.sound(fileName));
     // A missing sound file is not reported; the show goes on silently.
     if (soundPlayer->open())
         soundPlayer->play();

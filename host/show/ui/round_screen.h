@@ -206,7 +206,6 @@ public:
     void playSound(const QString &fileName);
     void toggleMusic(const QString &fileName); // control-bar music player
     void sendTeamNames();
-    QString pathIn(const QString &folder, const QString &name) const;
 
     // Buzz-in, answer countdown, timing panels and scores (made at creation).
     BuzzDesk *buzz = nullptr;
@@ -250,7 +249,7 @@ private:
 
     void applyTitles();
     void placeValueTiles();
-    void loadPicture(PictureBox *box, const QString &relative);
+    void loadPicture(PictureBox *box, const QString &name);
     void stationSelectorChanged(int value);
     void ensurePlayers();
 

@@ -1,5 +1,6 @@
 #include "host/show/ui/title_placeholder.h"
 
+#include "common/text_codec.h"
 #include "host/kit/app_context.h"
 #include "host/kit/fonts.h"
 #include "host/show/round_views.h"
@@ -22,7 +23,7 @@ TitlePlaceholder::TitlePlaceholder(AppContext &ctx, QWidget *parent)
 bool TitlePlaceholder::onShow()
 {
     const int r = ctx().state.current_round;
-    m_round->setText(QStringLiteral("第%1环节  %2\n\nF1…F10 进入环节").arg(rounds::numeral(r), ctx().settings.roundName(r).trimmed()));
+    m_round->setText(QStringLiteral("第%1环节  %2\n\nF1…F10 进入环节").arg(chineseNumeral(r), ctx().settings.roundName(r).trimmed()));
     return true;
 }
 
