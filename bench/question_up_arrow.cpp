@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include "tests/support/bank_inspector.h"
+
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
@@ -57,7 +59,7 @@ int main(int argc, char **argv)
                 t.elapsed());
 
     if (qEnvironmentVariableIsSet("QD_BENCH_UNUSED_INDEX")) {
-        QSqlQuery q(bank.db());
+        QSqlQuery q(BankInspector::database(bank));
         q.exec(QStringLiteral("create index if not exists tiku_unused on tiku (qs, bshj, tmyes, ctsx)"));
         std::printf("with an index on (qs, bshj, tmyes, ctsx)\n");
     }

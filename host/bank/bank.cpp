@@ -334,6 +334,32 @@ std::optional<Question> Bank::unusedAt(const GroupKey &key, int index) const
     return fromRecord(q);
 }
 
+bool Bank::unusedWithOrder(int qs, const QString &bshj, int ctsx, std::optional<Question> *out) const
+{
+    out->reset();
+    if (!isOpen()) {
+        m_error = QStringLiteral("题库未打开");
+        return false;
+    }
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    q.prepare(QLatin1String(sql::kUnusedAt));
+    q.bindValue(QStringLiteral(":ls"), qs);
+    q.bindValue(QStringLiteral(":ls1"), bshj);
+    q.bindValue(QStringLiteral(":ls2"), 0);
+    q.bindValue(QStringLiteral(":ls3"), ctsx);
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    if (q.next()) {
+        const qint64 rid = q.value(QStringLiteral("rid")).toLongLong();
+        q.finish();
+        *out = byRowid(rid);
+    }
+    return true;
+}
+
 std::optional<Question> Bank::byRowid(qint64 rowid) const
 {
     if (!isOpen())

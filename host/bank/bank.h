@@ -88,7 +88,6 @@ public:
     void close();
     bool isOpen() const;
     QString lastError() const { return m_error; }
-    QSqlDatabase db() const;
 
     // Questions.
     QList<Question> list(const GroupKey &key, const char *statement) const;
@@ -98,6 +97,9 @@ public:
     std::optional<Question> unusedAt(const GroupKey &key, int index) const;
     std::optional<Question> nextUnused(const GroupKey &key) const { return unusedAt(key, 0); }
     std::optional<Question> byRowid(qint64 rowid) const;
+    // The unused question of (qs, bshj) whose order number is ctsx, in *out
+    // (empty when there is none). False when the bank cannot be read.
+    bool unusedWithOrder(int qs, const QString &bshj, int ctsx, std::optional<Question> *out) const;
     bool markUsed(qint64 rowid, bool used = true);
     int maxOrder(const GroupKey &key) const; // 0 for an empty group, -1 on error
     // Appends q to its group; ctsx = max + 1 when q.ctsx is 0. Sets q.rowid.
@@ -129,6 +131,8 @@ public:
     static const QStringList &roundSlots(); // "第一环节".."第十环节"
 
 private:
+    friend struct BankInspector; // tests look at the tables directly
+    QSqlDatabase db() const;
     bool createSchema();
     QString m_conn;
     mutable QString m_error;

@@ -3,8 +3,6 @@
 #include "common/text_codec.h"
 
 #include <QRandomGenerator>
-#include <QSqlError>
-#include <QSqlQuery>
 
 QuestionSelector::QuestionSelector(Bank *bank) : m_bank(bank)
 {
@@ -103,21 +101,7 @@ QuestionPick QuestionSelector::drawn(int qs, const QString &roundName, int ctsx)
         pick.error = bankError(m_bank);
         return pick;
     }
-    QSqlQuery q(m_bank->db());
-    q.setForwardOnly(true);
-    q.prepare(QLatin1String(sql::kUnusedAt));
-    q.bindValue(QStringLiteral(":ls"), qs);
-    q.bindValue(QStringLiteral(":ls1"), roundName.trimmed());
-    q.bindValue(QStringLiteral(":ls2"), 0);
-    q.bindValue(QStringLiteral(":ls3"), ctsx);
-    if (!q.exec()) {
-        pick.error = QStringLiteral("题库读取失败：%1").arg(q.lastError().text());
-        return pick;
-    }
-    if (q.next()) {
-        const qint64 rid = q.value(QStringLiteral("rid")).toLongLong();
-        q.finish();
-        pick.question = m_bank->byRowid(rid);
-    }
+    if (!m_bank->unusedWithOrder(qs, roundName.trimmed(), ctsx, &pick.question))
+        pick.error = bankError(m_bank);
     return pick;
 }

@@ -1,6 +1,8 @@
 #include "host/bank/bank.h"
 #include "tests/support/fixture.h"
 
+#include "tests/support/bank_inspector.h"
+
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -43,7 +45,7 @@ void TestBank::createsSchemaAndRoundRows()
     // Reopening keeps the rows (no second set of ten).
     QVERIFY(bank.open(fx.path("database/sys_main.db")));
     QCOMPARE(*bank.roundNameOfSlot("第三环节"), QString("抽题"));
-    QSqlQuery q(bank.db());
+    QSqlQuery q(BankInspector::database(bank));
     QVERIFY(q.exec("select count(*) from bshjsz") && q.next());
     QCOMPARE(q.value(0).toInt(), 10);
 }
@@ -118,7 +120,7 @@ void TestBank::unusedSelectionAndMarking()
     QCOMPARE(bank.unusedAt(k, 1)->tmmc, QString("c"));
     QVERIFY(!bank.unusedAt(k, 2));
     // Issue given as text selects the same rows.
-    QSqlQuery q(bank.db());
+    QSqlQuery q(BankInspector::database(bank));
     q.prepare(sql::kUsedFilter);
     q.bindValue(":ls", "1");
     q.bindValue(":ls1", true);
@@ -173,7 +175,7 @@ void TestBank::rulesPagesReplace()
     auto got = bank.rulesPage("0", "1");
     QVERIFY(got);
     QCOMPARE(got->gznr, QString("规则二"));
-    QSqlQuery q(bank.db());
+    QSqlQuery q(BankInspector::database(bank));
     QVERIFY(q.exec("select count(*) from guize") && q.next());
     QCOMPARE(q.value(0).toInt(), 1);
     QVERIFY(!bank.rulesPage("3", "1"));
