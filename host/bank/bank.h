@@ -132,6 +132,7 @@ public:
 
 private:
     friend struct BankInspector; // tests look at the tables directly
+    friend class QuestionStore;  // the maintenance operations share the connection
     QSqlDatabase db() const;
     bool createSchema();
     QString m_conn;

@@ -3,6 +3,10 @@
 #include "host/config/settings.h"
 #include "host/show/round_views.h"
 
+namespace {
+const QString kKinds[5] = {cfg::kChoice, cfg::kQA, cfg::kMatching, cfg::kPicture, cfg::kMultimedia};
+}
+
 RoundSettings RoundSettings::load(const Settings &s, int round, const RoundSettings &prev, bool &randomOrder)
 {
     RoundSettings r;
