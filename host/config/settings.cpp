@@ -173,3 +173,11 @@ QFont Settings::scoreScreenFont(const QString &section, QColor *color) const
         *color = col ? *col : QColor(Qt::black);
     return f;
 }
+
+bool Settings::setScoreScreenFont(const QString &section, const QFont &font, const QColor &color)
+{
+    const int points = font.pointSize() > 0 ? font.pointSize() : qMax(1, qRound(font.pixelSize() * 0.75));
+    return m_ini.writeMany(section, {{QStringLiteral("字体"), font.family()},
+                                     {QStringLiteral("大小"), QString::number(points)},
+                                     {QStringLiteral("颜色"), QString::number(winFromColor(color))}});
+}

@@ -152,6 +152,8 @@ public:
 
     // Font of [选手姓名] / [选手分数]: defaults are the font dialog's defaults.
     QFont scoreScreenFont(const QString &section, QColor *color) const;
+    // Stores "字体", "大小" (points) and "颜色" of [选手姓名] / [选手分数].
+    bool setScoreScreenFont(const QString &section, const QFont &font, const QColor &color);
 
 private:
     friend class SettingsProblems;

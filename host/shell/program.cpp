@@ -13,7 +13,11 @@
 #include "host/kit/screen.h"
 #include "host/show/ui/round_screen.h"
 #include "host/show/ui/control_screen.h"
-#include "host/show/ui/title_placeholder.h"
+#include "host/screens/ui/ceremony_screens.h"
+#include "host/screens/ui/countdown_screen.h"
+#include "host/screens/ui/leaderboard_screen.h"
+#include "host/screens/ui/lottery_screen.h"
+#include "host/screens/ui/team_display_screen.h"
 
 #include <QApplication>
 
@@ -105,19 +109,18 @@ void HostProgram::start()
     placeholder(ScreenId::QuestionEditor, "题目编辑");
     m_bank = std::make_unique<Bank>();
     m_ctx.bank = m_bank.get();
-    placeholder(ScreenId::Leaderboard, "排行榜");
+    add(new LeaderboardScreen(m_ctx));
     placeholder(ScreenId::Settings, "参数设置");
-    // Until the round title screen is built: F1..F10 on it enter the round.
-    add(new TitlePlaceholder(m_ctx));
-    placeholder(ScreenId::TeamDisplay, "队伍显示");
+    add(new TitleScreen(m_ctx));
+    add(new TeamDisplayScreen(m_ctx));
     placeholder(ScreenId::DeviceTest, "设备测试");
-    placeholder(ScreenId::Award, "颁奖");
-    placeholder(ScreenId::Countdown, "倒计时");
-    placeholder(ScreenId::Publicity, "宣传");
-    placeholder(ScreenId::CountUp, "正计时");
-    placeholder(ScreenId::Lottery, "抽奖");
+    add(new AwardScreen(m_ctx));
+    add(new CountdownScreen(m_ctx));
+    add(new PublicityScreen(m_ctx));
+    add(new CountUpScreen(m_ctx));
+    add(new LotteryScreen(m_ctx));
     placeholder(ScreenId::QuestionImport, "题目导入");
-    placeholder(ScreenId::Rules, "规则");
+    add(new RulesScreen(m_ctx));
     // The network data module last: the server listens from here on. A taken
     // port is reported once and the show runs on without network clients.
     const quint16 port = m_portSet ? m_port : NetServer::kProductPort;

@@ -1,5 +1,4 @@
 #include "host/show/contest_control.h"
-#include "host/show/ui/title_placeholder.h"
 #include "tst_show_main_harness.h"
 
 #include <QAbstractButton>
