@@ -34,8 +34,8 @@ bool noFileNamed(const QString &name)
 // ---------------------------------------------------------------------------
 // Round title
 
-TitleScreen::TitleScreen(AppContext &ctx, QWidget *parent)
-    : ShowScreen(ctx, ScreenId::RoundTitle, QStringLiteral("环节标题"), parent)
+TitleScreen::TitleScreen(AppContext &context, QWidget *parent)
+    : ShowScreen(context, ScreenId::RoundTitle, QStringLiteral("环节标题"), parent)
 {
     m_backdrop = new StageBackdrop(this);
     m_backdrop->setGeometry(0, 0, 1024, 768);
@@ -145,8 +145,8 @@ bool TitleScreen::handleKey(QKeyEvent *e)
 // ---------------------------------------------------------------------------
 // Award
 
-AwardScreen::AwardScreen(AppContext &ctx, QWidget *parent)
-    : ShowScreen(ctx, ScreenId::Award, QStringLiteral("颁奖界面"), parent)
+AwardScreen::AwardScreen(AppContext &context, QWidget *parent)
+    : ShowScreen(context, ScreenId::Award, QStringLiteral("颁奖界面"), parent)
 {
     m_backdrop = new StageBackdrop(this, stage::kGold, QStringLiteral("颁 奖 典 礼"));
     m_backdrop->setGeometry(0, 0, 1024, 768);
@@ -225,7 +225,7 @@ void AwardScreen::onClose()
 void AwardScreen::toggleMusic()
 {
     const QString path = ctx().folder.sound(ctx().settings.awardMusic());
-    reportPlayback(ctx(), toggleMusic(player(), path, true));
+    reportPlayback(ctx(), ::toggleMusic(player(), path, true));
     updateCaption();
     takeFocus();
 }
@@ -254,8 +254,8 @@ bool AwardScreen::handleKey(QKeyEvent *e)
 // ---------------------------------------------------------------------------
 // Publicity
 
-PublicityScreen::PublicityScreen(AppContext &ctx, QWidget *parent)
-    : ShowScreen(ctx, ScreenId::Publicity, QStringLiteral("宣传"), parent)
+PublicityScreen::PublicityScreen(AppContext &context, QWidget *parent)
+    : ShowScreen(context, ScreenId::Publicity, QStringLiteral("宣传"), parent)
 {
     m_backdrop = new StageBackdrop(this, QColor(0xff, 0x70, 0x50), QStringLiteral("知 识 竞 赛"));
     m_backdrop->setGeometry(0, 0, 1024, 768);
@@ -295,15 +295,15 @@ bool PublicityScreen::handleKey(QKeyEvent *e)
                          : key == Qt::Key_F ? QLatin1Char('F')
                                             : QChar();
     if (!letter.isNull())
-        reportPlayback(ctx(), toggleMusic(player(), ctx().folder.sound(ProgramFolder::musicName(letter))));
+        reportPlayback(ctx(), ::toggleMusic(player(), ctx().folder.sound(ProgramFolder::musicName(letter))));
     return true;
 }
 
 // ---------------------------------------------------------------------------
 // Rules
 
-RulesScreen::RulesScreen(AppContext &ctx, QWidget *parent)
-    : ShowScreen(ctx, ScreenId::Rules, QStringLiteral("规则"), parent)
+RulesScreen::RulesScreen(AppContext &context, QWidget *parent)
+    : ShowScreen(context, ScreenId::Rules, QStringLiteral("规则"), parent)
 {
     m_backdrop = new StageBackdrop(this);
     m_backdrop->setGeometry(0, 0, 1024, 768);

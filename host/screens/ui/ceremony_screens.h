@@ -23,7 +23,7 @@ class QSlider;
 class TitleScreen : public ShowScreen {
     Q_OBJECT
 public:
-    explicit TitleScreen(AppContext &ctx, QWidget *parent = nullptr);
+    explicit TitleScreen(AppContext &context, QWidget *parent = nullptr);
     bool onShow() override;
     void onClose() override;
     AnimationPlayer *animation() const { return m_animation; }
@@ -46,7 +46,7 @@ private:
 class AwardScreen : public ShowScreen {
     Q_OBJECT
 public:
-    explicit AwardScreen(AppContext &ctx, QWidget *parent = nullptr);
+    explicit AwardScreen(AppContext &context, QWidget *parent = nullptr);
     bool onShow() override;
     void onClose() override;
     void toggleMusic();
@@ -69,7 +69,7 @@ private:
 class PublicityScreen : public ShowScreen {
     Q_OBJECT
 public:
-    explicit PublicityScreen(AppContext &ctx, QWidget *parent = nullptr);
+    explicit PublicityScreen(AppContext &context, QWidget *parent = nullptr);
     bool onShow() override;
     void onClose() override;
     StageBackdrop *picture() const { return m_backdrop; }
@@ -85,7 +85,7 @@ private:
 class RulesScreen : public ShowScreen {
     Q_OBJECT
 public:
-    explicit RulesScreen(AppContext &ctx, QWidget *parent = nullptr);
+    explicit RulesScreen(AppContext &context, QWidget *parent = nullptr);
     bool onShow() override;
     ShadowLabel *text() const { return m_text; }
     StageBackdrop *background() const { return m_backdrop; }

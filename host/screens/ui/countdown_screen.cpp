@@ -29,8 +29,8 @@ ShadowLabel *bigDigits(QWidget *parent, int pixelSize)
 }
 } // namespace
 
-CountdownScreen::CountdownScreen(AppContext &ctx, QWidget *parent)
-    : ShowScreen(ctx, ScreenId::Countdown, QStringLiteral("倒计时"), parent)
+CountdownScreen::CountdownScreen(AppContext &context, QWidget *parent)
+    : ShowScreen(context, ScreenId::Countdown, QStringLiteral("倒计时"), parent)
 {
     m_backdrop = new StageBackdrop(this, stage::accentFor(4), QStringLiteral("倒 计 时"));
     m_backdrop->setGeometry(0, 0, 1024, 768);
@@ -157,8 +157,8 @@ bool CountdownScreen::handleKey(QKeyEvent *e)
 
 // ---------------------------------------------------------------------------
 
-CountUpScreen::CountUpScreen(AppContext &ctx, QWidget *parent)
-    : ShowScreen(ctx, ScreenId::CountUp, QStringLiteral("正计时"), parent)
+CountUpScreen::CountUpScreen(AppContext &context, QWidget *parent)
+    : ShowScreen(context, ScreenId::CountUp, QStringLiteral("正计时"), parent)
 {
     m_backdrop = new StageBackdrop(this, stage::accentFor(3), QStringLiteral("正 计 时"));
     m_backdrop->setGeometry(0, 0, 1024, 768);

@@ -20,7 +20,7 @@ class QTimer;
 class CountdownScreen : public ShowScreen {
     Q_OBJECT
 public:
-    explicit CountdownScreen(AppContext &ctx, QWidget *parent = nullptr);
+    explicit CountdownScreen(AppContext &context, QWidget *parent = nullptr);
 
     bool onShow() override;
     void onClose() override;
@@ -52,7 +52,7 @@ private:
 class CountUpScreen : public ShowScreen {
     Q_OBJECT
 public:
-    explicit CountUpScreen(AppContext &ctx, QWidget *parent = nullptr);
+    explicit CountUpScreen(AppContext &context, QWidget *parent = nullptr);
     bool onShow() override;
     void onClose() override;
     const StageCountUp &clock() const { return m_clock; }

@@ -27,8 +27,8 @@ ShadowLabel *rowLabel(QWidget *parent, const QString &name, const QRect &r, cons
 }
 } // namespace
 
-LeaderboardScreen::LeaderboardScreen(AppContext &ctx, QWidget *parent)
-    : ShowScreen(ctx, ScreenId::Leaderboard, QStringLiteral("排行榜"), parent)
+LeaderboardScreen::LeaderboardScreen(AppContext &context, QWidget *parent)
+    : ShowScreen(context, ScreenId::Leaderboard, QStringLiteral("排行榜"), parent)
 {
     m_backdrop = new StageBackdrop(this, stage::kGold, QStringLiteral("排  行  榜"));
     m_backdrop->setGeometry(0, 0, 1024, 768);

@@ -18,7 +18,7 @@ class LeaderboardScreen : public ShowScreen {
     Q_OBJECT
 public:
     static constexpr int kRows = 12;
-    explicit LeaderboardScreen(AppContext &ctx, QWidget *parent = nullptr);
+    explicit LeaderboardScreen(AppContext &context, QWidget *parent = nullptr);
 
     bool onShow() override;
     void onClose() override;

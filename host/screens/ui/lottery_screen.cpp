@@ -34,8 +34,8 @@ ShadowLabel *stageText(QWidget *parent, const QString &name, const QRect &r, int
 }
 } // namespace
 
-LotteryScreen::LotteryScreen(AppContext &ctx, QWidget *parent)
-    : ShowScreen(ctx, ScreenId::Lottery, QStringLiteral("抽奖"), parent)
+LotteryScreen::LotteryScreen(AppContext &context, QWidget *parent)
+    : ShowScreen(context, ScreenId::Lottery, QStringLiteral("抽奖"), parent)
 {
     m_backdrop = new StageBackdrop(this, QColor(0xff, 0x60, 0x60), QStringLiteral("幸 运 抽 奖"));
     m_backdrop->setGeometry(0, 0, 1024, 768);

@@ -25,7 +25,7 @@ class QTimer;
 class LotteryScreen : public ShowScreen {
     Q_OBJECT
 public:
-    explicit LotteryScreen(AppContext &ctx, QWidget *parent = nullptr);
+    explicit LotteryScreen(AppContext &context, QWidget *parent = nullptr);
 
     bool onShow() override;
     void onClose() override;

@@ -21,8 +21,8 @@ QRect cardRect(int station)
 }
 } // namespace
 
-TeamDisplayScreen::TeamDisplayScreen(AppContext &ctx, QWidget *parent)
-    : ShowScreen(ctx, ScreenId::TeamDisplay, QStringLiteral("队伍得分"), parent)
+TeamDisplayScreen::TeamDisplayScreen(AppContext &context, QWidget *parent)
+    : ShowScreen(context, ScreenId::TeamDisplay, QStringLiteral("队伍得分"), parent)
 {
     m_backdrop = new StageBackdrop(this, stage::kGold, QStringLiteral("队 伍 得 分"));
     m_backdrop->setGeometry(0, 0, 1024, 768);

@@ -19,7 +19,7 @@ class TeamDisplayScreen : public ShowScreen {
     Q_OBJECT
 public:
     static constexpr int kCards = 12;
-    explicit TeamDisplayScreen(AppContext &ctx, QWidget *parent = nullptr);
+    explicit TeamDisplayScreen(AppContext &context, QWidget *parent = nullptr);
     // Where Page Down goes (the leaderboard).
 
     bool onShow() override;
