@@ -108,6 +108,9 @@ public:
     QString serialPort() const { return text(cfg::kSystem, QStringLiteral("串口端口")); }
     // "宣传程序": the presentation program and its options for "进入宣传"
     // (split into words, no shell); "0" or empty means "libreoffice --show".
+    // "投影屏幕": the screen the stage is shown on, a screen name or a number
+    // from 1; "0" or empty chooses the largest screen other than the primary.
+    QString stageScreen() const { return text(cfg::kSystem, QStringLiteral("投影屏幕")); }
     QString presentationProgram() const { return text(cfg::kSystem, QStringLiteral("宣传程序")); }
     // The bank password of the original file format; kept as a setting so it is
     // not built into the program (the SQLite bank is protected by file rights).

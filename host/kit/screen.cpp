@@ -1,5 +1,12 @@
 #include "host/kit/screen.h"
 
+#include "host/kit/stage_plan.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -77,11 +84,42 @@ void ScreenStack::pop(Screen *s)
 
 ShowWindow::ShowWindow(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
 {
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
     m_stack = new ScreenStack(this);
-    lay->addWidget(m_stack);
+    m_stack->setGeometry(0, 0, stage_plan::kWidth, stage_plan::kHeight);
     placeOnScreen();
 }
 
-void ShowWindow::placeOnScreen() { setGeometry(0, 0, 1024, 768); }
+QRect ShowWindow::stageRect() const { return m_stack->geometry(); }
+
+void ShowWindow::placeOnScreen()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QList<StageScreen> list;
+    for (QScreen *s : screens)
+        list.append({s->name(), s->geometry(), s == QGuiApplication::primaryScreen()});
+    const StagePlan plan = stage_plan::choose(list, m_stageScreen);
+    const QRect stage(0, 0, stage_plan::kWidth, stage_plan::kHeight);
+    if (plan.screen < 0) {
+        setGeometry(stage);
+        m_stack->setGeometry(stage);
+        return;
+    }
+    QScreen *target = screens[plan.screen];
+    const QRect g = target->geometry();
+    if (windowHandle())
+        windowHandle()->setScreen(target);
+    // A fractional scale factor may leave the screen a pixel short of the stage.
+    if (g.width() >= stage.width() - 1 && g.height() >= stage.height() - 1) {
+        setGeometry(g);
+        m_stack->setGeometry(stage_plan::stageRect(g.size()));
+    } else {
+        setGeometry(QRect(g.topLeft(), stage.size()));
+        m_stack->setGeometry(stage);
+    }
+}
+
+void ShowWindow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+}

@@ -56,14 +56,27 @@ private:
     QList<Entry> m_stack;
 };
 
-// The one top-level show window: frameless, 1024 x 768 at (0, 0).
+// The one top-level show window, frameless. It covers the screen the stage
+// is shown on (stage_plan.h: the setting "投影屏幕" or the largest screen other
+// than the operator's) and holds the 1024 x 768 stage, the screen stack,
+// centred on black; the program start scales that screen with Qt's factor, so
+// the stage fills it with its aspect kept. On a screen no larger than the
+// stage the window is the stage itself at the screen's top left.
 class ShowWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ShowWindow(QWidget *parent = nullptr);
     ScreenStack *stack() const { return m_stack; }
+    // A screen name or number from 1; "" or "0" chooses automatically.
+    void setStageScreen(const QString &setting) { m_stageScreen = setting; }
     void placeOnScreen();
+    // The stage's place in the window.
+    QRect stageRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
 
 private:
     ScreenStack *m_stack;
+    QString m_stageScreen;
 };

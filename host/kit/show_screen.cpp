@@ -83,7 +83,9 @@ void ShowScreen::reportInfo(const QString &text) const
 
 void ShowScreen::placeOnStage()
 {
-    if (window() && window()->isWindow())
+    if (auto *w = qobject_cast<ShowWindow *>(window()))
+        w->placeOnScreen();
+    else if (window() && window()->isWindow())
         window()->setGeometry(0, 0, 1024, 768);
 }
 

@@ -181,14 +181,16 @@ bool LauncherScreen::eventFilter(QObject *o, QEvent *e)
 bool LauncherScreen::onShow()
 {
     if (window())
-        window()->setGeometry(0, 0, 1024, 768); // also before the window is shown
+        placeOnStage(); // also before the window is shown
     QStringList problems;
-    // Empty the lottery result file (the folder is created when missing).
+    // The lottery result file keeps the winners of earlier runs (a restart
+    // after a crash must not wipe them; every draw is headed by its date and
+    // time). It and its folder are created when missing.
     const QString result = m_ctx.folder.lotteryResult();
     QDir().mkpath(QFileInfo(result).absolutePath());
     QFile f(result);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        problems << QStringLiteral("无法清空抽奖结果文件 %1：%2").arg(result, f.errorString());
+    if (!f.open(QIODevice::Append))
+        problems << QStringLiteral("无法打开抽奖结果文件 %1：%2").arg(result, f.errorString());
     f.close();
 
     // A settings file that is missing, empty or unusable is said once, here;

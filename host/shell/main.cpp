@@ -1,5 +1,6 @@
 #include "common/ui/key_script_widgets.h"
 #include "host/shell/program.h"
+#include "host/shell/stage_setup.h"
 #include "host/kit/fonts.h"
 #include "host/kit/screen.h"
 
@@ -12,7 +13,12 @@ int main(int argc, char **argv)
 {
     QElapsedTimer clock;
     clock.start();
+    // The projector's scale factor must be known before the application starts.
+    const QString stageScreen = prepareStage(argc, argv);
     QApplication app(argc, argv);
+    // Programs started from the show (the presentation) keep their own scaling.
+    if (!stageScreen.isEmpty())
+        qunsetenv("QT_SCREEN_SCALE_FACTORS");
     QApplication::setApplicationName(QStringLiteral("quizdesk"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brevanto控制台-Korvane"));
     installFontSubstitutions();
@@ -28,6 +34,7 @@ int main(int argc, char **argv)
     HostProgram program(HostProgram::folderFromArguments(app.arguments(), QApplication::applicationDirPath()));
     if (const auto port = HostProgram::portFromArguments(app.arguments()))
         program.setNetworkPort(*port);
+    program.setStageScreen(stageScreen);
     program.start();
     WidgetKeyScriptTarget keyTarget([&program]() -> QWidget * {
         ScreenStack *stack = program.context().stack;

@@ -139,6 +139,7 @@ void HostProgram::start()
                            m_ctx.screens.get(ScreenId::DeviceTest), m_ctx.screens.get(ScreenId::Settings));
     connect(m_launcher, &LauncherScreen::exitRequested, qApp, &QApplication::quit);
 
+    m_window->setStageScreen(m_stageScreen.isEmpty() ? m_ctx.settings.stageScreen() : m_stageScreen);
     m_window->placeOnScreen();
     m_window->show();
     m_ctx.stack->push(m_launcher);

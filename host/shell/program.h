@@ -40,11 +40,15 @@ public:
     // The server's port (47710 in the product; 0 = any free port, for tests).
     // Takes effect at start().
     void setNetworkPort(quint16 port) { m_port = port; m_portSet = true; }
+    // The screen chosen for the stage before the application started (see
+    // stage_setup.h); unset, the window chooses by the setting itself.
+    void setStageScreen(const QString &name) { m_stageScreen = name; }
     // --port N on the command line (development and end-to-end tests).
     static std::optional<quint16> portFromArguments(const QStringList &args);
 
 private:
     quint16 m_port = 0;
+    QString m_stageScreen;
     bool m_portSet = false;
     AppContext m_ctx;
     std::unique_ptr<Dialogs> m_ownDialogs;

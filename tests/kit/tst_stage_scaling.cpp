@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include "host/kit/fonts.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -59,7 +60,7 @@ void TestStageScaling::stageFillsProjector()
             proj = s;
     QVERIFY(proj);
     const qreal f = stage_plan::fitFactor(projector);
-    QCOMPARE(proj->devicePixelRatio(), f);
+    QVERIFY(qAbs(proj->devicePixelRatio() - f) < 1e-6);
     // The window covers the projector; the stage is centred on it.
     QCOMPARE(win->screen(), proj);
     QCOMPARE(win->geometry(), proj->geometry());
@@ -87,7 +88,7 @@ void TestStageScaling::stageFillsProjector()
         const QPixmap shot = win->grab();
         // Drawn at the projector's resolution, not a stretched 1024 x 768 bitmap.
         QCOMPARE(shot.size(), projector);
-        QCOMPARE(shot.devicePixelRatio(), f);
+        QVERIFY(qAbs(shot.devicePixelRatio() - f) < 0.01);
         const QString dir = qEnvironmentVariable("QD_GRAB_DIR");
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);

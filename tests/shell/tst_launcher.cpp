@@ -47,6 +47,7 @@ void TestLauncher::showStepResetsConfiguredScores()
     fx.writeGbk("config/fenshu.ini", kScores);
     const QByteArray before = fx.readBytes("config/fenshu.ini");
     fx.writeGbk("抽奖/抽奖结果.txt", "张三\n");
+    const QByteArray earlierWinners = fx.readBytes("抽奖/抽奖结果.txt");
     ScriptedDialogs dialogs;
     HostProgram program(fx.root(), &dialogs);
     program.setNetworkPort(0);
@@ -70,7 +71,7 @@ void TestLauncher::showStepResetsConfiguredScores()
     QCOMPARE(scores.read("得分备份", "1号"), QString("50"));
     if (zeroed == 0)
         QCOMPARE(fx.readBytes("config/fenshu.ini"), before);
-    QCOMPARE(fx.readBytes("抽奖/抽奖结果.txt"), QByteArray());
+    QCOMPARE(fx.readBytes("抽奖/抽奖结果.txt"), earlierWinners); // earlier winners are kept
     QVERIFY(program.context().bankOpen);
     QVERIFY(QFile::exists(fx.path("database/sys_main.db")));
 }
