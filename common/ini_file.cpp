@@ -438,3 +438,32 @@ bool IniFile::writeSections(const QList<SectionPairs> &changes)
     ++g_replacements;
     return true;
 }
+
+QByteArray IniFile::snapshot(bool *existed) const
+{
+    QFile f(m_path);
+    const bool there = f.exists();
+    if (existed)
+        *existed = there;
+    if (!there || !f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool IniFile::restore(const QByteArray &bytes, bool existed)
+{
+    m_error.clear();
+    if (!existed) {
+        if (QFileInfo::exists(m_path) && !QFile::remove(m_path)) {
+            m_error = QStringLiteral("无法删除文件 %1").arg(m_path);
+            return false;
+        }
+        return true;
+    }
+    QSaveFile out(m_path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        m_error = QStringLiteral("无法写入文件 %1：%2").arg(m_path, out.errorString());
+        return false;
+    }
+    return true;
+}

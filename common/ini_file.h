@@ -15,6 +15,7 @@
 //
 // Every write re-reads the file and replaces it atomically (temporary file +
 // rename), so a crash leaves the old or the new file. New files are GBK.
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -45,6 +46,12 @@ public:
     bool writeMany(const QString &section, const Pairs &pairs);
     // Keys of several sections in one replacement of the file.
     bool writeSections(const QList<SectionPairs> &changes);
+
+    // The file's bytes as they are on disk (for undoing a save that spans
+    // several files); existed tells whether there was a file at all.
+    QByteArray snapshot(bool *existed) const;
+    // Puts back a snapshot in one replacement (or removes a file that did not exist).
+    bool restore(const QByteArray &bytes, bool existed);
 
     QStringList sections() const;
     QStringList keys(const QString &section) const;

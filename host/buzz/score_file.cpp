@@ -28,6 +28,19 @@ QStringList ScoreFile::teamNames(int count) const
     return out;
 }
 
+QByteArray ScoreFile::snapshot(bool *existed) const { return IniFile(m_path).snapshot(existed); }
+
+bool ScoreFile::restore(const QByteArray &bytes, bool existed)
+{
+    IniFile ini(m_path);
+    if (!ini.restore(bytes, existed)) {
+        m_error = ini.lastError();
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
+
 bool ScoreFile::setTeamNames(const QStringList &names)
 {
     QList<QPair<QString, QString>> pairs;

@@ -6,19 +6,21 @@
 // Reads go to the file every time (no cache). Every write replaces the file
 // atomically (IniFile), so a crash never leaves half a score file. Writes
 // return false with the reason in lastError().
+#include "host/config/save_ports.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-class ScoreFile {
+class ScoreFile : public TeamNameStore {
 public:
     static constexpr int kStations = 12;
 
     explicit ScoreFile(QString path = {}) : m_path(std::move(path)) {}
     void setPath(const QString &path) { m_path = path; }
     const QString &path() const { return m_path; }
-    QString lastError() const { return m_error; }
+    QString lastError() const override { return m_error; }
 
     static inline const QString kScoresSection = QStringLiteral("得分");
 
@@ -28,9 +30,13 @@ public:
     QString teamName(int station) const;
     // Names of stations 1..count (count clamped to 0..12), trimmed; an unset
     // name reads as the INI default "0", as the screens have always shown it.
-    QStringList teamNames(int count) const;
+    QStringList teamNames(int count) const override;
     // Writes the names of stations 1..names.size() (at most 12) in one write.
-    bool setTeamNames(const QStringList &names);
+    bool setTeamNames(const QStringList &names) override;
+    // The file as it is on disk, and putting it back: the settings save undoes
+    // the team names with it when a later step of the save fails.
+    QByteArray snapshot(bool *existed) const override;
+    bool restore(const QByteArray &bytes, bool existed) override;
 
     // The stored difference of station 1..12 in [得分] as written ("0" when unset).
     QString storedScoreText(int station) const;

@@ -100,6 +100,22 @@ QString SettingsProblems::text() const
            m_messages.join(QLatin1Char('\n'));
 }
 
+bool Settings::writeEntries(const QList<IniEntry> &entries)
+{
+    // Grouped by section in the order the sections first appear.
+    QList<IniFile::SectionPairs> changes;
+    for (const IniEntry &e : entries) {
+        auto it = std::find_if(changes.begin(), changes.end(),
+                               [&](const IniFile::SectionPairs &c) { return c.section == e.section; });
+        if (it == changes.end()) {
+            changes.append({e.section, {}});
+            it = changes.end() - 1;
+        }
+        it->pairs.append({e.key, e.value});
+    }
+    return m_ini.writeSections(changes);
+}
+
 int Settings::clamped(const QString &section, const QString &key, int lo, int hi) const
 {
     return std::clamp(integer(section, key), lo, hi);

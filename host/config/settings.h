@@ -42,6 +42,11 @@ int kindIndex(const QString &kind);
 
 class SettingsProblems;
 
+// One key of one section, for the settings screen's save of many keys.
+struct IniEntry {
+    QString section, key, value;
+};
+
 class Settings {
 public:
     explicit Settings(QString iniPath = {}) : m_ini(std::move(iniPath)) {}
@@ -72,6 +77,13 @@ public:
     bool flag(const QString &section, const QString &key) const { return text(section, key) == QLatin1String("1"); }
     // Integer clamped to [lo, hi] after the strict conversion.
     int clamped(const QString &section, const QString &key, int lo, int hi) const;
+    // Keys of several sections in one replacement of config.ini (all or none).
+    bool writeEntries(const QList<IniEntry> &entries);
+    QString lastError() const { return m_ini.lastError(); }
+    // The file as it is on disk, and putting it back, for a save that spans
+    // several files and must be undone when a later step fails.
+    QByteArray snapshot(bool *existed) const { return m_ini.snapshot(existed); }
+    bool restore(const QByteArray &bytes, bool existed) { return m_ini.restore(bytes, existed); }
 
     // [竞赛环节名称]
     QString roundName(int round) const;

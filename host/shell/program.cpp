@@ -18,6 +18,7 @@
 #include "host/screens/ui/leaderboard_screen.h"
 #include "host/screens/ui/lottery_screen.h"
 #include "host/screens/ui/team_display_screen.h"
+#include "host/config/ui/settings_screen.h"
 
 #include <QApplication>
 
@@ -110,7 +111,7 @@ void HostProgram::start()
     m_bank = std::make_unique<Bank>();
     m_ctx.bank = m_bank.get();
     add(new LeaderboardScreen(m_ctx));
-    placeholder(ScreenId::Settings, "参数设置");
+    add(new SettingsScreen(m_ctx));
     add(new TitleScreen(m_ctx));
     add(new TeamDisplayScreen(m_ctx));
     placeholder(ScreenId::DeviceTest, "设备测试");
