@@ -79,7 +79,6 @@ public:
     int clamped(const QString &section, const QString &key, int lo, int hi) const;
     // Keys of several sections in one replacement of config.ini (all or none).
     bool writeEntries(const QList<IniEntry> &entries);
-    QString lastError() const { return m_ini.lastError(); }
     // The file as it is on disk, and putting it back, for a save that spans
     // several files and must be undone when a later step fails.
     QByteArray snapshot(bool *existed) const { return m_ini.snapshot(existed); }

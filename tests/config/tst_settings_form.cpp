@@ -25,7 +25,7 @@ struct FormFixture {
             in.open(QIODevice::ReadOnly);
             fx.writeBytes(QString("config/") + name, in.readAll());
         }
-        settings.ini().setPath(fx.path("config/config.ini"));
+        settings.setPath(fx.path("config/config.ini"));
         scores.setPath(fx.path("config/fenshu.ini"));
         bank.open(fx.path("database/sys_main.db"));
         form.load(settings, scores.teamNames(12));
