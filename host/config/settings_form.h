@@ -6,7 +6,7 @@
 // replacement, the team names in one replacement of fenshu.ini and the round
 // names of the bank in one transaction. When a later step fails, the earlier
 // ones are undone, so the three stores stay as they were.
-#include "common/ini_file.h"
+#include "host/config/settings.h"
 #include "host/config/save_ports.h"
 
 #include <QHash>
@@ -17,7 +17,6 @@
 #include <functional>
 #include <optional>
 
-class Settings;
 
 struct FormChoice {
     QString value; // what the key stores
