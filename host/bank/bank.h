@@ -133,6 +133,7 @@ public:
 private:
     friend struct BankInspector; // tests look at the tables directly
     friend class QuestionStore;  // the maintenance operations share the connection
+    friend class RoundNameUpdate; // the settings save's round names, in its own transaction
     QSqlDatabase db() const;
     bool createSchema();
     QString m_conn;

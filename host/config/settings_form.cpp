@@ -47,11 +47,8 @@ const QList<KindCountdown> &kindCountdowns()
 
 QString SettingsForm::roundWord(int round)
 {
-    static const QStringList words{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
-                                   QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六"),
-                                   QStringLiteral("七"), QStringLiteral("八"), QStringLiteral("九"),
-                                   QStringLiteral("十"), QStringLiteral("十一"), QStringLiteral("十二")};
-    return words.value(round - 1);
+    // 一..十, and 十一, 十二 for the stations above ten.
+    return round > 10 ? chineseNumeral(10) + chineseNumeral(round - 10) : chineseNumeral(round);
 }
 
 QString SettingsForm::stationLabel(int station) { return roundWord(station) + QStringLiteral("号台："); }

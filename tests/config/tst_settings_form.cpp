@@ -4,6 +4,7 @@
 #include "host/buzz/score_file.h"
 #include "host/config/settings.h"
 #include "host/config/settings_form.h"
+#include "tests/support/bank_inspector.h"
 #include "tests/support/fixture.h"
 
 #include <QSqlQuery>
@@ -327,7 +328,7 @@ void TestSettingsForm::failureLeavesEverythingAsItWas()
     if (failing == "config")
         IniFile::failNextWriteAfter(40);
     if (failing == "bank")
-        QVERIFY(QSqlQuery(f.bank.db()).exec("PRAGMA query_only = ON"));
+        QVERIFY(QSqlQuery(BankInspector::database(f.bank)).exec("PRAGMA query_only = ON"));
     const auto r = f.save();
     IniFile::failNextWriteAfter(-1);
     QVERIFY(!r.ok);
@@ -339,7 +340,7 @@ void TestSettingsForm::failureLeavesEverythingAsItWas()
     QCOMPARE(f.bankNames(), namesBefore);
     // Once the cause is gone the same form saves everything.
     if (failing == "bank")
-        QVERIFY(QSqlQuery(f.bank.db()).exec("PRAGMA query_only = OFF"));
+        QVERIFY(QSqlQuery(BankInspector::database(f.bank)).exec("PRAGMA query_only = OFF"));
     if (failing == "fenshu")
         QVERIFY(QDir(f.fx.path("config/fenshu.ini")).removeRecursively());
     QVERIFY(f.save().ok);
