@@ -38,6 +38,8 @@ public:
     {
         return path(buzzLogFolder() + QLatin1Char('/') + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt"));
     }
+    // Spreadsheet template for question imports (header row and one example of every kind).
+    QString questionTemplate() const { return path(QStringLiteral("database/题目导入模板.xlsx")); }
 
     // ---- Folders (relative) ----
     static QString pictureFolder() { return QStringLiteral("系统图片"); }

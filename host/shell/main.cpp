@@ -1,4 +1,5 @@
 #include "common/ui/key_script_widgets.h"
+#include "host/bank/question_transfer.h"
 #include "host/shell/program.h"
 #include "host/shell/stage_setup.h"
 #include "host/kit/fonts.h"
@@ -8,11 +9,26 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
     QElapsedTimer clock;
     clock.start();
+    // --import-bank FILE: take a bank or spreadsheet into the folder's bank
+    // and exit, without a window (works with no display).
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--import-bank") == 0) {
+            QCoreApplication app(argc, argv);
+            const QStringList args = app.arguments();
+            const int at = int(args.indexOf(QStringLiteral("--import-bank")));
+            if (at + 1 >= args.size()) {
+                std::fprintf(stderr, "quizdesk: --import-bank needs a file\n");
+                return 2;
+            }
+            return runImportBankCommand(HostProgram::folderFromArguments(args, QCoreApplication::applicationDirPath()),
+                                        args[at + 1], stdout, stderr);
+        }
     // The projector's scale factor must be known before the application starts.
     const QString stageScreen = prepareStage(argc, argv);
     QApplication app(argc, argv);

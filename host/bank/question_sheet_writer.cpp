@@ -1,0 +1,103 @@
+// The .xlsx list of questions (written with libxlsxwriter): the template's
+// header row, then one question a row, so a crew can print and proof-read a
+// round and the same file imports back.
+#include "common/text_codec.h"
+#include "host/bank/question_transfer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <xlsxwriter.h>
+
+namespace {
+// Widths of the columns in characters: wide for texts, narrow for numbers.
+double columnWidth(int c)
+{
+    using namespace qcol;
+    if (c == Tmmc)
+        return 60;
+    if (c == Danr || (c >= Da1 && c <= Da6))
+        return 24;
+    if (c >= Lxz1 && c <= Lxy5)
+        return 14;
+    if (c == Tmbjs || c == Dabjs)
+        return 14;
+    return 10;
+}
+} // namespace
+
+bool writeQuestionSheet(const QString &path, const QList<QuestionRecord> &questions, QString *error,
+                        const TransferProgress &progress)
+{
+    const QString name = QFileInfo(path).fileName();
+    auto fail = [&](const QString &reason) {
+        if (error)
+            *error = name + QStringLiteral("：") + reason;
+        return false;
+    };
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *book = workbook_new_opt(file.constData(), &options);
+    if (!book)
+        return fail(QStringLiteral("无法建立表格文件"));
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "题目");
+    lxw_format *head = workbook_add_format(book);
+    format_set_bold(head);
+    format_set_bg_color(head, 0xFFFF00);
+    format_set_border(head, LXW_BORDER_THIN);
+    lxw_format *wrap = workbook_add_format(book);
+    format_set_text_wrap(wrap);
+    format_set_align(wrap, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format *plain = workbook_add_format(book);
+    format_set_align(plain, LXW_ALIGN_VERTICAL_TOP);
+    for (int c = 0; c < qcol::Count; ++c) {
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), columnWidth(c),
+                             qcol::isLongText(c) ? wrap : plain);
+        worksheet_write_string(sheet, 0, lxw_col_t(c), qcol::caption(c).toUtf8().constData(), head);
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+    lxw_error e = LXW_NO_ERROR;
+    for (qsizetype r = 0; r < questions.size() && e == LXW_NO_ERROR; ++r) {
+        const QuestionRecord &q = questions[r];
+        const lxw_row_t row = lxw_row_t(r + 1);
+        for (int c = 0; c < qcol::Count && e == LXW_NO_ERROR; ++c) {
+            QString v = q[c];
+            if (c == qcol::Tmyes)
+                v = q.used() ? QStringLiteral("是") : QStringLiteral("否");
+            if (v.isNull())
+                continue;
+            lxw_format *fmt = qcol::isLongText(c) ? wrap : plain;
+            if (qcol::isNumber(c)) {
+                if (const auto n = parseIntStrict(v)) {
+                    e = worksheet_write_number(sheet, row, lxw_col_t(c), *n, fmt);
+                    continue;
+                }
+            }
+            if (v.size() > 32767) {
+                workbook_close(book);
+                QFile::remove(path);
+                return fail(QStringLiteral("第 %1 题的“%2”超过表格单元格 32767 字的上限")
+                                .arg(r + 1)
+                                .arg(qcol::caption(c)));
+            }
+            // A literal "_xHHHH_" would read back as an escaped character.
+            static const QRegularExpression escapeLike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+            if (v.contains(QLatin1String("_x")))
+                v.replace(escapeLike, QStringLiteral("_x005F_\\1"));
+            e = worksheet_write_string(sheet, row, lxw_col_t(c), v.toUtf8().constData(), fmt);
+        }
+        if (progress && (r & 511) == 0)
+            progress(int(90LL * r / questions.size()));
+    }
+    const lxw_error closed = workbook_close(book);
+    if (e == LXW_NO_ERROR)
+        e = closed;
+    if (e != LXW_NO_ERROR) {
+        QFile::remove(path);
+        return fail(QStringLiteral("写入失败（%1）").arg(QString::fromUtf8(lxw_strerror(e))));
+    }
+    if (progress)
+        progress(100);
+    return true;
+}
