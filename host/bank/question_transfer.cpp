@@ -10,6 +10,7 @@
 #include <QSet>
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace {
 // Statements of this file; fixed texts, every value bound by name.
@@ -106,8 +107,14 @@ public:
         const QString id = groupId(qs, bshj, tmfz, th);
         if (auto it = m_max.constFind(id); it != m_max.constEnd())
             return *it;
-        QSqlQuery q(m_db);
-        q.prepare(QLatin1String(!th.isNull() ? sql::kMaxTh : !tmfz.isNull() ? sql::kMaxTmfz : sql::kMax));
+        // One prepared look-up per group shape, reused for every group.
+        const int shape = !th.isNull() ? 2 : !tmfz.isNull() ? 1 : 0;
+        if (!m_maxQuery[shape]) {
+            m_maxQuery[shape] = std::make_unique<QSqlQuery>(m_db);
+            m_maxQuery[shape]->setForwardOnly(true);
+            m_maxQuery[shape]->prepare(QLatin1String(shape == 2 ? sql::kMaxTh : shape == 1 ? sql::kMaxTmfz : sql::kMax));
+        }
+        QSqlQuery &q = *m_maxQuery[shape];
         q.bindValue(QStringLiteral(":ls"), qs);
         q.bindValue(QStringLiteral(":ls1"), bshj);
         if (!tmfz.isNull())
@@ -119,6 +126,7 @@ public:
             return std::nullopt;
         }
         const int m = q.value(0).isNull() ? 0 : q.value(0).toInt();
+        q.finish();
         m_max.insert(id, m);
         return m;
     }
@@ -160,6 +168,7 @@ public:
 private:
     QSqlDatabase m_db;
     QSqlQuery m_insert;
+    std::unique_ptr<QSqlQuery> m_maxQuery[3];
     QHash<QString, int> m_max;
 };
 
