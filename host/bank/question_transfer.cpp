@@ -429,7 +429,6 @@ TransferReport QuestionTransfer::importWholeBank(const SourceBank &source, Setti
                      [](const SkippedRow &a, const SkippedRow &b) { return a.sourceRow < b.sourceRow; });
 
     // Round names, rules pages and countdown presets of a whole bank.
-    QList<QPair<int, QString>> names;
     for (const RoundNameRow &rn : source.rounds) {
         const int slot = int(Bank::roundSlots().indexOf(rn.slot.trimmed()));
         const QString name = rn.name.trimmed();
@@ -437,7 +436,7 @@ TransferReport QuestionTransfer::importWholeBank(const SourceBank &source, Setti
             continue;
         if (!w.exec(sql::kSetRoundName, {{QStringLiteral(":ls"), Bank::roundSlots()[slot]}, {QStringLiteral(":ls1"), name}}))
             return failed(w.error);
-        names << qMakePair(slot + 1, name);
+        rep.roundsTaken << qMakePair(slot + 1, name);
         rep.roundNames << QStringLiteral("%1 → %2").arg(Bank::roundSlots()[slot], name);
     }
     for (const RulesPageRecord &p : source.rules) {
@@ -478,11 +477,58 @@ TransferReport QuestionTransfer::importWholeBank(const SourceBank &source, Setti
         return failed(m_bank.db().lastError().text());
     // config.ini carries the same round names for the round screens.
     if (settings)
-        for (const auto &n : names)
-            settings->write(cfg::kRoundNames, QStringLiteral("第%1环节").arg(n.first), n.second);
+        writeRoundNames(*settings, rep);
     report(progress, 100);
     rep.ok = true;
     return rep;
+}
+
+void QuestionTransfer::writeRoundNames(Settings &settings, const TransferReport &report)
+{
+    for (const auto &n : report.roundsTaken)
+        settings.write(cfg::kRoundNames, QStringLiteral("第%1环节").arg(n.first), n.second);
+}
+
+namespace {
+QuestionRecord recordOf(const QSqlQuery &q)
+{
+    const QSqlRecord rec = q.record();
+    QuestionRecord r;
+    for (int c = 0; c < qcol::Count; ++c) {
+        const QVariant v = q.value(rec.indexOf(qcol::name(c)));
+        r[c] = v.isNull() ? QString() : v.toString();
+    }
+    return r;
+}
+} // namespace
+
+QList<QuestionRecord> QuestionTransfer::query(const ImportTarget &t) const
+{
+    QList<QuestionRecord> out;
+    if (!m_bank.isOpen())
+        return out;
+    const bool withTmfz = t.boardSlot && !t.tmfz.trimmed().isEmpty();
+    const bool withTh = withTmfz && !t.th.trimmed().isEmpty();
+    const char *stmt = withTh ? sql::kGroupThCtsx
+                       : withTmfz ? sql::kGroupTmfzThCtsxOrd
+                       : t.boardSlot ? sql::kGroupQsTmfzCtsx
+                                     : sql::kGroupQsCtsx;
+    QSqlQuery q(m_bank.db());
+    q.setForwardOnly(true);
+    q.prepare(QLatin1String(stmt));
+    q.bindValue(QStringLiteral(":ls"), t.qs);
+    q.bindValue(QStringLiteral(":ls1"), t.roundName);
+    if (withTmfz)
+        q.bindValue(QStringLiteral(":ls2"), keyText(t.tmfz));
+    if (withTh)
+        q.bindValue(QStringLiteral(":ls3"), keyText(t.th));
+    if (!q.exec())
+        return out;
+    while (q.next()) {
+        out << recordOf(q);
+        out.last().sourceRow = int(out.size());
+    }
+    return out;
 }
 
 QList<QuestionRecord> QuestionTransfer::records(const QList<qint64> &rowids) const
@@ -496,13 +542,8 @@ QList<QuestionRecord> QuestionTransfer::records(const QList<qint64> &rowids) con
         q.bindValue(QStringLiteral(":ls"), id);
         if (!q.exec() || !q.next())
             continue;
-        const QSqlRecord rec = q.record();
-        QuestionRecord r;
+        QuestionRecord r = recordOf(q);
         r.sourceRow = int(out.size()) + 1;
-        for (int c = 0; c < qcol::Count; ++c) {
-            const QVariant v = q.value(rec.indexOf(qcol::name(c)));
-            r[c] = v.isNull() ? QString() : v.toString();
-        }
         out << std::move(r);
         q.finish();
     }

@@ -42,6 +42,7 @@ struct TransferReport {
     QMap<QPair<int, QString>, int> perRound; // (issue, round name) -> questions written
     // Whole-bank migration only:
     QStringList roundNames;                // "第一环节 → 必答题" for every name taken over
+    QList<QPair<int, QString>> roundsTaken; // (round 1..10, name) written to bshjsz
     int rulesPages = 0;
     QStringList presetsAdded;
     // Summary lines for the command line and the screen.
@@ -83,6 +84,14 @@ public:
 
     // The questions of rowids as records, in that order (missing rows are left out).
     QList<QuestionRecord> records(const QList<qint64> &rowids) const;
+
+    // The bank's questions the import screen lists for a target (the lower
+    // grid), with the same statements and order as the source query.
+    QList<QuestionRecord> query(const ImportTarget &target) const;
+
+    // Writes the round names a whole-bank import took over into config.ini,
+    // where the round screens read them.
+    static void writeRoundNames(Settings &settings, const TransferReport &report);
 
 private:
     Bank &m_bank;
