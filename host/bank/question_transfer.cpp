@@ -486,7 +486,7 @@ TransferReport QuestionTransfer::importWholeBank(const SourceBank &source, Setti
 void QuestionTransfer::writeRoundNames(Settings &settings, const TransferReport &report)
 {
     for (const auto &n : report.roundsTaken)
-        settings.write(cfg::kRoundNames, QStringLiteral("第%1环节").arg(n.first), n.second);
+        settings.setRoundName(n.first, n.second);
 }
 
 namespace {

@@ -86,6 +86,11 @@ public:
 
     // [竞赛环节名称]
     QString roundName(int round) const;
+    // A round's name (round 1..10), as a whole-bank import takes it over.
+    bool setRoundName(int round, const QString &name)
+    {
+        return write(cfg::kRoundNames, QStringLiteral("第%1环节").arg(round), name);
+    }
     QString roundHotKey(int round) const; // "F1".."F10" or whatever is stored
     // [竞赛设置]
     int teamCount() const; // clamped 0..12

@@ -46,3 +46,8 @@ QString WidgetDialogs::openFileName(const QString &caption, const QString &dir, 
 {
     return QFileDialog::getOpenFileName(parentWidget(), caption, dir, filter);
 }
+
+QString WidgetDialogs::saveFileName(const QString &caption, const QString &suggested, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parentWidget(), caption, suggested, filter);
+}

@@ -19,6 +19,8 @@ public:
     virtual bool askYesNo(const QString &text) = 0;
     virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
     virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
+    // A file to write (suggested: a full path); empty when cancelled.
+    virtual QString saveFileName(const QString &caption, const QString &suggested, const QString &filter) = 0;
 };
 
 // The product's dialogs: real message boxes over the active show window.
@@ -29,4 +31,5 @@ public:
     bool askYesNo(const QString &text) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &suggested, const QString &filter) override;
 };

@@ -1,3 +1,4 @@
+#include "host/bank/ui/import_screen.h"
 #include "host/shell/program.h"
 
 #include "host/bank/bank.h"
@@ -120,7 +121,7 @@ void HostProgram::start()
     add(new PublicityScreen(m_ctx));
     add(new CountUpScreen(m_ctx));
     add(new LotteryScreen(m_ctx));
-    placeholder(ScreenId::QuestionImport, "题目导入");
+    add(new ImportScreen(m_ctx));
     add(new RulesScreen(m_ctx));
     // The network data module last: the server listens from here on. A taken
     // port is reported once and the show runs on without network clients.

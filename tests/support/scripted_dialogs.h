@@ -11,6 +11,7 @@ public:
     QList<bool> yesNoAnswers; // consumed front first; empty -> false
     std::optional<QFont> fontAnswer;
     QString fileAnswer;
+    QString saveAnswer; // the file a save dialog returns; empty = cancelled
 
     void info(const QString &text) override { infos << text; }
     void error(const QString &text) override { errors << text; }
@@ -21,5 +22,6 @@ public:
     }
     std::optional<QFont> chooseFont(const QFont &) override { return fontAnswer; }
     QString openFileName(const QString &, const QString &, const QString &) override { return fileAnswer; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return saveAnswer; }
     QStringList all() const { return infos + errors; }
 };

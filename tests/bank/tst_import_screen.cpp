@@ -1,0 +1,246 @@
+// The import screen and the export panel, driven like an operator would: real
+// bank file, real fixture files, scripted dialogs, offscreen widgets.
+#include "host/bank/bank.h"
+#include "host/bank/source_readers.h"
+#include "host/bank/ui/export_panel.h"
+#include "host/bank/ui/import_screen.h"
+#include "host/kit/app_context.h"
+#include "host/kit/screen.h"
+#include "tests/support/fixture.h"
+#include "tests/support/import_fixtures.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QtTest>
+
+class TestImportScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void legacyBankThroughTheScreen();
+    void oneImportAtATime();
+    void exportPanelCopiesAndSavesSheet();
+};
+
+namespace {
+struct Rig {
+    ProgramFolderFixture fx;
+    ScriptedDialogs dialogs;
+    Bank bank;
+    AppContext ctx;
+    ShowWindow window;
+    Rig() : ctx(fx.root())
+    {
+        fx.copyDefaultFolder();
+        bank.open(ctx.folder.database());
+        // The demo bank of the default program folder.
+        QFile demo(ProgramFolderFixture::sourceDir() + "/assets/demo_bank.sql");
+        if (demo.open(QIODevice::ReadOnly))
+            bank.runScript(QString::fromUtf8(demo.readAll()));
+        ctx.bank = &bank;
+        ctx.bankOpen = true;
+        ctx.dialogs = &dialogs;
+        ctx.stack = window.stack();
+        window.setGeometry(0, 0, 1024, 768);
+    }
+    int count(const QString &where = {})
+    {
+        QSqlQuery q(bank.db());
+        q.exec("select count(*) from tiku " + where);
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+};
+
+template <class T> T *child(QWidget *w, const char *name)
+{
+    T *c = w->findChild<T *>(QString::fromLatin1(name));
+    if (!c)
+        qWarning("no widget %s", name);
+    return c;
+}
+
+void click(QWidget *w, const char *name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
+
+int rows(QWidget *w, const char *grid) { return child<QTableView>(w, grid)->model()->rowCount(); }
+
+void grabTo(QWidget *w, const QString &name)
+{
+    w->grab().save(ProgramFolderFixture::binaryDir() + "/" + name);
+}
+} // namespace
+
+void TestImportScreen::legacyBankThroughTheScreen()
+{
+    Rig rig;
+    auto *screen = new ImportScreen(rig.ctx);
+    rig.window.stack()->adopt(screen);
+    QVERIFY(rig.window.stack()->push(screen));
+    rig.window.show();
+
+    // Import before a source is chosen is refused with a message.
+    click(screen, "Button3");
+    QCOMPARE(rig.dialogs.infos.last(), QStringLiteral("请先点击“选择数据源”，选择要导入的题库或表格文件！"));
+    QVERIFY(!child<QWidget>(screen, "panel_ts")->isVisible());
+
+    rig.dialogs.fileAnswer = importfx::fixture("legacy-bank-locked.mdb");
+    click(screen, "Button1");
+    QTRY_VERIFY(!screen->isBusy());
+    QVERIFY(screen->source());
+    QCOMPARE(rows(screen, "DBGridEh1"), 45);
+
+    // The demo folder names round 3 抽题答题; the source calls its round 3
+    // 抢答题: matched by name, the query finds nothing there.
+    child<QSpinBox>(screen, "ed_qs")->setValue(1);
+    child<QComboBox>(screen, "Combo_hjlx")->setCurrentText("第三环节");
+    QCOMPARE(child<QLineEdit>(screen, "ed_hjmc")->text(), QStringLiteral("抽题答题"));
+    click(screen, "Button2");
+    QCOMPARE(rows(screen, "DBGridEh1"), 0);
+    click(screen, "Button3");
+    QVERIFY(child<QWidget>(screen, "panel_ts")->isVisible());
+    click(screen, "Button5");
+    QCOMPARE(rig.dialogs.infos.last(), QStringLiteral("请点击查询数据后，再进行题目的导入"));
+
+    // The whole bank: round names taken over, every question appended.
+    const int before = rig.count();
+    rig.dialogs.yesNoAnswers << true;
+    click(screen, "Button8");
+    QVERIFY(rig.dialogs.questions.last().contains("legacy-bank-locked.mdb"));
+    QTRY_VERIFY(!screen->isBusy());
+    QVERIFY2(rig.dialogs.infos.last().contains(QStringLiteral("导入 44 道题")), qPrintable(rig.dialogs.infos.last()));
+    QCOMPARE(rig.count(), before + 44);
+    QCOMPARE(child<QLineEdit>(screen, "ed_hjmc")->text(), QStringLiteral("抢答题"));
+    QCOMPARE(rig.ctx.settings.roundName(3), QStringLiteral("抢答题"));
+
+    // Replace issue 1's round 1 with the source's six questions.
+    child<QComboBox>(screen, "Combo_hjlx")->setCurrentText("第一环节");
+    click(screen, "Button2");
+    QCOMPARE(rows(screen, "DBGridEh1"), 6);
+    QCOMPARE(rows(screen, "DBGridEh2"), 6);
+    click(screen, "Button3");
+    click(screen, "Button5");
+    QVERIFY(child<QProgressBar>(screen, "ts_jd")->isVisible());
+    QTRY_VERIFY(!screen->isBusy());
+    QCOMPARE(rig.dialogs.infos.last(), QStringLiteral("题目已经成功导入到第 1 期题库中！"));
+    QCOMPARE(rig.count("where qs=1 and bshj='必答题'"), 6);
+    QVERIFY(!child<QWidget>(screen, "panel_ts")->isVisible());
+
+    // Slot 6 lists the point values of the settings and question numbers.
+    child<QComboBox>(screen, "Combo_hjlx")->setCurrentText("第六环节");
+    auto *values = child<QComboBox>(screen, "Combo_fzlx");
+    QCOMPARE(values->itemText(2), QStringLiteral("20"));
+    values->setCurrentText("30");
+    click(screen, "Button2");
+    QCOMPARE(rows(screen, "DBGridEh1"), 2);
+    QCOMPARE(rows(screen, "DBGridEh2"), 2);
+    grabTo(&rig.window, "import_screen.png");
+}
+
+void TestImportScreen::oneImportAtATime()
+{
+    Rig rig;
+    auto *screen = new ImportScreen(rig.ctx);
+    rig.window.stack()->adopt(screen);
+    QVERIFY(rig.window.stack()->push(screen));
+    screen->openSource(importfx::fixture("legacy-bank.mdb"));
+    QTRY_VERIFY(!screen->isBusy());
+    child<QSpinBox>(screen, "ed_qs")->setValue(2);
+    rig.ctx.bank->setRoundName("第一环节", "必答题");
+    child<QComboBox>(screen, "Combo_hjlx")->setCurrentText("第一环节");
+    click(screen, "Button2");
+    QCOMPARE(rows(screen, "DBGridEh1"), 5);
+    click(screen, "Button3");
+    // Append, then at once (before the work could finish) every other way
+    // of starting an import: none of them starts a second one.
+    click(screen, "Button6");
+    QVERIFY(screen->isBusy());
+    QVERIFY(!child<QPushButton>(screen, "Button5")->isEnabled());
+    screen->importGroup(ImportMode::Append);
+    screen->importGroup(ImportMode::Replace);
+    rig.dialogs.yesNoAnswers << true;
+    screen->importWholeSource();
+    screen->exitScreen();
+    QCOMPARE(rig.dialogs.infos.last(), QStringLiteral("正在导入，请等导入完成后再退出。"));
+    QVERIFY(rig.window.stack()->top() == screen);
+    QTRY_VERIFY(!screen->isBusy());
+    // Four questions of known kinds; the unknown kind left its number unused.
+    QCOMPARE(rig.count("where qs=2 and bshj='必答题'"), 4);
+    QVERIFY(rig.dialogs.infos.contains(QStringLiteral("题目已经成功导入到第 2 期题库中！")));
+    QVERIFY2(rig.dialogs.infos.last().contains(QStringLiteral("判断题")), qPrintable(rig.dialogs.infos.last()));
+    screen->exitScreen();
+    QVERIFY(rig.window.stack()->top() != screen);
+}
+
+void TestImportScreen::exportPanelCopiesAndSavesSheet()
+{
+    Rig rig;
+    QWidget host;
+    host.resize(1024, 768);
+    ExportPanel panel(rig.ctx, &host);
+    panel.move(300, 250);
+    QList<qint64> selected, listed;
+    QSqlQuery q(rig.bank.db());
+    q.exec("select rowid from tiku where qs=0 and bshj='必答题' order by ctsx");
+    while (q.next())
+        listed << q.value(0).toLongLong();
+    QVERIFY(listed.size() >= 3);
+    selected = {listed[2], listed[0]};
+    panel.selectedRows = [&] { return selected; };
+    panel.listedRows = [&] { return listed; };
+    host.show();
+
+    panel.open("0", "第一环节");
+    QVERIFY(panel.isVisible());
+    QVERIFY(!child<QComboBox>(&panel, "combo_dc_fzlx")->isVisible());
+    auto *slot = child<QComboBox>(&panel, "combo_dc_hjlx");
+    slot->setCurrentText("第八环节");
+    QCOMPARE(child<QComboBox>(&panel, "combo_dc_fzlx")->count(), 56);
+    // Round 8 with no tile chosen: the button does nothing.
+    const int infos = int(rig.dialogs.infos.size());
+    click(&panel, "but_daochu");
+    QCOMPARE(rig.dialogs.infos.size(), infos);
+    // Choosing round 6 twice leaves the numbers 1..25 once.
+    slot->setCurrentText("第六环节");
+    slot->setCurrentText("第一环节");
+    slot->setCurrentText("第六环节");
+    QCOMPARE(child<QComboBox>(&panel, "combo_dcth")->count(), 25);
+    child<QSpinBox>(&panel, "ed_dc_qs")->setValue(7);
+    child<QComboBox>(&panel, "combo_dc_fzlx")->setCurrentText("20");
+    click(&panel, "but_daochu");
+    QCOMPARE(rig.dialogs.infos.last(), QStringLiteral("请选择题号！"));
+    child<QComboBox>(&panel, "combo_dcth")->setCurrentText("3");
+    grabTo(&host, "export_panel.png");
+    click(&panel, "but_daochu");
+    QCOMPARE(rig.dialogs.infos.last(), QStringLiteral("题目已经成功导出到第 7 期题库中！"));
+    QVERIFY(!panel.isVisible());
+    QSqlQuery copies(rig.bank.db());
+    copies.exec("select tmfz, th, ctsx, tmmc from tiku where qs=7 order by ctsx");
+    QStringList got;
+    while (copies.next())
+        got << QStringLiteral("%1/%2/%3").arg(copies.value(0).toString(), copies.value(1).toString(), copies.value(2).toString());
+    QCOMPARE(got, (QStringList{"20/3/1", "20/3/2"}));
+
+    // Nothing selected.
+    panel.open("0", "第一环节");
+    selected.clear();
+    slot->setCurrentText("第三环节");
+    click(&panel, "but_daochu");
+    QCOMPARE(rig.dialogs.infos.last(), QStringLiteral("你没有选择题目，请检查！"));
+
+    // The listed questions as an .xlsx file.
+    rig.dialogs.saveAnswer = rig.fx.path("round1.xlsx");
+    QSignalSpy written(&panel, &ExportPanel::sheetWritten);
+    click(&panel, "but_dcbg");
+    QTRY_COMPARE(written.size(), 1);
+    SourceProblem p;
+    const auto back = sources::read(rig.fx.path("round1.xlsx"), &p);
+    QVERIFY2(back, qPrintable(p.message()));
+    QCOMPARE(back->questions.size(), listed.size());
+}
+
+QTEST_MAIN(TestImportScreen)
+#include "tst_import_screen.moc"
