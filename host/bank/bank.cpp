@@ -703,3 +703,5 @@ bool Bank::runScript(const QString &script)
     }
     return tx.commit();
 }
+
+QString Bank::fileName() const { return isOpen() ? db().databaseName() : QString(); }

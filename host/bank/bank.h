@@ -130,10 +130,14 @@ public:
 
     static const QStringList &roundSlots(); // "第一环节".."第十环节"
 
+    // The bank file (a worker thread opens its own Bank on it).
+    QString fileName() const;
+
 private:
     friend struct BankInspector; // tests look at the tables directly
     friend class QuestionStore;  // the maintenance operations share the connection
     friend class RoundNameUpdate; // the settings save's round names, in its own transaction
+    friend class QuestionTransfer; // imports and copies run their own statements in one transaction
     QSqlDatabase db() const;
     bool createSchema();
     QString m_conn;

@@ -6,6 +6,7 @@
 #include "host/bank/ui/import_screen.h"
 #include "host/kit/app_context.h"
 #include "host/kit/screen.h"
+#include "tests/support/bank_inspector.h"
 #include "tests/support/fixture.h"
 #include "tests/support/import_fixtures.h"
 #include "tests/support/scripted_dialogs.h"
@@ -50,7 +51,7 @@ struct Rig {
     }
     int count(const QString &where = {})
     {
-        QSqlQuery q(bank.db());
+        QSqlQuery q(BankInspector::database(bank));
         q.exec("select count(*) from tiku " + where);
         return q.next() ? q.value(0).toInt() : -1;
     }
@@ -183,7 +184,7 @@ void TestImportScreen::exportPanelCopiesAndSavesSheet()
     ExportPanel panel(rig.ctx, &host);
     panel.move(300, 250);
     QList<qint64> selected, listed;
-    QSqlQuery q(rig.bank.db());
+    QSqlQuery q(BankInspector::database(rig.bank));
     q.exec("select rowid from tiku where qs=0 and bshj='必答题' order by ctsx");
     while (q.next())
         listed << q.value(0).toLongLong();
@@ -217,7 +218,7 @@ void TestImportScreen::exportPanelCopiesAndSavesSheet()
     click(&panel, "but_daochu");
     QCOMPARE(rig.dialogs.infos.last(), QStringLiteral("题目已经成功导出到第 7 期题库中！"));
     QVERIFY(!panel.isVisible());
-    QSqlQuery copies(rig.bank.db());
+    QSqlQuery copies(BankInspector::database(rig.bank));
     copies.exec("select tmfz, th, ctsx, tmmc from tiku where qs=7 order by ctsx");
     QStringList got;
     while (copies.next())

@@ -229,7 +229,7 @@ bool ImportScreen::handleKey(QKeyEvent *e)
     return false;
 }
 
-QString ImportScreen::bankPath() const { return ctx().bank ? ctx().bank->db().databaseName() : QString(); }
+QString ImportScreen::bankPath() const { return ctx().bank ? ctx().bank->fileName() : QString(); }
 
 void ImportScreen::slotChanged()
 {
