@@ -197,3 +197,11 @@ bool Settings::setScoreScreenFont(const QString &section, const QFont &font, con
                                      {QStringLiteral("大小"), QString::number(points)},
                                      {QStringLiteral("颜色"), QString::number(winFromColor(color))}});
 }
+
+QString Settings::serialDevice() const
+{
+    if (!m_serialOverride.isNull())
+        return m_serialOverride.trimmed();
+    const QString d = text(cfg::kSystem, QStringLiteral("串口设备"));
+    return d == QLatin1String("0") ? QString() : d;
+}

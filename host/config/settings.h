@@ -122,6 +122,14 @@ public:
     QString awardMusic() const { return text(cfg::kMusic, QStringLiteral("颁奖音乐")); }
     // [系统设置]
     QString serialPort() const { return text(cfg::kSystem, QStringLiteral("串口端口")); }
+    // "串口设备": the serial device of the wired buzzer box (for example
+    // "/dev/ttyUSB0"); empty or "0" leaves the wired box off. The COM number
+    // of "串口端口" names no device on this system and is only kept for the
+    // settings screen.
+    QString serialDevice() const;
+    // quizdesk --serial DEVICE: the device for this run, in place of the
+    // stored one (rehearsals with buzzbox-sim); the file is not changed.
+    void setSerialDeviceOverride(const QString &device) { m_serialOverride = device; }
     // "宣传程序": the presentation program and its options for "进入宣传"
     // (split into words, no shell); "0" or empty means "libreoffice --show".
     // "投影屏幕": the screen the stage is shown on, a screen name or a number
@@ -179,6 +187,7 @@ private:
     bool write(const QString &section, const QString &key, const QString &value) { return m_ini.write(section, key, value); }
     IniFile m_ini;
     mutable SettingsProblems *m_collector = nullptr;
+    QString m_serialOverride;
 };
 
 // Collects the conversion errors of the reads made through one Settings while

@@ -51,6 +51,9 @@ int main(int argc, char **argv)
     if (const auto port = HostProgram::portFromArguments(app.arguments()))
         program.setNetworkPort(*port);
     program.setStageScreen(stageScreen);
+    // --serial DEVICE: the wired buzzer box for this run (e.g. buzzbox-sim's link).
+    if (const qsizetype i = app.arguments().indexOf(QStringLiteral("--serial")); i > 0 && i + 1 < app.arguments().size())
+        program.context().settings.setSerialDeviceOverride(app.arguments().at(i + 1));
     program.start();
     WidgetKeyScriptTarget keyTarget([&program]() -> QWidget * {
         ScreenStack *stack = program.context().stack;

@@ -352,6 +352,7 @@ void BuzzDesk::toggleWindow()
 {
     if (resultView->isShown() || !multiView->panel()->isHidden() || !watchView->panel()->isHidden())
         return;
+    emit windowToggled();
     // A decision the gate made whose report has not been shown yet (the
     // screen was busy) is shown now instead of opening a new window over it.
     if (presentPendingDecision())
@@ -377,6 +378,7 @@ void BuzzDesk::startCountdownOnly()
 {
     if (resultView->isShown() || !multiView->panel()->isHidden() || !watchView->panel()->isHidden())
         return;
+    emit startCountdownOnlyRun();
     m_gate->startCountdownOnly();
     m_screen.highlightStation(0);
     if (m_screen.settings.buzzHidesQuestion)

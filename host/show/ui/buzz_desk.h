@@ -115,6 +115,10 @@ public:
 signals:
     // The result panel is on screen with station's name (judged or manual).
     void resultShown(int station, bool foul);
+    // Space / Shift+Space passed their gate (the wired box's countdown phase
+    // starts with them).
+    void windowToggled();
+    void startCountdownOnlyRun();
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -12,6 +12,7 @@
 #include "host/kit/fonts.h"
 #include "host/kit/shadow_label.h"
 #include "host/show/ui/board_desk.h"
+#include "host/show/ui/serial_desk.h"
 #include "host/show/contest_control.h"
 #include "host/show/ui/buzz_desk.h"
 #include "host/kit/key_preview.h"
@@ -131,6 +132,7 @@ RoundScreen::RoundScreen(AppContext &ctx, QWidget *parent)
     buzz = new BuzzDesk(*this);
     questions = new QuestionDesk(*this);
     boardDesk = new BoardDesk(*this);
+    serial = new SerialDesk(*this);
     // Right-button presses are discarded everywhere for the whole run.
     installRightButtonDiscard();
 }

@@ -31,6 +31,7 @@ class ShadowLabel;
 class BuzzDesk;
 class QuestionDesk;
 class BoardDesk;
+class SerialDesk;
 
 // The buzz indicator: a small filled circle (red = window closed, lime = open).
 class ShapeDot : public QWidget {
@@ -213,6 +214,8 @@ public:
     QuestionDesk *questions = nullptr;
     // Question selection boards and the round-3 draw (made at creation).
     BoardDesk *boardDesk = nullptr;
+    // The wired buzzer box on the serial line (made at creation).
+    SerialDesk *serial = nullptr;
 
     // Hooks the countdown code sets: stop the answer countdown (Esc, boards).
     Hook stopAnswerCountdown;

@@ -1,0 +1,100 @@
+// A press on the wired buzzer box to its judgement on the round screen, over a
+// real pseudo-terminal: buzzbox-sim writes a press frame and prints the
+// monotonic time right after the write; the host reads the line on its link
+// thread (arrival stamp), matches the frame, hands the station to the buzz
+// entry and shows the result. Prints median, p99 and max over 1,000 presses of
+// write -> read stamp and write -> result shown.
+#include "host/buzz/buzz_entry.h"
+#include "host/buzz/net_server.h"
+#include "host/shell/media/recording_players.h"
+#include "host/shell/program.h"
+#include "host/shell/ui/app_context.h"
+#include "host/shell/ui/dialogs.h"
+#include "host/shell/ui/screen.h"
+#include "host/show/buzz_desk.h"
+#include "host/show/round_screen.h"
+#include "host/show/serial_desk.h"
+#include "tests/support/buzzbox_sim.h"
+#include "tests/support/fixture.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTextStream>
+#include <algorithm>
+#include <vector>
+
+namespace {
+struct StampSink : BuzzSink {
+    BuzzSink *next = nullptr;
+    qint64 arrival = 0;
+    void buzzIn(int station, BuzzSource source, qint64 ns) override
+    {
+        arrival = ns;
+        next->buzzIn(station, source, ns);
+    }
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(10, atoi(argv[1])) : 1000;
+    ProgramFolderFixture fx;
+    fx.copyDefaultFolder();
+    const QString link = fx.path("buzzbox");
+    BuzzboxSim sim(link);
+    if (!sim.start({QStringLiteral("--stamp")})) {
+        QTextStream(stderr) << "buzzbox-sim did not start (" << BuzzboxSim::program() << ")\n";
+        return 1;
+    }
+    ScriptedDialogs dialogs;
+    HostProgram program(fx.root(), &dialogs);
+    program.setNetworkPort(0);
+    program.start();
+    AppContext &ctx = program.context();
+    RecordingSoundClips clips;
+    ctx.clips = &clips;
+    ctx.settings.write(QStringLiteral("抢答设置"), QStringLiteral("抢答模式"), QStringLiteral("1"));
+    ctx.settings.write(QStringLiteral("系统设置"), QStringLiteral("串口设备"), link);
+    auto *round = qobject_cast<Tfrm_grbdt *>(program.screen(QStringLiteral("Tfrm_grbdt")));
+    ctx.state.current_round = 1;
+    ctx.stack->push(round);
+    BuzzDesk *desk = round->buzz;
+    if (!QTest::qWaitFor([&] { return round->serial->link->isOpen(); }, 5000)) {
+        QTextStream(stderr) << "serial link did not open\n";
+        return 1;
+    }
+    StampSink stamps;
+    stamps.next = ctx.buzzRouter->buzzSink();
+    ctx.buzzRouter->setBuzzSink(&stamps);
+    qint64 shownAt = 0;
+    QObject::connect(desk, &BuzzDesk::resultShown, [&] { shownAt = netClockNs(); });
+
+    std::vector<double> toRead, toJudged;
+    for (int i = 0; i < runs; ++i) {
+        desk->toggleWindow(); // open
+        shownAt = 0;
+        const int station = 1 + i % 6;
+        sim.send(QStringLiteral("press %1").arg(station));
+        const QString sent = sim.waitLine(QStringLiteral("SENT"));
+        if (sent.isEmpty() || !QTest::qWaitFor([&] { return shownAt != 0; }, 5000)) {
+            QTextStream(stderr) << "press " << i << " was not judged\n";
+            return 1;
+        }
+        const qint64 sentNs = sent.section(QLatin1Char(' '), 1, 1).toLongLong();
+        toRead.push_back((stamps.arrival - sentNs) / 1000.0);
+        toJudged.push_back((shownAt - sentNs) / 1000.0);
+        while (desk->skipWait()) {
+        }
+    }
+    auto report = [](const char *what, std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        QTextStream(stdout) << what << ": median " << v[v.size() / 2] << " us, p99 " << v[v.size() * 99 / 100]
+                            << " us, max " << v.back() << " us\n";
+    };
+    QTextStream(stdout) << "serial buzz, " << runs << " presses on buzzbox-sim over a pseudo-terminal, buzz mode 1\n";
+    report("box write to read stamp", toRead);
+    report("box write to result shown", toJudged);
+    return 0;
+}

@@ -1,0 +1,61 @@
+#include "host/buzz/device_test.h"
+
+#include "common/text_codec.h"
+
+void DeviceTest::loadMap(const QStringList &portMap)
+{
+    for (int p = 0; p < kStations; ++p)
+        m_map[p] = portMap.value(p).trimmed();
+    m_lit.fill(false);
+}
+
+void DeviceTest::show(const QStringList &portMap)
+{
+    loadMap(portMap);
+    m_running = false;
+}
+
+void DeviceTest::start(const QStringList &portMap)
+{
+    loadMap(portMap);
+    m_running = true;
+}
+
+bool DeviceTest::networkPress(int station)
+{
+    if (!m_running || station < 1 || station > kStations)
+        return false;
+    m_lit[station - 1] = true;
+    return true;
+}
+
+int DeviceTest::stationOfPort(int port) const
+{
+    if (port < 1 || port > kStations)
+        return 0;
+    const auto v = parseIntStrict(m_map[port - 1]);
+    return v && *v >= 1 && *v <= kStations ? *v : 0;
+}
+
+QList<int> DeviceTest::wiredFrame(const buzzer::Frame &frame)
+{
+    QList<int> out;
+    for (int port : buzzer::testScreenPorts(frame)) {
+        if (const int st = stationOfPort(port)) {
+            m_lit[st - 1] = true;
+            out << st;
+        }
+    }
+    return out;
+}
+
+std::optional<QString> DeviceTest::baseScoreOrder(const QString &box, int teamCount)
+{
+    const QString v = box.trimmed();
+    if (v.isEmpty())
+        return std::nullopt;
+    QString text = QString::number(teamCount);
+    for (int i = 0; i < kStations; ++i)
+        text += QLatin1Char('|') + v;
+    return text;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The serial line to the wired buzzer box.
+//
+// The port is read on a thread of its own: each read is stamped with the
+// monotonic clock (netClockNs, the clock of the network arrival stamps) when
+// its bytes are read, run through the owner's frame matcher there, and each
+// frame is handed to the owner's thread in arrival order with that stamp, so a
+// busy screen delays neither the reading nor the stamp.
+//
+// Line: 8 data bits, no parity, 1 stop bit, no flow control, RTS off, DTR on,
+// at the owner's speed. A port that does not exist, is busy or is lost (an
+// unplugged USB adapter) is reported once through stateChanged; the link then
+// tries again every second and reports when it is open again. Writes while the
+// port is not open are skipped. An empty device name leaves the link off.
+#include "host/buzz/buzzer_frame.h"
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+
+class QThread;
+
+namespace seriallinkdetail {
+class Worker;
+}
+
+class SerialLink : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Off, Open, Missing, Busy, Lost, Failed };
+    Q_ENUM(State)
+
+    static constexpr int kRoundScreenBaud = 9600;
+    static constexpr int kTestScreenBaud = 19200;
+
+    explicit SerialLink(buzzer::FrameMatcher matcher, QObject *parent = nullptr);
+    ~SerialLink() override;
+
+    // Opens device at baud (retrying until it can be opened); an empty name
+    // closes the link and leaves it off.
+    void open(const QString &device, int baud);
+    // Closes the port at once (the device is free when this returns).
+    void close();
+    QString device() const { return m_device; }
+    State state() const { return m_state.load(); }
+    bool isOpen() const { return state() == State::Open; }
+    void setRetryMs(int ms) { m_retryMs = ms; }
+
+    // Writes one frame; false (nothing written) while the port is not open.
+    bool write(const buzzer::Frame &frame);
+
+    // The message of a state for device (empty for Off).
+    static QString message(State state, const QString &device, const QString &detail = {});
+
+signals:
+    void frameReceived(const buzzer::MatchedFrame &frame);
+    // Once per change of state, with the text to show.
+    void stateChanged(SerialLink::State state, const QString &message);
+
+private:
+    friend class seriallinkdetail::Worker;
+    void stopThread();
+    buzzer::FrameMatcher m_matcher;
+    QString m_device;
+    int m_retryMs = 1000;
+    std::atomic<State> m_state{State::Off};
+    QThread *m_thread = nullptr;
+    seriallinkdetail::Worker *m_worker = nullptr;
+};
+
+Q_DECLARE_METATYPE(buzzer::MatchedFrame)

@@ -1,0 +1,274 @@
+#include "host/buzz/ui/device_test_screen.h"
+
+#include "common/net_record.h"
+#include "host/kit/app_context.h"
+#include "host/kit/broadcaster.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace buzzer;
+
+namespace {
+const QColor kLime(0, 255, 0);
+const QColor kRed(255, 0, 0);
+
+QFont pixelFont(const QString &family, int px, bool bold = false)
+{
+    QFont f(family);
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &g)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setGeometry(g);
+    b->setFont(pixelFont(QStringLiteral("黑体"), 16));
+    return b;
+}
+} // namespace
+
+StationLamp::StationLamp(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+
+void StationLamp::setLit(bool lit)
+{
+    if (lit == m_lit)
+        return;
+    m_lit = lit;
+    update();
+}
+
+QColor StationLamp::color() const { return m_lit ? kLime : kRed; }
+
+void StationLamp::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(color());
+    p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+DeviceTestScreen::DeviceTestScreen(AppContext &ctx, QWidget *parent)
+    : ShowScreen(ctx, ScreenId::DeviceTest, QStringLiteral("设备调试"), parent)
+{
+    addBackgroundPicture(QStringLiteral("Image1"));
+    focusHolder();
+    static const int lefts[] = {200, 377, 561, 729};
+    static const int tops[] = {129, 306, 492};
+    for (int i = 0; i < 12; ++i) {
+        const QPoint at(lefts[i % 4], tops[i / 4]);
+        qd[i] = new StationLamp(this);
+        qd[i]->setObjectName(QStringLiteral("qd_%1").arg(i + 1));
+        qd[i]->setGeometry(QRect(at, QSize(78, 72)));
+        lab_qd[i] = new QLabel(this);
+        lab_qd[i]->setObjectName(QStringLiteral("lab_qd%1").arg(i + 1));
+        lab_qd[i]->setTextFormat(Qt::PlainText);
+        lab_qd[i]->setAlignment(Qt::AlignCenter);
+        lab_qd[i]->setFont(pixelFont(QStringLiteral("Times New Roman"), 56, true));
+        lab_qd[i]->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
+        lab_qd[i]->setGeometry(QRect(at, QSize(78, 72)));
+        RxLabel[i] = new QLabel(QStringLiteral("端口%1").arg(i + 1), this);
+        RxLabel[i]->setObjectName(QStringLiteral("RxLabel%1").arg(i + 1));
+        RxLabel[i]->setAlignment(Qt::AlignCenter);
+        RxLabel[i]->setFont(pixelFont(QStringLiteral("黑体"), 24, true));
+        RxLabel[i]->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        RxLabel[i]->setGeometry(at.x() - 31, at.y() + 80, 140, 32);
+    }
+    const int bottom = 696;
+    Shape_qdcs = new StationLamp(this);
+    Shape_qdcs->setObjectName(QStringLiteral("Shape_qdcs"));
+    Shape_qdcs->setGeometry(40, bottom + 2, 30, 30);
+    Button3 = makeButton(this, "Button3", QStringLiteral("扫描开始"), QRect(90, bottom, 110, 34));
+    Button4 = makeButton(this, "Button4", QStringLiteral("扫描停止"), QRect(210, bottom, 110, 34));
+    auto *jcfzCaption = new QLabel(QStringLiteral("基础分："), this);
+    jcfzCaption->setFont(pixelFont(QStringLiteral("黑体"), 18));
+    jcfzCaption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    jcfzCaption->setGeometry(370, bottom, 80, 34);
+    ed_jcfz = new QLineEdit(this);
+    ed_jcfz->setObjectName(QStringLiteral("ed_jcfz"));
+    ed_jcfz->setGeometry(450, bottom + 2, 90, 30);
+    ed_jcfz->setFont(pixelFont(QStringLiteral("Liberation Sans"), 18));
+    Button19 = makeButton(this, "Button19", QStringLiteral("刷新基础分值"), QRect(550, bottom, 140, 34));
+    Button18 = makeButton(this, "Button18", QStringLiteral("退 出"), QRect(894, bottom, 100, 34));
+
+    lab_serial = new QLabel(this);
+    lab_serial->setObjectName(QStringLiteral("lab_serial"));
+    lab_serial->setTextFormat(Qt::PlainText);
+    lab_serial->setFont(pixelFont(QStringLiteral("黑体"), 16));
+    lab_serial->setStyleSheet(QStringLiteral("color: #d8e4ff; background: transparent;"));
+    lab_serial->setGeometry(40, 650, 944, 30);
+
+    memo_qdjg = new QPlainTextEdit(this);
+    memo_qdjg->setObjectName(QStringLiteral("memo_qdjg"));
+    memo_qdjg->setReadOnly(true);
+    memo_qdjg->setFocusPolicy(Qt::NoFocus);
+    memo_qdjg->setGeometry(40, 20, 330, 90);
+    memo_qdjg->setFont(pixelFont(QStringLiteral("monospace"), 14));
+    memo_qdjg->hide();
+
+    // The hidden score-board test row: one digit display per station.
+    auto *row = new QWidget(this);
+    row->setObjectName(QStringLiteral("Panel_jfp"));
+    row->setGeometry(0, 600, 1024, 40);
+    row->hide();
+    Button5 = makeButton(row, "Button5", QStringLiteral("记分屏调试"), QRect(0, 0, 80, 30));
+    for (int i = 0; i < 12; ++i) {
+        scoreEdits[i] = new QLineEdit(row);
+        scoreEdits[i]->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+        scoreEdits[i]->setGeometry(84 + i * 78, 0, 34, 30);
+        scoreButtons[i] = makeButton(row, "", QStringLiteral("发送分数"), QRect(120 + i * 78, 0, 40, 30));
+        scoreButtons[i]->setObjectName(QStringLiteral("Button%1").arg(6 + i));
+        connect(scoreButtons[i], &QPushButton::clicked, this, [this, i] { sendBoardScore(i + 1); });
+    }
+
+    link = new SerialLink(FrameMatcher::testScreen(), this);
+    connect(link, &SerialLink::frameReceived, this, &DeviceTestScreen::handleFrame);
+    connect(link, &SerialLink::stateChanged, this, [this] { showLinkState(); });
+    connect(Button3, &QPushButton::clicked, this, &DeviceTestScreen::startTest);
+    connect(Button4, &QPushButton::clicked, this, &DeviceTestScreen::stopTest);
+    connect(Button19, &QPushButton::clicked, this, &DeviceTestScreen::sendBaseScore);
+    connect(Button18, &QPushButton::clicked, this, [this] { closeScreen(); });
+}
+
+DeviceTestScreen::~DeviceTestScreen()
+{
+    if (ctx().buzzRouter)
+        ctx().buzzRouter->setTestSink(nullptr);
+    link->close();
+}
+
+QStringList DeviceTestScreen::portMap() const
+{
+    QStringList map;
+    for (int p = 1; p <= 12; ++p)
+        map << ctx().settings.portStation(p);
+    return map;
+}
+
+bool DeviceTestScreen::onShow()
+{
+    placeOnStage();
+    showBackground({});
+    rules.show(portMap());
+    memo_qdjg->hide();
+    memo_qdjg->clear();
+    ed_jcfz->setText(ctx().settings.baseScoreText().trimmed());
+    m_teamCount = ctx().settings.teamCount();
+    render();
+    if (ctx().buzzRouter)
+        ctx().buzzRouter->setTestSink(this);
+    // The device comes from "串口设备"; "串口端口" (a COM number) names none here.
+    link->open(ctx().settings.serialDevice(), SerialLink::kTestScreenBaud);
+    showLinkState();
+    takeFocus();
+    return true;
+}
+
+void DeviceTestScreen::onClose()
+{
+    rules.stop();
+    if (ctx().buzzRouter)
+        ctx().buzzRouter->setTestSink(nullptr);
+    link->close(); // frames still being written go out first (up to 200 ms)
+}
+
+void DeviceTestScreen::render()
+{
+    for (int i = 0; i < 12; ++i) {
+        qd[i]->setLit(rules.lit(i + 1));
+        lab_qd[i]->setText(rules.portLabel(i + 1));
+    }
+    Shape_qdcs->setLit(rules.running());
+}
+
+void DeviceTestScreen::showLinkState()
+{
+    QString text;
+    switch (link->state()) {
+    case SerialLink::State::Off:
+        text = link->device().isEmpty() ? QStringLiteral("有线抢答器：未设置串口设备（[系统设置] 串口设备），只测试网络抢答器")
+                                        : QStringLiteral("有线抢答器：正在打开串口 %1").arg(link->device());
+        break;
+    default:
+        text = QStringLiteral("有线抢答器：") + SerialLink::message(link->state(), link->device());
+        break;
+    }
+    lab_serial->setText(text);
+}
+
+void DeviceTestScreen::startTest()
+{
+    rules.start(portMap());
+    memo_qdjg->clear();
+    render();
+}
+
+void DeviceTestScreen::stopTest()
+{
+    rules.stop();
+    render();
+}
+
+void DeviceTestScreen::testPress(int station)
+{
+    if (rules.networkPress(station))
+        render();
+}
+
+void DeviceTestScreen::handleFrame(const MatchedFrame &frame)
+{
+    memo_qdjg->setPlainText(hexText(frame.bytes));
+    if (!rules.wiredFrame(frame.bytes).isEmpty())
+        render();
+    emit frameHandled(hexText(frame.bytes));
+}
+
+void DeviceTestScreen::sendBaseScore()
+{
+    const auto text = DeviceTest::baseScoreOrder(ed_jcfz->text(), m_teamCount);
+    if (text && ctx().broadcaster)
+        ctx().broadcaster->broadcast(NetRecord::command(QStringLiteral("ORDER"), *text));
+    takeFocus();
+}
+
+void DeviceTestScreen::sendBoardScore(int station)
+{
+    link->write(scoreBoardFrame(station, scoreEdits[station - 1]->text()));
+}
+
+bool DeviceTestScreen::handleKey(QKeyEvent *e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    // Typing in the base-score box is not a command.
+    if (ed_jcfz->hasFocus() && e->key() != Qt::Key_Escape)
+        return false;
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    switch (e->key()) {
+    case Qt::Key_Space:
+        if (e->isAutoRepeat())
+            return true;
+        rules.running() ? stopTest() : startTest();
+        return true;
+    case Qt::Key_V:
+        if (!shift)
+            return false;
+        memo_qdjg->setVisible(memo_qdjg->isHidden());
+        memo_qdjg->raise();
+        return true;
+    case Qt::Key_Escape:
+        closeScreen();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,236 @@
+#include "host/show/serial_desk.h"
+
+#include "host/buzz/buzz_entry.h"
+#include "host/shell/media/players.h"
+#include "host/shell/ui/app_context.h"
+#include "host/show/board_desk.h"
+#include "host/show/buzz_desk.h"
+#include "host/show/buzz_views.h"
+#include "host/show/round_screen.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+using namespace buzzer;
+
+SerialDesk::SerialDesk(Tfrm_grbdt &screen) : QObject(&screen), m_screen(screen)
+{
+    setObjectName(QStringLiteral("serialDesk"));
+    link = new SerialLink(FrameMatcher::roundScreen(), this);
+    connect(link, &SerialLink::frameReceived, this, &SerialDesk::handleFrame);
+    connect(link, &SerialLink::stateChanged, this, &SerialDesk::linkChanged);
+
+    memo_qdjg = new QPlainTextEdit(&m_screen);
+    memo_qdjg->setObjectName(QStringLiteral("memo_qdjg"));
+    memo_qdjg->setReadOnly(true);
+    memo_qdjg->setFocusPolicy(Qt::NoFocus);
+    memo_qdjg->setGeometry(8, 420, 300, 300);
+    memo_qdjg->setMaximumBlockCount(2000);
+    QFont mono(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(13);
+    memo_qdjg->setFont(mono);
+    memo_qdjg->hide();
+
+    lab_serial = new QLabel(&m_screen);
+    lab_serial->setObjectName(QStringLiteral("lab_serial"));
+    lab_serial->setTextFormat(Qt::PlainText);
+    lab_serial->setStyleSheet(QStringLiteral("background: rgba(0,0,0,170); color: white; padding: 4px 10px;"));
+    QFont nf(QStringLiteral("黑体"));
+    nf.setPixelSize(16);
+    lab_serial->setFont(nf);
+    lab_serial->hide();
+    m_noticeTimer = new QTimer(this);
+    m_noticeTimer->setSingleShot(true);
+    connect(m_noticeTimer, &QTimer::timeout, lab_serial, &QWidget::hide);
+
+    m_boardTimer = new QTimer(this);
+    m_boardTimer->setSingleShot(true);
+    connect(m_boardTimer, &QTimer::timeout, this, &SerialDesk::nextBoardFrame);
+
+    using S = Tfrm_grbdt::ShowStep;
+    m_screen.addShowHook(S::TimerButton, [this] { onShown(); });
+    m_screen.addCloseHook([this] { onClosed(); });
+    registerKeys();
+    wire();
+}
+
+SerialDesk::~SerialDesk() { link->close(); }
+
+void SerialDesk::onShown()
+{
+    memo_qdjg->hide();
+    memo_qdjg->clear();
+    rules = HardwareBuzzer();
+    m_board.clear();
+    m_boardTimer->stop();
+    // "串口端口" holds a COM number of the settings screen; the device comes
+    // from "串口设备" (empty: no wired box, nothing is opened).
+    link->open(m_screen.ctx().settings.serialDevice(), SerialLink::kRoundScreenBaud);
+}
+
+void SerialDesk::onClosed()
+{
+    m_boardTimer->stop();
+    m_board.clear();
+    link->close();
+    m_noticeTimer->stop();
+    lab_serial->hide();
+}
+
+void SerialDesk::linkChanged(SerialLink::State state, const QString &message)
+{
+    // A change queued before a close arrives after it: show only the current one.
+    if (state != link->state() || message.isEmpty())
+        return;
+    lab_serial->setText(message);
+    lab_serial->adjustSize();
+    lab_serial->move((1024 - lab_serial->width()) / 2, 768 - lab_serial->height() - 40);
+    lab_serial->raise();
+    lab_serial->show();
+    m_noticeTimer->start(kNoticeMs);
+}
+
+void SerialDesk::registerKeys()
+{
+    using M = RoundKeyMap::Mods;
+    RoundKeyMap &k = m_screen.keys;
+    k.add(QStringLiteral("buzzer_log"), {Qt::Key_V}, M::Shift, [this](const KeyStroke &) {
+        memo_qdjg->setVisible(memo_qdjg->isHidden());
+        if (!memo_qdjg->isHidden())
+            memo_qdjg->raise();
+    });
+    // The station keys clear every stop flag before they select.
+    QList<int> fkeys;
+    for (int f = Qt::Key_F1; f <= Qt::Key_F12; ++f)
+        fkeys << f;
+    k.insertBefore(QStringLiteral("select_station"), QStringLiteral("clear_stop_flags"), fkeys, M::Any,
+                   [this](const KeyStroke &) { rules.clearStops(); });
+}
+
+void SerialDesk::wire()
+{
+    BuzzDesk *desk = m_screen.buzz;
+    // Space and Shift+Space start the hardware countdown phase; Space clears the log.
+    connect(desk, &BuzzDesk::windowToggled, this, [this] {
+        rules.startCountdownPhase();
+        memo_qdjg->clear();
+    });
+    connect(desk, &BuzzDesk::startCountdownOnlyRun, this, [this] { rules.startCountdownPhase(); });
+
+    connect(desk->multiView->Button3, &QAbstractButton::clicked, this,
+            [this, desk] { toggleScan(desk->multiView->Button3); });
+    connect(desk->watchView->Button_dgtzsm, &QAbstractButton::clicked, this,
+            [this, desk] { toggleScan(desk->watchView->Button_dgtzsm); });
+    // Clear steps of the stop flags.
+    connect(desk->multiView->Button2, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
+    connect(desk->multiView->Button4, &QAbstractButton::clicked, this, [this, desk] {
+        if (desk->multiTimer.clockRunning()) // it was "开始计时"
+            rules.clearStops();
+    });
+    connect(desk->watchView->Button_dgcsh, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
+    connect(desk->watchView->Button_dgtzjs, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
+    for (QLabel *p : desk->multiView->Panel_js)
+        p->installEventFilter(this);
+    connect(m_screen.but_ctks, &QAbstractButton::clicked, this, [this] {
+        rules.clearStops();
+        writeFrame(scanStartFrame());
+    });
+    connect(m_screen.SpeedButton4, &QAbstractButton::clicked, this, &SerialDesk::refreshScoreBoard);
+}
+
+bool SerialDesk::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+        const auto &panels = m_screen.buzz->multiView->Panel_js;
+        for (int i = 0; i < 12; ++i)
+            if (o == panels[i])
+                rules.clearStop(i + 1);
+    }
+    return QObject::eventFilter(o, e);
+}
+
+void SerialDesk::toggleScan(QAbstractButton *button)
+{
+    if (button->text() == QLatin1String("开始扫描")) {
+        writeFrame(scanStartFrame());
+        button->setText(QStringLiteral("停止扫描"));
+    } else {
+        writeFrame(scanStopFrame());
+        button->setText(QStringLiteral("开始扫描"));
+    }
+}
+
+bool SerialDesk::writeFrame(const Frame &frame)
+{
+    if (!m_screen.buzzer_ready)
+        return false;
+    return link->write(frame);
+}
+
+void SerialDesk::refreshScoreBoard()
+{
+    m_board.clear();
+    m_boardTimer->stop();
+    if (!link->isOpen())
+        return;
+    const int n = m_screen.settings.teamCount;
+    for (int i = 1; i <= n; ++i)
+        m_board << scoreBoardScoreFrame(i, m_screen.buzz->scores.score(i));
+    nextBoardFrame();
+}
+
+void SerialDesk::nextBoardFrame()
+{
+    if (m_board.isEmpty())
+        return;
+    writeFrame(m_board.takeFirst());
+    if (!m_board.isEmpty())
+        m_boardTimer->start(kBoardStepMs);
+}
+
+void SerialDesk::handleFrame(const MatchedFrame &frame)
+{
+    BuzzDesk *desk = m_screen.buzz;
+    const auto o = rules.frame(frame.bytes, desk->window.isLocked());
+    memo_qdjg->appendPlainText(o.hex);
+    switch (o.kind) {
+    case HardwareBuzzer::Outcome::Press:
+        if (BuzzRouter *r = m_screen.ctx().buzzRouter)
+            r->buzzIn(o.station, BuzzSource::Serial, frame.arrivalNs);
+        break;
+    case HardwareBuzzer::Outcome::Countdown:
+        desk->startView->showStep(o.text, o.bigDigits);
+        desk->startView->setVisible(true);
+        if (m_screen.ctx().clips)
+            m_screen.ctx().clips->play(o.clip);
+        break;
+    case HardwareBuzzer::Outcome::Stops:
+        runStops();
+        break;
+    case HardwareBuzzer::Outcome::Ignored:
+        break;
+    }
+    emit frameHandled(o.hex);
+}
+
+void SerialDesk::runStops()
+{
+    BuzzDesk *desk = m_screen.buzz;
+    for (int k : rules.flaggedStations()) {
+        // Timing panels: the station stops; station 12 also stops the stopwatch.
+        desk->hardwareStop(k);
+        if (k == 12 && !desk->watchView->panel()->isHidden())
+            continue;
+        if (m_screen.currentView() == rounds::View::Draw3 && m_screen.selected_station == k && m_screen.boardDesk
+            && m_screen.boardDesk->draw.rolling()) {
+            m_screen.boardDesk->stopDraw();
+            desk->window.closeStep();
+            return;
+        }
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The wired buzzer box on the round screen: the serial link (9600 baud) opens
+// when the screen is shown and [系统设置] "串口设备" names a device, and closes
+// with the screen. Presses go to the program's buzz entry like network presses
+// (BuzzSource::Serial, with the stamp of the read); the box's start countdown
+// shows in the start-countdown panel; stop reports stop the timing panels and
+// the round-3 draw. The scan buttons of the timing panels and "开始" of the
+// draw write the scan frames, "刷新记分屏分数" writes every station's score to
+// the box's score board. Every received frame goes to the hidden buzzer log
+// memo_qdjg (Shift+V). The link's state is shown for a few seconds in a small
+// notice at the bottom of the screen; the show goes on without the box.
+#include "host/buzz/hardware_buzzer.h"
+#include "host/buzz/serial_link.h"
+
+#include <QObject>
+
+class QLabel;
+class QPlainTextEdit;
+class QTimer;
+class Tfrm_grbdt;
+
+class SerialDesk : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kNoticeMs = 6000;
+    static constexpr int kBoardStepMs = 100;
+
+    explicit SerialDesk(Tfrm_grbdt &screen);
+    ~SerialDesk() override;
+
+    HardwareBuzzer rules;
+    SerialLink *link = nullptr;
+    QPlainTextEdit *memo_qdjg = nullptr;
+    QLabel *lab_serial = nullptr; // link notice
+
+    // A frame as if it had been read from the line (the link's handler).
+    void handleFrame(const buzzer::MatchedFrame &frame);
+    // Writes a frame while the screen is ready and the link open; false when
+    // skipped.
+    bool writeFrame(const buzzer::Frame &frame);
+    // "刷新记分屏分数": the scores of stations 1..N, one frame every 100 ms.
+    void refreshScoreBoard();
+    // Remaining score-board frames to write (tests).
+    int pendingBoardFrames() const { return int(m_board.size()); }
+
+signals:
+    // After each frame was handled (tests and the benchmark).
+    void frameHandled(const QString &hex);
+
+private:
+    void onShown();
+    void onClosed();
+    void linkChanged(SerialLink::State state, const QString &message);
+    void toggleScan(class QAbstractButton *button);
+    void runStops();
+    void nextBoardFrame();
+    void registerKeys();
+    void wire();
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+    Tfrm_grbdt &m_screen;
+    QTimer *m_noticeTimer = nullptr;
+    QTimer *m_boardTimer = nullptr;
+    QList<buzzer::Frame> m_board;
+};

@@ -1,0 +1,303 @@
+// The wired buzzer box on the round screen, over a real pseudo-terminal with
+// the simulator on the box's end: presses judged like network presses in each
+// buzz mode, the box's countdown, the buzzer log, stop reports and scan frames,
+// the score board, and a line lost in the middle of a round.
+#include "host/buzz/buzz_entry.h"
+#include "host/show/buzz_desk.h"
+#include "host/show/buzz_views.h"
+#include "host/show/serial_desk.h"
+#include "tests/support/buzzbox_sim.h"
+#include "tst_show_main_harness.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using Settings3 = QList<std::tuple<QString, QString, QString>>;
+
+namespace {
+struct SerialHarness : ShowHarness {
+    RecordingSoundClips clips;
+    BuzzboxSim sim;
+    BuzzDesk *desk = nullptr;
+    SerialDesk *serial = nullptr;
+    explicit SerialHarness(const QString &link, Settings3 settings = {})
+        : ShowHarness(withDevice(link, settings)), sim(link)
+    {
+        ctx().clips = &clips;
+        auto *flash = new RecordingAnimationPlayer(round()->panel_qiangda);
+        flash->requireFile = false;
+        round()->flash_qd = flash;
+        round()->soundPlayer = new RecordingMediaPlayer(round());
+        desk = round()->buzz;
+        serial = round()->serial;
+        serial->link->setRetryMs(30);
+    }
+    static Settings3 withDevice(const QString &link, Settings3 s)
+    {
+        s.append({"系统设置", "串口设备", link});
+        s.append({"抢答设置", "抢答窗口显示时间", "0"});
+        return s;
+    }
+    Tfrm_grbdt *s() { return round(); }
+    void press(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { key(s()->Edit1, k, m); }
+    bool linkOpen() { return QTest::qWaitFor([&] { return serial->link->isOpen(); }, 5000); }
+    // Sends a command to the box and waits until the screen has handled n frames.
+    bool box(const QString &line, int frames = 1)
+    {
+        QSignalSpy handled(serial, &SerialDesk::frameHandled);
+        sim.send(line);
+        return QTest::qWaitFor([&] { return handled.size() >= frames; }, 5000);
+    }
+    void finishResult()
+    {
+        int guard = 0;
+        while (desk->skipWait() && ++guard < 50) {
+        }
+    }
+    bool resultShown() { return !s()->panel_qiangda->isHidden(); }
+};
+
+// What a buzz-in of station 3 right after Space, and one after the signal,
+// come to, with the press handed in by press().
+QList<QVariantList> runMode(SerialHarness &h, int mode, const std::function<void(int)> &press)
+{
+    QSignalSpy shown(h.desk, &BuzzDesk::resultShown);
+    h.desk->chooseBuzzMode(QString::number(mode));
+    h.press(Qt::Key_Space); // open
+    press(3);
+    h.finishResult();
+    if (!h.desk->window.indicatorLime())
+        h.press(Qt::Key_Space); // decided: open again
+    if (mode == 4)
+        h.desk->buzzIn(0, BuzzSource::HostKey, 0);
+    else
+        for (int i = 0; i < 3; ++i)
+            h.desk->startCountdownTick();
+    press(5);
+    h.finishResult();
+    if (h.desk->window.indicatorLime())
+        h.press(Qt::Key_Space); // close what stays open
+    QList<QVariantList> out;
+    for (const auto &a : shown)
+        out << a;
+    return out;
+}
+} // namespace
+
+class TestSerialDesk : public QObject {
+    Q_OBJECT
+private slots:
+    void pressJudgedLikeNetworkPressInEachMode();
+    void boxCountdownLogAndBadFrames();
+    void stopReportsAndScanButtons();
+    void scoreBoardRefresh();
+    void lineLostMidRoundNetworkGoesOn();
+    void missingDeviceIsANoticeNotABox();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestSerialDesk::pressJudgedLikeNetworkPressInEachMode()
+{
+    SerialHarness h(m_dir.filePath("box-modes"));
+    QVERIFY(h.sim.start());
+    QVERIFY(h.enterRound(1));
+    QVERIFY(h.linkOpen());
+    QList<BuzzSource> sources;
+    struct Spy : BuzzSink {
+        BuzzSink *next;
+        QList<BuzzSource> *seen;
+        QList<qint64> stamps;
+        void buzzIn(int st, BuzzSource src, qint64 ns) override
+        {
+            *seen << src;
+            stamps << ns;
+            next->buzzIn(st, src, ns);
+        }
+    } spy;
+    spy.next = h.desk;
+    spy.seen = &sources;
+    for (int mode = 1; mode <= 4; ++mode) {
+        h.ctx().buzzRouter->setBuzzSink(h.desk);
+        const auto network = runMode(h, mode, [&](int st) { h.ctx().buzzRouter->buzzIn(st, BuzzSource::Network, 0); });
+        h.ctx().buzzRouter->setBuzzSink(&spy);
+        const auto wired = runMode(h, mode, [&](int st) { QVERIFY(h.box(QStringLiteral("press %1").arg(st))); });
+        QCOMPARE(wired, network);
+        QVERIFY(!wired.isEmpty());
+    }
+    // Modes 1 and 2 foul/success, 3 only the late press, 4 foul then success.
+    QVERIFY(sources.size() >= 8);
+    QVERIFY(std::all_of(sources.begin(), sources.end(), [](BuzzSource s) { return s == BuzzSource::Serial; }));
+    QVERIFY(std::all_of(spy.stamps.begin(), spy.stamps.end(), [](qint64 ns) { return ns > 0; }));
+    // Mode 1, two stations in one frame: exactly one result, one of the two.
+    h.ctx().buzzRouter->setBuzzSink(h.desk);
+    h.desk->chooseBuzzMode("1");
+    QSignalSpy shown(h.desk, &BuzzDesk::resultShown);
+    h.press(Qt::Key_Space);
+    QVERIFY(h.box("press 1 3"));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0][0].toInt() == 1 || shown[0][0].toInt() == 3);
+    h.finishResult();
+    QVERIFY(h.dialogs.all().isEmpty());
+}
+
+void TestSerialDesk::boxCountdownLogAndBadFrames()
+{
+    SerialHarness h(m_dir.filePath("box-count"), {{"抢答设置", "抢答模式", "1"}});
+    QVERIFY(h.sim.start());
+    QVERIFY(h.enterRound(1));
+    QVERIFY(h.linkOpen());
+    QPlainTextEdit *log = h.serial->memo_qdjg;
+    QVERIFY(log->isHidden());
+    h.press(Qt::Key_Space);
+    QVERIFY(h.box("count 3"));
+    QVERIFY(!h.s()->panel_qddjs->isHidden());
+    QCOMPARE(h.desk->startView->lab_qddjs->text(), QStringLiteral("3"));
+    QVERIFY(h.box("count 2"));
+    QVERIFY(h.box("count 1"));
+    QVERIFY(h.box("count 0"));
+    QCOMPARE(h.desk->startView->lab_qddjs->text(), QStringLiteral("开始"));
+    QCOMPARE(h.clips.played, (QStringList{"djs3", "djs2", "djs1", "djs0"}));
+    QVERIFY(!h.serial->rules.countdownPhase());
+    // A frame with a wrong check is logged and does nothing.
+    QVERIFY(h.box("raw 5101040000000000000099"));
+    QVERIFY(!h.resultShown());
+    // The next type-2 frame is a press.
+    QVERIFY(h.box("press2 9"));
+    QVERIFY(h.resultShown());
+    QCOMPARE(h.desk->window.isLocked(), true);
+    // A press while locked: logged only.
+    QVERIFY(h.box("press 4"));
+    QCOMPARE(log->toPlainText().split('\n'),
+             (QStringList{"5102000000000003000002", "5102000000000002000001", "5102000000000001000000",
+                          "5102000000000000000000", "5101040000000000000099", "5102000100000000000003",
+                          "5101080000000000000009"}));
+    h.press(Qt::Key_V, Qt::ShiftModifier);
+    QVERIFY(!log->isHidden());
+    h.finishResult();
+    h.press(Qt::Key_Space); // Space clears the log
+    QVERIFY(log->toPlainText().isEmpty());
+    h.press(Qt::Key_V, Qt::ShiftModifier);
+    QVERIFY(log->isHidden());
+    // Garbage, port 13 and a flood: no crash, the screen answers, one result.
+    h.sim.send("raw 00FF51FF5151");
+    QVERIFY(h.box("press 13"));
+    QVERIFY(!h.resultShown());
+    QSignalSpy shown(h.desk, &BuzzDesk::resultShown);
+    QVERIFY(h.box("flood 500 2", 500));
+    QCOMPARE(shown.size(), 1);
+    h.finishResult();
+    QVERIFY(h.dialogs.all().isEmpty());
+}
+
+void TestSerialDesk::stopReportsAndScanButtons()
+{
+    SerialHarness h(m_dir.filePath("box-stop"), {{"多路计时设置", "显示个数", "12"}});
+    QVERIFY(h.sim.start());
+    QVERIFY(h.enterRound(1));
+    QVERIFY(h.linkOpen());
+    h.press(Qt::Key_B);
+    MultiTimerView *mv = h.desk->multiView;
+    QVERIFY(!mv->panel()->isHidden());
+    QCOMPARE(mv->Button3->text(), QStringLiteral("开始扫描"));
+    mv->Button3->click();
+    QVERIFY(!h.sim.waitLine("SCAN START").isEmpty());
+    QCOMPARE(mv->Button3->text(), QStringLiteral("停止扫描"));
+    mv->Button4->click(); // 开始计时
+    QVERIFY(h.desk->multiTimer.running(3) && h.desk->multiTimer.running(7));
+    QVERIFY(h.box("stop 3 7"));
+    QVERIFY(!h.desk->multiTimer.running(3));
+    QVERIFY(!h.desk->multiTimer.running(7));
+    QVERIFY(h.desk->multiTimer.running(4));
+    QCOMPARE(h.serial->rules.flaggedStations(), (QList<int>{3, 7}));
+    // A click on station 3's panel clears its flag; "初始化" clears all.
+    QTest::mouseClick(mv->Panel_js[2], Qt::LeftButton);
+    QCOMPARE(h.serial->rules.flaggedStations(), QList<int>{7});
+    mv->Button3->click();
+    QVERIFY(!h.sim.waitLine("SCAN STOP").isEmpty());
+    QCOMPARE(mv->Button3->text(), QStringLiteral("开始扫描"));
+    mv->Button4->click(); // stop the clock, so Esc may close the panel
+    mv->Button2->click();
+    QVERIFY(h.serial->rules.flaggedStations().isEmpty());
+    h.press(Qt::Key_Escape);
+    QVERIFY(mv->panel()->isHidden());
+    // Stopwatch: station 12's report stops it.
+    h.press(Qt::Key_N);
+    StopwatchView *wv = h.desk->watchView;
+    wv->Button_dgtzjs->click();
+    QVERIFY(h.desk->Timer_dg1->isActive());
+    QVERIFY(h.box("stop 12"));
+    QVERIFY(!h.desk->Timer_dg1->isActive());
+    QCOMPARE(wv->Button_dgtzjs->text(), QStringLiteral("开始计时"));
+    // F-keys clear the flags.
+    h.press(Qt::Key_Escape);
+    h.press(Qt::Key_F2);
+    QVERIFY(h.serial->rules.flaggedStations().isEmpty());
+}
+
+void TestSerialDesk::scoreBoardRefresh()
+{
+    SerialHarness h(m_dir.filePath("box-board"), {{"竞赛设置", "基础分", "100"}, {"竞赛设置", "参赛队伍个数", "3"}});
+    QVERIFY(h.sim.start());
+    QVERIFY(h.enterRound(1));
+    QVERIFY(h.linkOpen());
+    h.desk->scores.addToStation(2, 45);
+    h.broadcaster.sent.clear();
+    h.s()->SpeedButton4->click();
+    QCOMPARE(h.broadcaster.sent.size(), 1); // the clients get the scores as before
+    QCOMPARE(h.sim.waitLine("BOARD"), QStringLiteral("BOARD 1 100"));
+    QCOMPARE(h.sim.waitLine("BOARD"), QStringLiteral("BOARD 2 145"));
+    QCOMPARE(h.sim.waitLine("BOARD"), QStringLiteral("BOARD 3 100"));
+    QCOMPARE(h.serial->pendingBoardFrames(), 0);
+}
+
+void TestSerialDesk::lineLostMidRoundNetworkGoesOn()
+{
+    SerialHarness h(m_dir.filePath("box-lost"), {{"抢答设置", "抢答模式", "1"}});
+    QVERIFY(h.sim.start());
+    QVERIFY(h.enterRound(1));
+    QVERIFY(h.linkOpen());
+    h.sim.stop(); // the adapter is pulled out
+    QVERIFY(QTest::qWaitFor([&] { return h.serial->link->state() == SerialLink::State::Lost; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return !h.serial->lab_serial->isHidden(); }, 2000));
+    QVERIFY(h.serial->lab_serial->text().contains(QStringLiteral("已断开")));
+    // The scan button goes on without the box; network presses still count.
+    h.press(Qt::Key_Space);
+    h.ctx().buzzRouter->buzzIn(2, BuzzSource::Network, 0);
+    QVERIFY(h.resultShown());
+    h.finishResult();
+    QVERIFY(h.dialogs.all().isEmpty());
+    QImage shot = h.s()->grab().toImage();
+    shot.save(QStringLiteral(QD_BINARY_DIR "/serial_notice.png"));
+    // The box is back: the link opens again, presses count again.
+    QVERIFY(h.sim.start());
+    QVERIFY(h.linkOpen());
+    h.press(Qt::Key_Space);
+    QVERIFY(h.box("press 4"));
+    QVERIFY(h.resultShown());
+    h.finishResult();
+    QCOMPARE(h.s()->selected_station, 4);
+    // Closing the round closes the line.
+    h.press(Qt::Key_Escape);
+    QCOMPARE(h.serial->link->state(), SerialLink::State::Off);
+}
+
+void TestSerialDesk::missingDeviceIsANoticeNotABox()
+{
+    SerialHarness h(m_dir.filePath("no-such-box"));
+    QVERIFY(h.enterRound(1));
+    QVERIFY(QTest::qWaitFor([&] { return !h.serial->lab_serial->isHidden(); }, 3000));
+    QVERIFY(h.serial->lab_serial->text().contains(QStringLiteral("不存在")));
+    QVERIFY(h.dialogs.all().isEmpty());
+    // Scan and score-board writes are skipped; the buttons still work.
+    h.press(Qt::Key_B);
+    h.desk->multiView->Button3->click();
+    QCOMPARE(h.desk->multiView->Button3->text(), QStringLiteral("停止扫描"));
+    h.s()->SpeedButton4->click();
+    QCOMPARE(h.serial->pendingBoardFrames(), 0);
+}
+
+QTEST_MAIN(TestSerialDesk)
+#include "tst_serial_desk.moc"
