@@ -5,14 +5,16 @@
 #include <QSerialPort>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 
 namespace seriallinkdetail {
 
 // Lives on the link's thread; every member is touched only there.
 class Worker : public QObject {
 public:
-    Worker(SerialLink *owner, buzzer::FrameMatcher matcher, QString device, int baud, int retryMs)
-        : m_owner(owner), m_matcher(std::move(matcher)), m_device(std::move(device)), m_baud(baud), m_retryMs(retryMs)
+    Worker(SerialLink *owner, int generation, buzzer::FrameMatcher matcher, QString device, int baud, int retryMs)
+        : m_owner(owner), m_generation(generation), m_matcher(std::move(matcher)), m_device(std::move(device)),
+          m_baud(baud), m_retryMs(retryMs)
     {
     }
 
@@ -97,8 +99,21 @@ private:
         const QByteArray bytes = m_port->readAll();
         if (bytes.isEmpty())
             return;
-        for (const buzzer::MatchedFrame &m : m_matcher.feed(bytes, stamp))
-            emit m_owner->frameReceived(m);
+        const QList<buzzer::MatchedFrame> frames = m_matcher.feed(bytes, stamp);
+        if (frames.isEmpty())
+            return;
+        // Handed to the owner's thread in arrival order; dropped there if the
+        // link was closed or reopened meanwhile.
+        QMetaObject::invokeMethod(
+            m_owner,
+            [owner = m_owner, gen = m_generation, frames] {
+                for (const buzzer::MatchedFrame &m : frames) {
+                    if (owner->m_generation != gen)
+                        return;
+                    emit owner->frameReceived(m);
+                }
+            },
+            Qt::QueuedConnection);
     }
 
     void portError(QSerialPort::SerialPortError e)
@@ -121,11 +136,24 @@ private:
         if (s == m_reported)
             return;
         m_reported = s;
-        m_owner->m_state.store(s);
-        emit m_owner->stateChanged(s, SerialLink::message(s, m_device, detail));
+        m_open.store(s == SerialLink::State::Open);
+        QMetaObject::invokeMethod(
+            m_owner,
+            [owner = m_owner, gen = m_generation, s, text = SerialLink::message(s, m_device, detail)] {
+                if (owner->m_generation != gen)
+                    return;
+                owner->m_state = s;
+                emit owner->stateChanged(s, text);
+            },
+            Qt::QueuedConnection);
     }
 
+public:
+    std::atomic<bool> m_open{false}; // read by the owner's write()
+
+private:
     SerialLink *m_owner;
+    int m_generation;
     buzzer::FrameMatcher m_matcher;
     QString m_device;
     int m_baud;
@@ -177,7 +205,7 @@ void SerialLink::open(const QString &device, int baud)
     }
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("serial link"));
-    m_worker = new Worker(this, m_matcher, m_device, baud, m_retryMs);
+    m_worker = new Worker(this, ++m_generation, m_matcher, m_device, baud, m_retryMs);
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread->start();
@@ -186,9 +214,9 @@ void SerialLink::open(const QString &device, int baud)
 
 void SerialLink::close()
 {
-    const bool wasOn = m_thread != nullptr;
+    const bool wasOn = m_state != State::Off;
     stopThread();
-    if (wasOn && m_state.exchange(State::Off) != State::Off)
+    if (wasOn)
         emit stateChanged(State::Off, {});
 }
 
@@ -202,12 +230,13 @@ void SerialLink::stopThread()
     delete m_thread;
     m_thread = nullptr;
     m_worker = nullptr; // deleted on the thread's finish
-    m_state.store(State::Off);
+    ++m_generation;     // what the old line still had queued is dropped
+    m_state = State::Off;
 }
 
 bool SerialLink::write(const buzzer::Frame &frame)
 {
-    if (!m_worker || !isOpen())
+    if (!m_worker || !isOpen() || !m_worker->m_open.load())
         return false;
     QMetaObject::invokeMethod(m_worker, [w = m_worker, frame] { w->write(frame); }, Qt::QueuedConnection);
     return true;

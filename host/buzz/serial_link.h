@@ -12,11 +12,12 @@
 // unplugged USB adapter) is reported once through stateChanged; the link then
 // tries again every second and reports when it is open again. Writes while the
 // port is not open are skipped. An empty device name leaves the link off.
+// Signals are emitted on the owner's thread; after close() nothing more of
+// the old line arrives.
 #include "host/buzz/buzzer_frame.h"
 
 #include <QObject>
 #include <QString>
-#include <atomic>
 
 class QThread;
 
@@ -42,7 +43,8 @@ public:
     // Closes the port at once (the device is free when this returns).
     void close();
     QString device() const { return m_device; }
-    State state() const { return m_state.load(); }
+    // The state as last reported on this object's thread.
+    State state() const { return m_state; }
     bool isOpen() const { return state() == State::Open; }
     void setRetryMs(int ms) { m_retryMs = ms; }
 
@@ -63,7 +65,8 @@ private:
     buzzer::FrameMatcher m_matcher;
     QString m_device;
     int m_retryMs = 1000;
-    std::atomic<State> m_state{State::Off};
+    State m_state = State::Off;
+    int m_generation = 0;
     QThread *m_thread = nullptr;
     seriallinkdetail::Worker *m_worker = nullptr;
 };

@@ -150,8 +150,10 @@ private slots:
         FrameMatcher m = FrameMatcher::roundScreen();
         QByteArray noise(1 << 16, '\0');
         QRandomGenerator gen(7);
-        for (auto &c : noise)
-            c = char(gen.bounded(256) == 0x51 ? 0 : gen.bounded(256)); // no start bytes
+        for (auto &c : noise) {
+            const int b = int(gen.bounded(256));
+            c = char(b == 0x51 ? 0 : b); // no start bytes
+        }
         QVERIFY(m.feed(noise).isEmpty());
         QCOMPARE(m.pending(), 0);
         QByteArray flood;

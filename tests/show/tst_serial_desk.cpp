@@ -9,7 +9,10 @@
 #include "tests/support/buzzbox_sim.h"
 #include "tst_show_main_harness.h"
 
+#include "host/shell/ui/shadow_label.h"
+
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
