@@ -168,14 +168,14 @@ void TestSerialDesk::boxCountdownLogAndBadFrames()
     QVERIFY(h.box("raw 5101040000000000000099"));
     QVERIFY(!h.resultShown());
     // The next type-2 frame is a press.
-    QVERIFY(h.box("press2 9"));
+    QVERIFY(h.box("press2 5"));
     QVERIFY(h.resultShown());
     QCOMPARE(h.desk->window.isLocked(), true);
     // A press while locked: logged only.
     QVERIFY(h.box("press 4"));
     QCOMPARE(log->toPlainText().split('\n'),
-             (QStringList{"5102000000000003000002", "5102000000000002000001", "5102000000000001000000",
-                          "5102000000000000000000", "5101040000000000000099", "5102000100000000000003",
+             (QStringList{"5102000000000003000002", "5102000000000002000002", "5102000000000001000002",
+                          "5102000000000000000002", "5101040000000000000099", "5102100000000000000012",
                           "5101080000000000000009"}));
     h.press(Qt::Key_V, Qt::ShiftModifier);
     QVERIFY(!log->isHidden());

@@ -29,7 +29,7 @@ SerialDesk::SerialDesk(Tfrm_grbdt &screen) : QObject(&screen), m_screen(screen)
     memo_qdjg->setObjectName(QStringLiteral("memo_qdjg"));
     memo_qdjg->setReadOnly(true);
     memo_qdjg->setFocusPolicy(Qt::NoFocus);
-    memo_qdjg->setGeometry(8, 420, 300, 300);
+    memo_qdjg->setGeometry(8, 40, 330, 400);
     memo_qdjg->setMaximumBlockCount(2000);
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
@@ -90,7 +90,7 @@ void SerialDesk::linkChanged(SerialLink::State state, const QString &message)
         return;
     lab_serial->setText(message);
     lab_serial->adjustSize();
-    lab_serial->move((1024 - lab_serial->width()) / 2, 768 - lab_serial->height() - 40);
+    lab_serial->move((1024 - lab_serial->width()) / 2, 640); // above the control bar
     lab_serial->raise();
     lab_serial->show();
     m_noticeTimer->start(kNoticeMs);
@@ -157,7 +157,7 @@ bool SerialDesk::eventFilter(QObject *o, QEvent *e)
 
 void SerialDesk::toggleScan(QAbstractButton *button)
 {
-    if (button->text() == QLatin1String("开始扫描")) {
+    if (button->text() == QStringLiteral("开始扫描")) {
         writeFrame(scanStartFrame());
         button->setText(QStringLiteral("停止扫描"));
     } else {
