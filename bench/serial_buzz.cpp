@@ -6,14 +6,15 @@
 // write -> read stamp and write -> result shown.
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/net_server.h"
-#include "host/shell/media/recording_players.h"
+#include "tests/support/recording_players.h"
 #include "host/shell/program.h"
-#include "host/shell/ui/app_context.h"
-#include "host/shell/ui/dialogs.h"
-#include "host/shell/ui/screen.h"
-#include "host/show/buzz_desk.h"
-#include "host/show/round_screen.h"
-#include "host/show/serial_desk.h"
+#include "host/kit/app_context.h"
+#include "host/kit/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
+#include "host/kit/screen.h"
+#include "host/show/ui/buzz_desk.h"
+#include "host/show/ui/round_screen.h"
+#include "host/show/ui/serial_desk.h"
 #include "tests/support/buzzbox_sim.h"
 #include "tests/support/fixture.h"
 
@@ -55,9 +56,9 @@ int main(int argc, char **argv)
     AppContext &ctx = program.context();
     RecordingSoundClips clips;
     ctx.clips = &clips;
-    ctx.settings.write(QStringLiteral("抢答设置"), QStringLiteral("抢答模式"), QStringLiteral("1"));
-    ctx.settings.write(QStringLiteral("系统设置"), QStringLiteral("串口设备"), link);
-    auto *round = qobject_cast<Tfrm_grbdt *>(program.screen(QStringLiteral("Tfrm_grbdt")));
+    ctx.settings.setBuzzMode(QStringLiteral("1"));
+    ctx.settings.setSerialDeviceOverride(link);
+    auto *round = qobject_cast<RoundScreen *>(program.screen(QStringLiteral("RoundScreen")));
     ctx.state.current_round = 1;
     ctx.stack->push(round);
     BuzzDesk *desk = round->buzz;

@@ -1,4 +1,3 @@
-#include "host/bank/ui/import_screen.h"
 #include "host/shell/program.h"
 
 #include "host/bank/bank.h"
@@ -10,6 +9,7 @@
 #include "host/media/volume.h"
 #include "common/broadcaster.h"
 #include "host/kit/dialogs.h"
+#include "host/buzz/ui/device_test_screen.h"
 #include "host/kit/placeholder_screen.h"
 #include "host/kit/screen.h"
 #include "host/show/ui/round_screen.h"
@@ -20,6 +20,7 @@
 #include "host/screens/ui/lottery_screen.h"
 #include "host/screens/ui/team_display_screen.h"
 #include "host/config/ui/settings_screen.h"
+#include "host/bank/ui/import_screen.h"
 
 #include <QApplication>
 
@@ -115,7 +116,7 @@ void HostProgram::start()
     add(new SettingsScreen(m_ctx));
     add(new TitleScreen(m_ctx));
     add(new TeamDisplayScreen(m_ctx));
-    placeholder(ScreenId::DeviceTest, "设备测试");
+    add(new DeviceTestScreen(m_ctx));
     add(new AwardScreen(m_ctx));
     add(new CountdownScreen(m_ctx));
     add(new PublicityScreen(m_ctx));

@@ -3,13 +3,13 @@
 // buzz mode, the box's countdown, the buzzer log, stop reports and scan frames,
 // the score board, and a line lost in the middle of a round.
 #include "host/buzz/buzz_entry.h"
-#include "host/show/buzz_desk.h"
-#include "host/show/buzz_views.h"
-#include "host/show/serial_desk.h"
+#include "host/show/ui/buzz_desk.h"
+#include "host/show/ui/buzz_views.h"
+#include "host/show/ui/serial_desk.h"
 #include "tests/support/buzzbox_sim.h"
 #include "tst_show_main_harness.h"
 
-#include "host/shell/ui/shadow_label.h"
+#include "host/kit/shadow_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +42,7 @@ struct SerialHarness : ShowHarness {
         s.append({"抢答设置", "抢答窗口显示时间", "0"});
         return s;
     }
-    Tfrm_grbdt *s() { return round(); }
+    RoundScreen *s() { return round(); }
     void press(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { key(s()->Edit1, k, m); }
     bool linkOpen() { return QTest::qWaitFor([&] { return serial->link->isOpen(); }, 5000); }
     // Sends a command to the box and waits until the screen has handled n frames.

@@ -2,7 +2,7 @@
 
 #include "common/net_record.h"
 #include "host/kit/app_context.h"
-#include "host/kit/broadcaster.h"
+#include "common/broadcaster.h"
 
 #include <QKeyEvent>
 #include <QLabel>

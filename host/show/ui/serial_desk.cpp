@@ -1,12 +1,12 @@
-#include "host/show/serial_desk.h"
+#include "host/show/ui/serial_desk.h"
 
 #include "host/buzz/buzz_entry.h"
-#include "host/shell/media/players.h"
-#include "host/shell/ui/app_context.h"
-#include "host/show/board_desk.h"
-#include "host/show/buzz_desk.h"
-#include "host/show/buzz_views.h"
-#include "host/show/round_screen.h"
+#include "host/media/players.h"
+#include "host/kit/app_context.h"
+#include "host/show/ui/board_desk.h"
+#include "host/show/ui/buzz_desk.h"
+#include "host/show/ui/buzz_views.h"
+#include "host/show/ui/round_screen.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -18,7 +18,7 @@
 
 using namespace buzzer;
 
-SerialDesk::SerialDesk(Tfrm_grbdt &screen) : QObject(&screen), m_screen(screen)
+SerialDesk::SerialDesk(RoundScreen &screen) : QObject(&screen), m_screen(screen)
 {
     setObjectName(QStringLiteral("serialDesk"));
     link = new SerialLink(FrameMatcher::roundScreen(), this);
@@ -53,7 +53,7 @@ SerialDesk::SerialDesk(Tfrm_grbdt &screen) : QObject(&screen), m_screen(screen)
     m_boardTimer->setSingleShot(true);
     connect(m_boardTimer, &QTimer::timeout, this, &SerialDesk::nextBoardFrame);
 
-    using S = Tfrm_grbdt::ShowStep;
+    using S = RoundScreen::ShowStep;
     m_screen.addShowHook(S::TimerButton, [this] { onShown(); });
     m_screen.addCloseHook([this] { onClosed(); });
     registerKeys();

@@ -17,7 +17,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QTimer;
-class Tfrm_grbdt;
+class RoundScreen;
 
 class SerialDesk : public QObject {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
     static constexpr int kNoticeMs = 6000;
     static constexpr int kBoardStepMs = 100;
 
-    explicit SerialDesk(Tfrm_grbdt &screen);
+    explicit SerialDesk(RoundScreen &screen);
     ~SerialDesk() override;
 
     HardwareBuzzer rules;
@@ -58,7 +58,7 @@ private:
     void wire();
     bool eventFilter(QObject *o, QEvent *e) override;
 
-    Tfrm_grbdt &m_screen;
+    RoundScreen &m_screen;
     QTimer *m_noticeTimer = nullptr;
     QTimer *m_boardTimer = nullptr;
     QList<buzzer::Frame> m_board;
