@@ -123,7 +123,9 @@ void TestDeviceTestScreen::networkAndWiredStations()
     // Stopped: network presses count no more, wired reports still do.
     h.press(Qt::Key_Space);
     QCOMPARE(s->Shape_qdcs->color(), QColor(Qt::red));
-    QVERIFY(client.test(h.program->network(), "khd6"));
+    TestClient six; // a connection speaks for one station
+    QVERIFY(six.connect(h.program->network()->port()));
+    QVERIFY(six.test(h.program->network(), "khd6"));
     QVERIFY(wired("port 1"));
     QCOMPARE(h.lit(), (QList<int>{1, 4, 7, 12}));
     s->grab().save(QStringLiteral(QD_BINARY_DIR "/device_test_screen.png"));
