@@ -441,7 +441,7 @@ void TestBuzzDesk::verdictAtArrivalLeadAndLog()
     // Shift+V lists the window's presses.
     h.press(Qt::Key_V, Qt::ShiftModifier);
     QVERIFY(h.desk->logView->panel()->isVisible());
-    const QStringList lines = h.desk->logView->memo_qdjg->toPlainText().split('\n');
+    const QStringList lines = h.desk->logView->pressLog->toPlainText().split('\n');
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].startsWith(QStringLiteral("#1  4号  开始前 -")) && lines[0].endsWith(QStringLiteral("犯规  串口")),
              qPrintable(lines[0]));

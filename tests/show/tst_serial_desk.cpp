@@ -70,16 +70,16 @@ QList<QVariantList> runMode(SerialHarness &h, int mode, const std::function<void
     h.press(Qt::Key_Space); // open
     press(3);
     h.finishResult();
-    if (!h.desk->window.indicatorLime())
+    if (!h.desk->windowState().indicatorLime())
         h.press(Qt::Key_Space); // decided: open again
     if (mode == 4)
-        h.desk->buzzIn(0, BuzzSource::HostKey, 0);
+        h.desk->gate().buzzIn(0, BuzzSource::HostKey, 0);
     else
         for (int i = 0; i < 3; ++i)
             h.desk->startCountdownTick();
     press(5);
     h.finishResult();
-    if (h.desk->window.indicatorLime())
+    if (h.desk->windowState().indicatorLime())
         h.press(Qt::Key_Space); // close what stays open
     QList<QVariantList> out;
     for (const auto &a : shown)
@@ -120,10 +120,10 @@ void TestSerialDesk::pressJudgedLikeNetworkPressInEachMode()
             next->buzzIn(st, src, ns);
         }
     } spy;
-    spy.next = h.desk;
+    spy.next = &h.desk->gate();
     spy.seen = &sources;
     for (int mode = 1; mode <= 4; ++mode) {
-        h.ctx().buzzRouter->setBuzzSink(h.desk);
+        h.ctx().buzzRouter->setBuzzSink(&h.desk->gate());
         const auto network = runMode(h, mode, [&](int st) { h.ctx().buzzRouter->buzzIn(st, BuzzSource::Network, 0); });
         h.ctx().buzzRouter->setBuzzSink(&spy);
         const auto wired = runMode(h, mode, [&](int st) { QVERIFY(h.box(QStringLiteral("press %1").arg(st))); });
@@ -135,7 +135,7 @@ void TestSerialDesk::pressJudgedLikeNetworkPressInEachMode()
     QVERIFY(std::all_of(sources.begin(), sources.end(), [](BuzzSource s) { return s == BuzzSource::Serial; }));
     QVERIFY(std::all_of(spy.stamps.begin(), spy.stamps.end(), [](qint64 ns) { return ns > 0; }));
     // Mode 1, two stations in one frame: exactly one result, one of the two.
-    h.ctx().buzzRouter->setBuzzSink(h.desk);
+    h.ctx().buzzRouter->setBuzzSink(&h.desk->gate());
     h.desk->chooseBuzzMode("1");
     QSignalSpy shown(h.desk, &BuzzDesk::resultShown);
     h.press(Qt::Key_Space);
@@ -170,7 +170,7 @@ void TestSerialDesk::boxCountdownLogAndBadFrames()
     // The next type-2 frame is a press.
     QVERIFY(h.box("press2 5"));
     QVERIFY(h.resultShown());
-    QCOMPARE(h.desk->window.isLocked(), true);
+    QCOMPARE(h.desk->windowState().isLocked(), true);
     // A press while locked: logged only.
     QVERIFY(h.box("press 4"));
     QCOMPARE(log->toPlainText().split('\n'),

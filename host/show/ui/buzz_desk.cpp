@@ -486,11 +486,13 @@ void BuzzDesk::toggleLogView()
 {
     if (logView->panel()->isVisible()) {
         logView->panel()->hide();
+        emit logViewToggled(false);
         return;
     }
     refreshLogView();
     logView->panel()->raise();
     logView->panel()->show();
+    emit logViewToggled(true);
 }
 
 void BuzzDesk::appendToDayFile(const BuzzPress &p)

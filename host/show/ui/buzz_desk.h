@@ -119,6 +119,9 @@ signals:
     // starts with them).
     void windowToggled();
     void startCountdownOnlyRun();
+    // Shift+V showed (true) or hid the buzz log; the wired box's frame log
+    // follows it.
+    void logViewToggled(bool shown);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -174,12 +174,12 @@ BuzzLogView::BuzzLogView(QWidget *parent) : m_panel(new QWidget(parent))
     lab_qdjl->setGeometry(10, 6, 680, 44);
     lab_qdjl->setWordWrap(true);
     lab_qdjl->setFont(pixelFontOf(QStringLiteral("宋体"), 15, true));
-    memo_qdjg = new QPlainTextEdit(m_panel);
-    memo_qdjg->setObjectName(QStringLiteral("memo_qdjg"));
-    memo_qdjg->setGeometry(10, 52, 680, 438);
-    memo_qdjg->setReadOnly(true);
-    memo_qdjg->setFocusPolicy(Qt::NoFocus);
-    memo_qdjg->setFont(pixelFontOf(QStringLiteral("宋体"), 15));
+    pressLog = new QPlainTextEdit(m_panel);
+    pressLog->setObjectName(QStringLiteral("pressLog"));
+    pressLog->setGeometry(10, 52, 680, 438);
+    pressLog->setReadOnly(true);
+    pressLog->setFocusPolicy(Qt::NoFocus);
+    pressLog->setFont(pixelFontOf(QStringLiteral("宋体"), 15));
     m_panel->hide();
 }
 
@@ -190,7 +190,7 @@ void BuzzLogView::setLines(int window, const QStringList &lines, const QString &
     if (!problem.isEmpty())
         head += QLatin1Char('\n') + problem;
     lab_qdjl->setText(head);
-    memo_qdjg->setPlainText(lines.join(QLatin1Char('\n')));
+    pressLog->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 bool BuzzResultView::isShown() const { return !m_panel->isHidden(); }

@@ -62,13 +62,13 @@ private:
 };
 
 // Panel_qdjl: the buzz log of the current window (Shift+V), one line per
-// press with its time relative to "开始" or to the opening, in memo_qdjg.
+// press with its time relative to "开始" or to the opening, in pressLog.
 class BuzzLogView {
 public:
     explicit BuzzLogView(QWidget *parent);
     QWidget *panel() const { return m_panel; }
     QLabel *lab_qdjl = nullptr; // heading: the window and, if any, a file problem
-    QPlainTextEdit *memo_qdjg = nullptr;
+    QPlainTextEdit *pressLog = nullptr;
     void setLines(int window, const QStringList &lines, const QString &problem);
 
 private:

@@ -29,7 +29,7 @@ SerialDesk::SerialDesk(RoundScreen &screen) : QObject(&screen), m_screen(screen)
     memo_qdjg->setObjectName(QStringLiteral("memo_qdjg"));
     memo_qdjg->setReadOnly(true);
     memo_qdjg->setFocusPolicy(Qt::NoFocus);
-    memo_qdjg->setGeometry(8, 40, 330, 400);
+    memo_qdjg->setGeometry(8, 134, 300, 500);
     memo_qdjg->setMaximumBlockCount(2000);
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
@@ -100,11 +100,6 @@ void SerialDesk::registerKeys()
 {
     using M = RoundKeyMap::Mods;
     RoundKeyMap &k = m_screen.keys;
-    k.add(QStringLiteral("buzzer_log"), {Qt::Key_V}, M::Shift, [this](const KeyStroke &) {
-        memo_qdjg->setVisible(memo_qdjg->isHidden());
-        if (!memo_qdjg->isHidden())
-            memo_qdjg->raise();
-    });
     // The station keys clear every stop flag before they select.
     QList<int> fkeys;
     for (int f = Qt::Key_F1; f <= Qt::Key_F12; ++f)
@@ -122,6 +117,16 @@ void SerialDesk::wire()
         memo_qdjg->clear();
     });
     connect(desk, &BuzzDesk::startCountdownOnlyRun, this, [this] { rules.startCountdownPhase(); });
+    // Shift+V shows the frame log together with the buzz log.
+    // With a box set up, the frame log goes on the left and the buzz log
+    // moves right beside it.
+    connect(desk, &BuzzDesk::logViewToggled, this, [this, desk](bool shown) {
+        const bool wired = !m_screen.ctx().settings.serialDevice().isEmpty();
+        memo_qdjg->setVisible(shown && wired);
+        desk->logView->panel()->move(shown && wired ? kLogBesideX : kLogCentredX, desk->logView->panel()->y());
+        if (shown && wired)
+            memo_qdjg->raise();
+    });
 
     connect(desk->multiView->Button3, &QAbstractButton::clicked, this,
             [this, desk] { toggleScan(desk->multiView->Button3); });
@@ -197,7 +202,7 @@ void SerialDesk::nextBoardFrame()
 void SerialDesk::handleFrame(const MatchedFrame &frame)
 {
     BuzzDesk *desk = m_screen.buzz;
-    const auto o = rules.frame(frame.bytes, desk->window.isLocked());
+    const auto o = rules.frame(frame.bytes, desk->windowState().isLocked());
     memo_qdjg->appendPlainText(o.hex);
     switch (o.kind) {
     case HardwareBuzzer::Outcome::Press:
@@ -230,7 +235,7 @@ void SerialDesk::runStops()
         if (m_screen.currentView() == rounds::View::Draw3 && m_screen.selected_station == k && m_screen.boardDesk
             && m_screen.boardDesk->draw.rolling()) {
             m_screen.boardDesk->stopDraw();
-            desk->window.closeStep();
+            desk->gate().closeStep();
             return;
         }
     }

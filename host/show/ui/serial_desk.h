@@ -7,7 +7,7 @@
 // the round-3 draw. The scan buttons of the timing panels and "开始" of the
 // draw write the scan frames, "刷新记分屏分数" writes every station's score to
 // the box's score board. Every received frame goes to the hidden buzzer log
-// memo_qdjg (Shift+V). The link's state is shown for a few seconds in a small
+// memo_qdjg (Shift+V, beside the buzz log). The link's state is shown for a few seconds in a small
 // notice at the bottom of the screen; the show goes on without the box.
 #include "host/buzz/hardware_buzzer.h"
 #include "host/buzz/serial_link.h"
@@ -24,6 +24,9 @@ class SerialDesk : public QObject {
 public:
     static constexpr int kNoticeMs = 6000;
     static constexpr int kBoardStepMs = 100;
+    // Left edge of the buzz log panel alone and beside the frame log.
+    static constexpr int kLogCentredX = 162;
+    static constexpr int kLogBesideX = 316;
 
     explicit SerialDesk(RoundScreen &screen);
     ~SerialDesk() override;
