@@ -1,6 +1,8 @@
 #include "host/shell/program.h"
 
 #include "host/bank/bank.h"
+#include "host/bank/ui/editor_screen.h"
+#include "host/bank/ui/question_maintenance_screen.h"
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/buzz_gate.h"
 #include "host/buzz/net_server.h"
@@ -108,8 +110,11 @@ void HostProgram::start()
     add(m_launcher);
     add(new ControlScreen(m_ctx));
     add(new RoundScreen(m_ctx));
-    placeholder(ScreenId::BankMaintenance, "题库管理");
-    placeholder(ScreenId::QuestionEditor, "题目编辑");
+    auto *maintenance = new MaintenanceScreen(m_ctx);
+    add(maintenance);
+    auto *editor = new QuestionEditorScreen(m_ctx);
+    add(editor);
+    maintenance->setEditor(editor);
     m_bank = std::make_unique<Bank>();
     m_ctx.bank = m_bank.get();
     add(new LeaderboardScreen(m_ctx));

@@ -319,6 +319,23 @@ bool QuestionPresenter::present(const QuestionPick &pick, Source source)
         failed(QuestionCheck::message(q, *fault));
         return false;
     }
+    if (!display(q, source)) {
+        m_selector.exclude(q.rowid);
+        return false;
+    }
+    emit questionKindChanged(m_kind);
+    // Used from the moment it is on screen.
+    if (m_ctx.bank && !m_ctx.bank->markUsed(q.rowid))
+        failed(QStringLiteral("题目已显示，但无法标记为已出：%1").arg(m_ctx.bank->lastError()));
+    if (m_ctx.broadcaster)
+        if (auto rec = questionRecord(shownQuestion()))
+            m_ctx.broadcaster->broadcast(*rec);
+    emit questionShown(m_kind);
+    return true;
+}
+
+bool QuestionPresenter::display(const Question &q, Source source)
+{
     m_kind = q.tmlx.trimmed();
     m_correct.clear();
     m_key.clear();
@@ -342,19 +359,23 @@ bool QuestionPresenter::present(const QuestionPick &pick, Source source)
         shown = false;
     }
     if (!shown) {
-        m_selector.exclude(q.rowid);
         m_kind.clear();
         emit questionKindChanged(m_kind);
         return false;
     }
+    return true;
+}
+
+bool QuestionPresenter::preview(const Question &q)
+{
+    reset_question_area();
+    if (const auto fault = QuestionCheck::fault(q, m_ctx.folder)) {
+        failed(QuestionCheck::message(q, *fault));
+        return false;
+    }
+    if (!display(q, Source::NextQuestion))
+        return false;
     emit questionKindChanged(m_kind);
-    // Used from the moment it is on screen.
-    if (m_ctx.bank && !m_ctx.bank->markUsed(q.rowid))
-        failed(QStringLiteral("题目已显示，但无法标记为已出：%1").arg(m_ctx.bank->lastError()));
-    if (m_ctx.broadcaster)
-        if (auto rec = questionRecord(shownQuestion()))
-            m_ctx.broadcaster->broadcast(*rec);
-    emit questionShown(m_kind);
     return true;
 }
 

@@ -58,6 +58,10 @@ public:
     bool open_value_question(int value, int tile, int level = 0);
     bool open_drawn_question(int n);
     void reset_question_area();
+    // Shows q as the round shows it, without marking it used or sending it to
+    // the clients (the question editor's preview). False when it cannot be
+    // shown (the reason has been reported).
+    bool preview(const Question &q);
     void pause_question_media();
     // Delete key: a matching question's background is reloaded (wipes lines).
     void reloadMatchingBackground();
@@ -92,6 +96,7 @@ signals:
 private:
     enum class Source { NextQuestion, Board };
     bool present(const QuestionPick &pick, Source source);
+    bool display(const Question &q, Source source);
     bool showChoice(const Question &q);
     bool showQA(const Question &q);
     bool showMatching(const Question &q, Source source);

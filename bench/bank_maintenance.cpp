@@ -1,0 +1,134 @@
+// The maintenance screen on a bank of 50,000 questions, 5,000 of them in one
+// round of one issue: opening that round to a painted grid, scrolling to the end
+// of the group, and moving a question up. Prints median, p95 and maximum.
+#include "host/bank/bank.h"
+#include "host/bank/question_list_model.h"
+#include "host/bank/ui/question_maintenance_screen.h"
+#include "tests/support/recording_players.h"
+#include "host/kit/app_context.h"
+#include "host/kit/dialogs.h"
+#include "host/kit/fonts.h"
+#include "host/kit/screen.h"
+#include "tests/support/fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableView>
+#include <algorithm>
+#include <cstdio>
+
+static const char *kFill =
+    "insert into tiku (qs,bshj,ctsx,tmlx,tmmc,tmfont,tmsize,tmcolor,tmbjs,danr,dafont,dasize,dacolor,dabjs,tmyes) "
+    "with recursive n(i) as (select 1 union all select i+1 from n where i<50000) "
+    "select case when i<=5000 then 1 else 2+i%5 end,"
+    "case when i<=5000 then '必答题' else case i%4 when 0 then '必答题' when 1 then '抢答题' when 2 then '风险题' else '终极' end end,"
+    "i,'问答题','第'||i||'题：下列说法中哪一项是正确的？请仔细阅读题目后作答。'||char(13,10),'黑体','28','16777215','0',"
+    "'答案是长江。','黑体','24','65535','0',i%7=0 from n;\n";
+
+static void report(const char *what, QList<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[qMin(int(q * ms.size()), int(ms.size()) - 1)]; };
+    std::printf("%-44s median %7.2f ms   p95 %7.2f ms   max %7.2f ms   (%d runs)\n", what, at(0.5), at(0.95), ms.last(),
+                int(ms.size()));
+}
+
+static double elapsedMs(QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    installFontSubstitutions();
+    ProgramFolderFixture fx;
+    AppContext ctx(fx.root());
+    Bank bank;
+    if (!bank.open(ctx.folder.database()))
+        return 1;
+    bank.setRoundName(QStringLiteral("第一环节"), QStringLiteral("必答题"));
+    QElapsedTimer t;
+    t.start();
+    if (!bank.runScript(QString::fromUtf8(kFill))) {
+        std::fprintf(stderr, "%s\n", qPrintable(bank.lastError()));
+        return 1;
+    }
+    std::printf("bank of 50000 questions (5000 in issue 1, 必答题) filled in %lld ms\n", t.elapsed());
+    ScriptedDialogs dialogs;
+    RecordingPlayerFactory players;
+    ctx.bank = &bank;
+    ctx.bankOpen = true;
+    ctx.dialogs = &dialogs;
+    ctx.players = &players;
+    ShowWindow window;
+    window.setGeometry(0, 0, 1024, 768);
+    ctx.stack = window.stack();
+    auto *screen = new MaintenanceScreen(ctx);
+    window.stack()->adopt(screen);
+    window.show();
+    QApplication::processEvents();
+
+    // Opening: the show step, issue 1 and the round slot, to a painted grid.
+    QList<double> open, scroll, up;
+    for (int i = 0; i < 30; ++i) {
+        if (window.stack()->top() == screen)
+            screen->closeScreen();
+        QApplication::processEvents();
+        t.restart();
+        window.stack()->push(screen);
+        screen->issueBox->setValue(1);
+        screen->chooseSlot(QStringLiteral("第一环节"));
+        window.repaint();
+        open << elapsedMs(t);
+    }
+    QuestionListModel *model = screen->model();
+    if (model->rowCount() != 5000) {
+        std::fprintf(stderr, "unexpected list of %d rows\n", model->rowCount());
+        return 1;
+    }
+    report("open round (5000 rows) to painted grid", open);
+
+    // Scrolling to the end of the group with nothing fetched yet.
+    for (int i = 0; i < 30; ++i) {
+        model->refresh();
+        screen->grid->scrollToTop();
+        window.repaint();
+        t.restart();
+        screen->grid->scrollToBottom();
+        window.repaint();
+        scroll << elapsedMs(t);
+    }
+    report("scroll to the end of 5000 rows, painted", scroll);
+    // Scrolling page by page through the whole group.
+    model->refresh();
+    screen->grid->scrollToTop();
+    t.restart();
+    int pages = 0;
+    QScrollBar *bar = screen->grid->verticalScrollBar();
+    while (bar->value() < bar->maximum()) {
+        bar->setValue(bar->value() + bar->pageStep());
+        window.repaint();
+        ++pages;
+    }
+    std::printf("%-44s %7.2f ms for %d screens (%.2f ms each), %d pages fetched\n", "page through all 5000 rows, painted",
+                elapsedMs(t), pages, elapsedMs(t) / std::max(pages, 1), model->pagesFetched());
+
+    // Moving a question up, from the click to the list read again and painted.
+    const int row = 2500;
+    for (int i = 0; i < 60; ++i) {
+        const int at = row - i % 2; // up, then up again from where it went
+        screen->grid->selectionModel()->setCurrentIndex(model->index(i % 2 ? row - 1 : row, 1),
+                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        Q_UNUSED(at);
+        t.restart();
+        screen->moveCurrent(true);
+        window.repaint();
+        up << elapsedMs(t);
+    }
+    report("move a question up (row 2500), painted", up);
+    if (!dialogs.all().isEmpty())
+        std::printf("messages: %s\n", qPrintable(dialogs.all().join(QStringLiteral(" | "))));
+    return 0;
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The question maintenance screen: browse the questions of one issue and one
+// round, add, change, delete, reorder, mark used or not used, and change fonts
+// and colours of many questions at once. The grid is a view on a paged list
+// model; every write goes through the question store and the list is then read
+// again from the bank.
+#include "host/bank/question_draft.h"
+#include "host/bank/question_list_model.h"
+#include "host/bank/question_store.h"
+#include "host/kit/show_screen.h"
+
+#include <functional>
+
+struct AppContext;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QToolButton;
+class QuestionEditorScreen;
+
+class MaintenanceScreen : public ShowScreen {
+    Q_OBJECT
+public:
+    enum class EditorMode { Add = 1, Change = 2 };
+
+    explicit MaintenanceScreen(AppContext &ctx, QWidget *parent = nullptr);
+    ~MaintenanceScreen() override;
+
+    void setEditor(QuestionEditorScreen *editor) { m_editor = editor; }
+
+    // Entry points of the export panel and the import screen. Each runs with
+    // this screen (selected rows, issue, round); unset, the command says that
+    // the feature is not available yet.
+    std::function<void(MaintenanceScreen &)> exportHandler;
+    std::function<void(MaintenanceScreen &)> importHandler;
+
+    bool onShow() override;
+    void onClose() override;
+    void onActivate() override;
+
+    // What the editor, the export panel and the import screen read.
+    EditorTarget target() const;
+    QString slot() const;          // "第一环节".."第十环节", "" when none chosen
+    EditorMode editorMode() const { return m_mode; }
+    qint64 currentRowid() const;   // 0 when there is no current row
+    QList<qint64> selectedRowids() const;
+    QuestionStore &store() { return m_store; }
+    QuestionListModel *model() const { return m_model; }
+
+    // Commands (buttons and menu items).
+    bool runQuery();
+    void addQuestion();
+    void changeQuestion();
+    void deleteQuestions();
+    void setUsedOnSelection(bool used);
+    void toggleUsedOnCurrent();
+    void moveCurrent(bool up);
+    void showFontPanel();
+    void showColorPanel();
+    void applyFonts();
+    void applyColors();
+    void openExport();
+    void openImport();
+    // Reads the list again, keeping the current row (after the editor or an import).
+    void reloadKeepingPlace();
+    // Selects a round slot as the user would (tests, key scripts).
+    void chooseSlot(const QString &slot);
+
+    // Controls (object names as the screen's own names).
+    QSpinBox *issueBox = nullptr;          // ed_qs
+    QComboBox *slotList = nullptr;         // Combo_hjlx
+    QLineEdit *roundNameBox = nullptr;     // ed_hjmc
+    QComboBox *filterList = nullptr;       // Combo_tmxslx
+    QLabel *itemCaption = nullptr;         // Label8
+    QComboBox *itemList = nullptr;         // Combo_fzlx
+    QLabel *unitCaption = nullptr;         // Label9
+    QLabel *numberCaption = nullptr;       // Label10
+    QComboBox *numberList = nullptr;       // combo_th
+    QPushButton *queryButton = nullptr;    // Button1
+    QPushButton *exportButton = nullptr;   // but_tmdc
+    QPushButton *importButton = nullptr;   // Button3
+    QPushButton *exitButton = nullptr;     // Button2
+    QTableView *grid = nullptr;            // DBGridEh1
+    QToolButton *moveUpButton = nullptr;   // but_sy
+    QToolButton *moveDownButton = nullptr; // but_xy
+    QLabel *helpText = nullptr;            // Label_help
+    QMenu *menu = nullptr;                 // PopupMenu1
+    QFrame *colorPanel = nullptr;          // panel_xgys
+    QComboBox *questionColorList = nullptr; // Combo_tmcolor
+    QComboBox *answerColorList = nullptr;   // Combo_dacolor
+    QLabel *questionColorPreview = nullptr; // lab_tm
+    QLabel *answerColorPreview = nullptr;   // lab_da
+    QFrame *fontPanel = nullptr;            // Panel_xgzt
+    QComboBox *questionFontList = nullptr;  // Combo_tmfont
+    QComboBox *answerFontList = nullptr;    // Combo_dafont
+    QLabel *questionFontPreview = nullptr;  // lab_tmzt
+    QLabel *answerFontPreview = nullptr;    // lab_dazt
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void build();
+    void issueChanged();
+    void slotChanged();
+    void closeList();
+    bool bankReady();
+    bool isBoard() const;
+    bool isPointValue() const;
+    QString item() const;   // chosen tmfz, "" when none
+    QString number() const; // chosen th, "" when none
+    UsedFilter filter() const;
+    ListQuery listQuery() const;
+    void selectRow(int row);
+    void writeFailed(const QString &why);
+    void openEditor(EditorMode mode);
+
+    QuestionStore m_store;
+    QuestionListModel *m_model = nullptr;
+    QuestionEditorScreen *m_editor = nullptr;
+    EditorMode m_mode = EditorMode::Add;
+    QString m_roundName;
+    bool m_filling = false;
+};
