@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -300,6 +301,21 @@ bool MaintenanceScreen::eventFilter(QObject *o, QEvent *e)
         }
     }
     return Screen::eventFilter(o, e);
+}
+
+void MaintenanceScreen::keyPressEvent(QKeyEvent *e)
+{
+    // Esc closes an open panel, else the screen (as 退 出 does).
+    if (e->key() == Qt::Key_Escape) {
+        if (fontPanel->isVisible() || colorPanel->isVisible()) {
+            fontPanel->hide();
+            colorPanel->hide();
+        } else {
+            closeScreen();
+        }
+        return;
+    }
+    Screen::keyPressEvent(e);
 }
 
 // ---- show and close ----
