@@ -5,6 +5,7 @@
 #include "host/bank/question_list_model.h"
 #include "host/bank/ui/question_maintenance_screen.h"
 #include "tests/support/recording_players.h"
+#include "tests/support/scripted_dialogs.h"
 #include "host/kit/app_context.h"
 #include "host/kit/dialogs.h"
 #include "host/kit/fonts.h"

@@ -143,12 +143,7 @@ void HostProgram::start()
                                  .arg(port)
                                  .arg(m_net->errorText()));
 
-    // Until the question maintenance screen is built, its launcher tile opens
-    // the import screen, which the maintenance screen's "题目导入" leads to.
-    Screen *bankTarget = qobject_cast<PlaceholderScreen *>(m_ctx.screens.get(ScreenId::BankMaintenance))
-                             ? m_ctx.screens.get(ScreenId::QuestionImport)
-                             : m_ctx.screens.get(ScreenId::BankMaintenance);
-    m_launcher->setTargets(m_ctx.screens.get(ScreenId::Control), bankTarget,
+    m_launcher->setTargets(m_ctx.screens.get(ScreenId::Control), m_ctx.screens.get(ScreenId::BankMaintenance),
                            m_ctx.screens.get(ScreenId::DeviceTest), m_ctx.screens.get(ScreenId::Settings));
     connect(m_launcher, &LauncherScreen::exitRequested, qApp, &QApplication::quit);
 

@@ -8,7 +8,11 @@
 #include "host/bank/ui/editor_screen.h"
 #include "host/bank/ui/look_lists.h"
 #include "host/bank/ui/question_maintenance_screen.h"
+#include "host/bank/ui/export_panel.h"
+#include "host/bank/ui/import_screen.h"
+#include "tests/support/bank_inspector.h"
 #include "tests/support/recording_players.h"
+#include "tests/support/scripted_dialogs.h"
 #include "host/kit/app_context.h"
 #include "host/kit/dialogs.h"
 #include "host/kit/fonts.h"
@@ -168,7 +172,7 @@ private slots:
     void moveButtonsAndUsedMarks();
     void bulkFontsAndColoursOverSelection();
     void contextMenuOpensOnRightRelease();
-    void commandsOfOtherFeaturesSayTheyAreMissing();
+    void exportPanelAndImportScreenOpenFromTheList();
     void editorAddsEveryKind();
     void editorChangesTheCurrentQuestionAndReturns();
     void editorRefusesBadInput();
@@ -458,19 +462,33 @@ void TestBankScreens::contextMenuOpensOnRightRelease()
     tmlr->menu->hide();
 }
 
-void TestBankScreens::commandsOfOtherFeaturesSayTheyAreMissing()
+void TestBankScreens::exportPanelAndImportScreenOpenFromTheList()
 {
-    QTest::mouseClick(tmlr->exportButton, Qt::LeftButton);
-    QTest::mouseClick(tmlr->importButton, Qt::LeftButton);
-    QCOMPARE(dialogs.infos, (QStringList{"题目导出功能尚未提供。", "题目导入功能尚未提供。"}));
-    // Once installed, the handlers get the screen with its selection.
-    addQa("a", plain(3));
+    auto *import = new ImportScreen(*ctx);
+    window->stack()->adopt(import);
+    ctx->screens.add(ScreenId::QuestionImport, import);
+    const qint64 first = addQa("a", plain(3));
+    const qint64 second = addQa("b", plain(3));
     tmlr->issueBox->setValue(3);
     tmlr->chooseSlot(QStringLiteral("第一环节"));
-    QList<qint64> seen;
-    tmlr->exportHandler = [&](MaintenanceScreen &m) { seen = m.selectedRowids(); };
+    selectRows({1});
+    // The export panel gets the selection and the whole list, in list order.
     tmlr->menu->findChild<QAction *>("N11")->trigger();
-    QCOMPARE(seen.size(), 1);
+    QVERIFY(tmlr->exportPanel && tmlr->exportPanel->isVisible());
+    QCOMPARE(tmlr->exportPanel->selectedRows(), (QList<qint64>{second}));
+    QCOMPARE(tmlr->exportPanel->listedRows(), (QList<qint64>{first, second}));
+    QTest::keyClick(tmlr, Qt::Key_Escape); // closes the panel, not the screen
+    QVERIFY(!tmlr->exportPanel->isVisible());
+    QCOMPARE(window->stack()->top(), tmlr);
+    QTest::mouseClick(tmlr->exportButton, Qt::LeftButton);
+    QVERIFY(tmlr->exportPanel->isVisible());
+    QTest::keyClick(tmlr, Qt::Key_Escape);
+    // "题目导入" pushes the import screen; closing it comes back to the list.
+    QTest::mouseClick(tmlr->importButton, Qt::LeftButton);
+    QCOMPARE(window->stack()->top(), import);
+    import->closeScreen();
+    QCOMPARE(window->stack()->top(), tmlr);
+    QCOMPARE(tmlr->model()->rowCount(), 2);
     QTest::mouseClick(tmlr->exitButton, Qt::LeftButton);
     QVERIFY(!window->stack()->contains(tmlr));
     QCOMPARE(tmlr->model()->rowCount(), 0);
@@ -679,7 +697,7 @@ void TestBankScreens::failingBankLeavesEverythingAsItWas()
     for (int i = 0; i < 4; ++i)
         addQa(QStringLiteral("q%1").arg(i + 1), plain());
     tmlr->chooseSlot(QStringLiteral("第一环节"));
-    QSqlQuery t(bank->db());
+    QSqlQuery t(BankInspector::database(*bank));
     QVERIFY(t.exec(QStringLiteral("create trigger refuse before update on tiku when new.ctsx=2 begin select raise(abort, '磁盘只读'); end")));
     QVERIFY(t.exec(QStringLiteral("create trigger refuse_add before insert on tiku begin select raise(abort, '数据库被锁定'); end")));
     selectRows({0});

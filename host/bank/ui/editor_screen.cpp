@@ -160,6 +160,8 @@ QuestionEditorScreen::QuestionEditorScreen(AppContext &ctx, QWidget *parent)
 
 QuestionEditorScreen::~QuestionEditorScreen() = default;
 
+void QuestionEditorScreen::paintBackground(QPainter &p) { p.fillRect(rect(), QColor(192, 220, 192)); } // money green
+
 void QuestionEditorScreen::build()
 {
     setAutoFillBackground(true);

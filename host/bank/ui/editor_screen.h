@@ -126,6 +126,7 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void paintBackground(QPainter &p) override;
 
 private:
     void build();

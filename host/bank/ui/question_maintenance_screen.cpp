@@ -3,6 +3,7 @@
 #include "common/text_codec.h"
 #include "host/bank/ui/editor_screen.h"
 #include "host/bank/ui/look_lists.h"
+#include "host/bank/ui/export_panel.h"
 #include "host/kit/app_context.h"
 #include "host/kit/dialogs.h"
 #include "host/kit/fonts.h"
@@ -307,7 +308,9 @@ void MaintenanceScreen::keyPressEvent(QKeyEvent *e)
 {
     // Esc closes an open panel, else the screen (as 退 出 does).
     if (e->key() == Qt::Key_Escape) {
-        if (fontPanel->isVisible() || colorPanel->isVisible()) {
+        if (exportPanel && exportPanel->isVisible() && !exportPanel->isBusy()) {
+            exportPanel->hide();
+        } else if (fontPanel->isVisible() || colorPanel->isVisible()) {
             fontPanel->hide();
             colorPanel->hide();
         } else {
@@ -733,16 +736,26 @@ void MaintenanceScreen::applyColors()
 
 void MaintenanceScreen::openExport()
 {
-    if (exportHandler)
-        exportHandler(*this);
-    else
-        ctx().dialogs->info(QStringLiteral("题目导出功能尚未提供。"));
+    if (!exportPanel) {
+        exportPanel = new ExportPanel(ctx(), this);
+        exportPanel->move((width() - exportPanel->width()) / 2, 240);
+        exportPanel->selectedRows = [this] { return selectedRowids(); };
+        exportPanel->listedRows = [this] {
+            QList<qint64> ids;
+            const ListQuery q = listQuery();
+            for (const ListRow &r : m_store.page(q, 0, qMax(0, m_store.count(q))))
+                ids << r.rowid;
+            return ids;
+        };
+        // Copies may land in the listed group: show them.
+        connect(exportPanel, &ExportPanel::exported, this, [this] { reloadKeepingPlace(); });
+    }
+    exportPanel->open(issueBox->text(), slot());
 }
 
 void MaintenanceScreen::openImport()
 {
-    if (importHandler)
-        importHandler(*this);
-    else
-        ctx().dialogs->info(QStringLiteral("题目导入功能尚未提供。"));
+    // Coming back from the import screen reloads the list (onActivate).
+    if (!openScreen(ScreenId::QuestionImport))
+        reportError(QStringLiteral("题目导入界面无法打开。"));
 }

@@ -21,6 +21,7 @@ class QPushButton;
 class QSpinBox;
 class QTableView;
 class QToolButton;
+class ExportPanel;
 class QuestionEditorScreen;
 
 class MaintenanceScreen : public ShowScreen {
@@ -32,12 +33,6 @@ public:
     ~MaintenanceScreen() override;
 
     void setEditor(QuestionEditorScreen *editor) { m_editor = editor; }
-
-    // Entry points of the export panel and the import screen. Each runs with
-    // this screen (selected rows, issue, round); unset, the command says that
-    // the feature is not available yet.
-    std::function<void(MaintenanceScreen &)> exportHandler;
-    std::function<void(MaintenanceScreen &)> importHandler;
 
     bool onShow() override;
     void onClose() override;
@@ -100,6 +95,7 @@ public:
     QComboBox *answerFontList = nullptr;    // Combo_dafont
     QLabel *questionFontPreview = nullptr;  // lab_tmzt
     QLabel *answerFontPreview = nullptr;    // lab_dazt
+    ExportPanel *exportPanel = nullptr;     // Panel_daochu, made on first use
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

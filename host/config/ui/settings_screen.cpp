@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -714,6 +715,15 @@ void SettingsScreen::save()
         m_ctx.dialogs->info(message);
     }
     closeScreen();
+}
+
+void SettingsScreen::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    ShowScreen::keyPressEvent(e);
 }
 
 void SettingsScreen::cancel() { closeScreen(); }

@@ -72,6 +72,8 @@ public:
 protected:
     // A plain form colour under the tabs instead of the stage gradient.
     void paintBackground(QPainter &p) override;
+    // Esc is "取 消" (nothing saved), as on the other screens.
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     QWidget *buildSystemTab();
