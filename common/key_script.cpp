@@ -27,7 +27,8 @@ std::optional<KeyScriptItem> parseItem(const QString &item)
     }
     if (named("click:", KeyScriptItem::Click) || named("until:", KeyScriptItem::Until)
         || named("menu:", KeyScriptItem::Menu) || named("dclick:", KeyScriptItem::DoubleClick)
-        || named("check:", KeyScriptItem::Check) || named("uncheck:", KeyScriptItem::Uncheck))
+        || named("check:", KeyScriptItem::Check) || named("uncheck:", KeyScriptItem::Uncheck)
+        || named("shot:", KeyScriptItem::Shot))
         return out.name.isEmpty() ? std::nullopt : std::optional(out);
     if (named("select:", KeyScriptItem::Select) || named("type:", KeyScriptItem::Type)) {
         // NAME=TEXT: the name ends at the first "="; the text is kept as written

@@ -15,7 +15,9 @@
 //   "dclick:NAME": double click on the visible widget NAME (on a list: on its
 //       current item);
 //   "check:NAME" / "uncheck:NAME": ticks or clears the check box, radio
-//       button or checkable button or action NAME (a click when it changes).
+//       button or checkable button or action NAME (a click when it changes);
+//   "shot:FILE": saves a picture of the current screen's window as FILE
+//       (PNG; for rehearsal records and for looking at a run afterwards).
 // Items are separated by commas (so neither the comma key nor a comma in a
 // TEXT can be given); blanks around items are ignored. An item that cannot be
 // done (no such widget, no such item) stops the script with a line naming it
@@ -30,10 +32,10 @@
 class QTimer;
 
 struct KeyScriptItem {
-    enum Kind { Key, Click, Wait, Until, Select, Type, Menu, DoubleClick, Check, Uncheck };
+    enum Kind { Key, Click, Wait, Until, Select, Type, Menu, DoubleClick, Check, Uncheck, Shot };
     Kind kind = Key;
     QKeyCombination key;
-    QString name;  // every kind but Key and Wait
+    QString name;  // every kind but Key and Wait (Shot: the file)
     QString text;  // Select (when index is 0), Type
     int index = 0; // Select "#N": N (from 1); 0 = by text
     int ms = 0;    // Wait
@@ -48,7 +50,7 @@ public:
     // False when no visible widget has that name.
     virtual bool click(const QString &name) = 0;
     virtual bool isShown(const QString &name) = 0;
-    // Select, Type, Menu, DoubleClick, Check, Uncheck: "" when done, else why not.
+    // Select, Type, Menu, DoubleClick, Check, Uncheck, Shot: "" when done, else why not.
     virtual QString perform(const KeyScriptItem &item)
     {
         Q_UNUSED(item)

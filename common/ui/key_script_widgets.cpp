@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -101,9 +103,24 @@ QString WidgetKeyScriptTarget::perform(const KeyScriptItem &item)
         return check(item, true);
     case KeyScriptItem::Uncheck:
         return check(item, false);
+    case KeyScriptItem::Shot:
+        return shot(item);
     default:
         return QStringLiteral("not a named action");
     }
+}
+
+QString WidgetKeyScriptTarget::shot(const KeyScriptItem &item)
+{
+    QWidget *root = m_root();
+    if (!root)
+        return QStringLiteral("no screen");
+    const QString dir = QFileInfo(item.name).absolutePath();
+    if (!QDir().mkpath(dir))
+        return QStringLiteral("cannot make folder %1").arg(dir);
+    if (!root->window()->grab().save(item.name, "PNG"))
+        return QStringLiteral("cannot write %1").arg(item.name);
+    return {};
 }
 
 QString WidgetKeyScriptTarget::select(const KeyScriptItem &item)

@@ -24,6 +24,7 @@ private:
     QString menu(const KeyScriptItem &item);
     QString doubleClick(const KeyScriptItem &item);
     QString check(const KeyScriptItem &item, bool on);
+    QString shot(const KeyScriptItem &item);
 
     std::function<QWidget *()> m_root;
 };

@@ -6,12 +6,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -86,9 +88,10 @@ private slots:
 
 void TestKeyScriptWidgets::parsesNamedItems()
 {
-    const auto ok = KeyScript::parse("select:combo=#2,select:list= b ,type:name= 红队 ,menu:act,dclick:pad,check:f,uncheck:f");
+    const auto ok = KeyScript::parse(
+        "select:combo=#2,select:list= b ,type:name= 红队 ,menu:act,dclick:pad,check:f,uncheck:f,shot:/tmp/a b.png");
     QVERIFY(ok);
-    QCOMPARE(ok->size(), 7);
+    QCOMPARE(ok->size(), 8);
     QCOMPARE((*ok)[0].kind, KeyScriptItem::Select);
     QCOMPARE((*ok)[0].index, 2);
     QCOMPARE((*ok)[1].text, QString("b"));
@@ -98,7 +101,9 @@ void TestKeyScriptWidgets::parsesNamedItems()
     QCOMPARE((*ok)[4].kind, KeyScriptItem::DoubleClick);
     QCOMPARE((*ok)[5].kind, KeyScriptItem::Check);
     QCOMPARE((*ok)[6].kind, KeyScriptItem::Uncheck);
-    for (const char *bad : {"select:combo", "select:=x", "select:combo=#0", "select:combo=", "type:=x", "menu:", "check:"})
+    QCOMPARE((*ok)[7].kind, KeyScriptItem::Shot);
+    QCOMPARE((*ok)[7].name, QString("/tmp/a b.png"));
+    for (const char *bad : {"select:combo", "select:=x", "select:combo=#0", "select:combo=", "type:=x", "menu:", "check:", "shot:"})
         QVERIFY2(!KeyScript::parse(QString::fromUtf8(bad)), bad);
 }
 
@@ -129,6 +134,14 @@ void TestKeyScriptWidgets::itemsActLikeAPerson()
     QVERIFY(!f.flag->isChecked());
     QCOMPARE(triggered.size(), 1);
     QCOMPARE(f.pad->doubleClicks, 1);
+
+    // shot: a picture of the window, in a folder made for it.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("runs/step 1.png");
+    QVERIFY(run(f, "shot:" + file));
+    const QImage shot(file);
+    QVERIFY(!shot.isNull());
+    QCOMPARE(shot.size(), f.root.window()->grab().size());
 }
 
 void TestKeyScriptWidgets::itemThatCannotBeDoneStops_data()
@@ -141,6 +154,7 @@ void TestKeyScriptWidgets::itemThatCannotBeDoneStops_data()
     QTest::newRow("no such action") << "menu:nosuch";
     QTest::newRow("not checkable") << "check:combo";
     QTest::newRow("hidden widget") << "dclick:hidden";
+    QTest::newRow("picture cannot be written") << "shot:/proc/no/such.png";
 }
 
 void TestKeyScriptWidgets::itemThatCannotBeDoneStops()
