@@ -9,6 +9,7 @@
 //    order;
 //  - broadcast fan-out time of one "ORDER" to 12 and to 200 clients.
 // Run: build-dir/bench_net_buzz [presses per condition, default 1500]
+#include "host/buzz/buzz_entry.h"
 #include "host/buzz/buzz_gate.h"
 #include "host/buzz/buzz_window.h"
 #include "host/buzz/net_server.h"
@@ -44,8 +45,8 @@ Stats stats(std::vector<double> v)
 
 void busyWaitNs(qint64 ns)
 {
-    const qint64 until = netClockNs() + ns;
-    while (netClockNs() < until) {
+    const qint64 until = monotonicNs() + ns;
+    while (monotonicNs() < until) {
     }
 }
 
@@ -73,7 +74,7 @@ struct Judge : BuzzSink {
     }
     void buzzIn(int station, BuzzSource, qint64) override
     {
-        const qint64 now = netClockNs();
+        const qint64 now = monotonicNs();
         int index;
         qint64 stamp;
         {
@@ -168,7 +169,7 @@ public:
             {
                 QMutexLocker l(&m_judge->lock);
                 QMutexLocker w(&m_watch->lock);
-                m_judge->presses.push_back({st, netClockNs()});
+                m_judge->presses.push_back({st, monotonicNs()});
                 m_judge->pending[size_t(st)].push_back(i);
                 m_watch->pending[size_t(st)].push_back(i);
             }
@@ -301,7 +302,7 @@ public:
                 got[k] += s->readAll().size();
                 if (got[k] >= NetRecord::kSize) {
                     got[k] -= NetRecord::kSize;
-                    lastNs.store(netClockNs());
+                    lastNs.store(monotonicNs());
                     if (complete.fetch_add(1) + 1 == expected)
                         done.release();
                 }
@@ -329,7 +330,7 @@ void fanOutRun(int clients, int rounds)
     for (int r = 0; r < rounds; ++r) {
         rx->expected = clients;
         rx->complete.store(0);
-        const qint64 t0 = netClockNs();
+        const qint64 t0 = monotonicNs();
         server.broadcast(rec);
         if (!rx->done.tryAcquire(1, 10000)) {
             std::printf("  fan-out to %d clients: round %d timed out\n", clients, r);

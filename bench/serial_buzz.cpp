@@ -5,7 +5,6 @@
 // entry and shows the result. Prints median, p99 and max over 1,000 presses of
 // write -> read stamp and write -> result shown.
 #include "host/buzz/buzz_entry.h"
-#include "host/buzz/net_server.h"
 #include "tests/support/recording_players.h"
 #include "host/shell/program.h"
 #include "host/kit/app_context.h"
@@ -70,7 +69,7 @@ int main(int argc, char **argv)
     stamps.next = ctx.buzzRouter->buzzSink();
     ctx.buzzRouter->setBuzzSink(&stamps);
     qint64 shownAt = 0;
-    QObject::connect(desk, &BuzzDesk::resultShown, [&] { shownAt = netClockNs(); });
+    QObject::connect(desk, &BuzzDesk::resultShown, [&] { shownAt = monotonicNs(); });
 
     std::vector<double> toRead, toJudged;
     for (int i = 0; i < runs; ++i) {

@@ -21,8 +21,6 @@
 #include <cstring>
 #include <functional>
 
-qint64 netClockNs() { return monotonicNs(); }
-
 int stationFromClientName(const QString &name)
 {
     const QString n = name.trimmed();

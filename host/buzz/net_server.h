@@ -35,9 +35,6 @@
 class BuzzGate;
 class QThread;
 
-// The arrival clock of the server: monotonicNs() (buzz_entry.h).
-qint64 netClockNs();
-
 // "khd0".."khd12" (exactly, after trimming) -> 0..12; anything else -> -1.
 int stationFromClientName(const QString &name);
 

@@ -1,6 +1,6 @@
 #include "host/buzz/serial_link.h"
 
-#include "host/buzz/net_server.h"
+#include "host/buzz/buzz_entry.h"
 
 #include <QSerialPort>
 #include <QThread>
@@ -95,7 +95,7 @@ private:
 
     void read()
     {
-        const qint64 stamp = netClockNs();
+        const qint64 stamp = monotonicNs();
         const QByteArray bytes = m_port->readAll();
         if (bytes.isEmpty())
             return;

@@ -2,7 +2,7 @@
 // The serial line to the wired buzzer box.
 //
 // The port is read on a thread of its own: each read is stamped with the
-// monotonic clock (netClockNs, the clock of the network arrival stamps) when
+// monotonic clock (monotonicNs, the clock of the network arrival stamps) when
 // its bytes are read, run through the owner's frame matcher there, and each
 // frame is handed to the owner's thread in arrival order with that stamp, so a
 // busy screen delays neither the reading nor the stamp.

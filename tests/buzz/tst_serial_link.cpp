@@ -1,7 +1,7 @@
 // The serial link to the buzzer box over a real pseudo-terminal, with the
 // simulator on the box's end: frames both ways, a missing and a busy port
 // reported once, the line lost and back.
-#include "host/buzz/net_server.h"
+#include "host/buzz/buzz_entry.h"
 #include "host/buzz/serial_link.h"
 #include "tests/support/buzzbox_sim.h"
 
@@ -50,7 +50,7 @@ void TestSerialLink::framesBothWays()
     QVERIFY(QTest::qWaitFor([&] { return changes.size() == 1; }, 2000));
     QCOMPARE(changes[0][1].toString(), QStringLiteral("串口 %1 已连接").arg(sim.linkPath()));
 
-    const qint64 before = netClockNs();
+    const qint64 before = monotonicNs();
     sim.send("press 3");
     sim.send("raw 00FF5151");  // garbage between frames
     sim.send("press 1 3");
@@ -58,7 +58,7 @@ void TestSerialLink::framesBothWays()
     QVERIFY(QTest::qWaitFor([&] { return frames.size() >= 2; }, 3000));
     const auto first = frames[0][0].value<MatchedFrame>();
     QCOMPARE(hexText(first.bytes), QStringLiteral("5101040000000000000005"));
-    QVERIFY(first.arrivalNs >= before && first.arrivalNs <= netClockNs());
+    QVERIFY(first.arrivalNs >= before && first.arrivalNs <= monotonicNs());
     const auto second = frames[1][0].value<MatchedFrame>();
     QCOMPARE(stationsOf(stationMask(second.bytes)), (QList<int>{1, 3}));
 
