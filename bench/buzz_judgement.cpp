@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     BuzzRouter ownRouter;
     if (!ctx.buzzRouter)
         ctx.buzzRouter = &ownRouter;
-    auto *round = qobject_cast<RoundScreen *>(program.screen(QStringLiteral("Tfrm_grbdt")));
+    auto *round = qobject_cast<RoundScreen *>(program.screen(ScreenId::Round));
     if (!round || !round->buzz) {
         QTextStream(stderr) << "round screen not available\n";
         return 1;

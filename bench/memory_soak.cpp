@@ -99,8 +99,8 @@ int main(int argc, char **argv)
     program.setNetworkPort(0);
     program.start();
     AppContext &ctx = program.context();
-    auto *control = program.screen(QStringLiteral("Tshow_main"));
-    auto *round = qobject_cast<RoundScreen *>(program.screen(QStringLiteral("Tfrm_grbdt")));
+    auto *control = program.screen(ScreenId::Control);
+    auto *round = qobject_cast<RoundScreen *>(program.screen(ScreenId::Round));
     if (!control || !round || !ctx.bank) {
         std::fprintf(stderr, "host program incomplete\n");
         return 1;

@@ -57,7 +57,7 @@ int main(int argc, char **argv)
     ctx.clips = &clips;
     ctx.settings.setBuzzMode(QStringLiteral("1"));
     ctx.settings.setSerialDeviceOverride(link);
-    auto *round = qobject_cast<RoundScreen *>(program.screen(QStringLiteral("RoundScreen")));
+    auto *round = qobject_cast<RoundScreen *>(program.screen(ScreenId::Round));
     ctx.state.current_round = 1;
     ctx.stack->push(round);
     BuzzDesk *desk = round->buzz;
