@@ -46,5 +46,10 @@ int runImportBankCommand(const QString &folder, const QString &file, FILE *out, 
     }
     for (const QString &line : report.summary(QFileInfo(file).fileName()))
         printLine(out, line);
+    if (!report.configProblem.isEmpty()) {
+        // The questions are in; the round names did not reach config.ini.
+        printLine(err, QStringLiteral("quizdesk: %1").arg(report.configProblem));
+        return 3;
+    }
     return 0;
 }

@@ -213,6 +213,8 @@ QStringList TransferReport::summary(const QString &sourceFile) const
         out << QStringLiteral("规则页：%1 页").arg(rulesPages);
     if (!presetsAdded.isEmpty())
         out << QStringLiteral("新增倒计时：") + presetsAdded.join(QStringLiteral("、"));
+    if (!configProblem.isEmpty())
+        out << configProblem;
     if (!skipped.isEmpty()) {
         out << QStringLiteral("跳过 %1 行：").arg(skipped.size());
         for (const SkippedRow &s : skipped)
@@ -477,16 +479,22 @@ TransferReport QuestionTransfer::importWholeBank(const SourceBank &source, Setti
         return failed(m_bank.db().lastError().text());
     // config.ini carries the same round names for the round screens.
     if (settings)
-        writeRoundNames(*settings, rep);
+        rep.configProblem = writeRoundNames(*settings, rep);
     report(progress, 100);
     rep.ok = true;
     return rep;
 }
 
-void QuestionTransfer::writeRoundNames(Settings &settings, const TransferReport &report)
+QString QuestionTransfer::writeRoundNames(Settings &settings, const TransferReport &report)
 {
+    QList<IniEntry> names;
     for (const auto &n : report.roundsTaken)
-        settings.setRoundName(n.first, n.second);
+        names.append({cfg::kRoundNames, QStringLiteral("第%1环节").arg(n.first), n.second});
+    if (names.isEmpty() || settings.writeEntries(names))
+        return {};
+    return QStringLiteral("题目已经导入，但环节名称没有写入设置文件，各环节仍用原来的名称：%1。"
+                          "请改正后在“参数设置”中核对环节名称并保存。")
+        .arg(settings.lastError());
 }
 
 namespace {

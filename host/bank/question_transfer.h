@@ -45,6 +45,9 @@ struct TransferReport {
     QList<QPair<int, QString>> roundsTaken; // (round 1..10, name) written to bshjsz
     int rulesPages = 0;
     QStringList presetsAdded;
+    // The round names are in the bank but could not be written to config.ini
+    // (the message says why); empty when they were, or there were none.
+    QString configProblem;
     // Summary lines for the command line and the screen.
     QStringList summary(const QString &sourceFile) const;
 };
@@ -90,8 +93,9 @@ public:
     QList<QuestionRecord> query(const ImportTarget &target) const;
 
     // Writes the round names a whole-bank import took over into config.ini,
-    // where the round screens read them.
-    static void writeRoundNames(Settings &settings, const TransferReport &report);
+    // where the round screens read them, in one replacement of the file.
+    // Returns the message to show when that fails, empty otherwise.
+    static QString writeRoundNames(Settings &settings, const TransferReport &report);
 
 private:
     Bank &m_bank;

@@ -113,7 +113,42 @@ bool Settings::writeEntries(const QList<IniEntry> &entries)
         }
         it->pairs.append({e.key, e.value});
     }
-    return m_ini.writeSections(changes);
+    return writeSections(changes);
+}
+
+QString Settings::refusal() const
+{
+    // The mode bits, not the access check: an operator who marks the file
+    // read-only means it, and the program may well run with rights that
+    // would ignore the mark.
+    const QFileInfo fi(m_ini.path());
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (fi.exists() && fi.isFile() && !(fi.permissions() & anyWrite))
+        return QStringLiteral("设置文件 %1 是只读的，没有改写（去掉它的只读属性后再试）")
+            .arg(QDir::toNativeSeparators(m_ini.path()));
+    return {};
+}
+
+bool Settings::writeSections(const QList<IniFile::SectionPairs> &changes)
+{
+    m_error = refusal();
+    if (!m_error.isEmpty())
+        return false;
+    if (m_ini.writeSections(changes))
+        return true;
+    m_error = m_ini.lastError();
+    return false;
+}
+
+bool Settings::restore(const QByteArray &bytes, bool existed)
+{
+    m_error = refusal();
+    if (!m_error.isEmpty())
+        return false;
+    if (m_ini.restore(bytes, existed))
+        return true;
+    m_error = m_ini.lastError();
+    return false;
 }
 
 int Settings::clamped(const QString &section, const QString &key, int lo, int hi) const
@@ -133,8 +168,8 @@ QString Settings::roundHotKey(int round) const
 
 bool Settings::setTileFont(int round, const QString &family, int pointSize)
 {
-    return m_ini.writeMany(cfg::roundSection(round),
-                           {{QStringLiteral("题目字体"), family}, {QStringLiteral("题目大小"), QString::number(pointSize)}});
+    return writeSections({{cfg::roundSection(round),
+                           {{QStringLiteral("题目字体"), family}, {QStringLiteral("题目大小"), QString::number(pointSize)}}}});
 }
 
 int Settings::teamCount() const { return clamped(cfg::kContest, QStringLiteral("参赛队伍个数"), 0, 12); }
@@ -193,9 +228,10 @@ QFont Settings::scoreScreenFont(const QString &section, QColor *color) const
 bool Settings::setScoreScreenFont(const QString &section, const QFont &font, const QColor &color)
 {
     const int points = font.pointSize() > 0 ? font.pointSize() : qMax(1, qRound(font.pixelSize() * 0.75));
-    return m_ini.writeMany(section, {{QStringLiteral("字体"), font.family()},
-                                     {QStringLiteral("大小"), QString::number(points)},
-                                     {QStringLiteral("颜色"), QString::number(winFromColor(color))}});
+    return writeSections({{section,
+                           {{QStringLiteral("字体"), font.family()},
+                            {QStringLiteral("大小"), QString::number(points)},
+                            {QStringLiteral("颜色"), QString::number(winFromColor(color))}}}});
 }
 
 QString Settings::serialDevice() const

@@ -1,6 +1,10 @@
 #pragma once
 // Typed access to the host's config.ini, and its only writer: every change of
-// config.ini goes through a setter here (add one for a new key). Every read
+// config.ini goes through a setter here (add one for a new key). A setter that
+// cannot write (a file marked read-only, a file that cannot be decoded without
+// loss, a folder or disk that refuses the new file) returns false, leaves the
+// file as it was and puts the reason, naming the file, in lastError(); callers
+// show it. Every read
 // goes to the file (no cache), so a saved setting takes effect the next time a
 // screen reads it. Integer keys
 // are converted strictly: a value that is not a decimal integer throws
@@ -61,7 +65,7 @@ public:
     QString path() const { return m_ini.path(); }
     const IniFile &ini() const { return m_ini; }
     // The reason of the last failed write.
-    QString lastError() const { return m_ini.lastError(); }
+    QString lastError() const { return m_error; }
 
     // Generic access.
     QString text(const QString &section, const QString &key) const { return m_ini.read(section, key); }
@@ -78,16 +82,16 @@ public:
     // Integer clamped to [lo, hi] after the strict conversion.
     int clamped(const QString &section, const QString &key, int lo, int hi) const;
     // Keys of several sections in one replacement of config.ini (all or none).
-    bool writeEntries(const QList<IniEntry> &entries);
+    [[nodiscard]] bool writeEntries(const QList<IniEntry> &entries);
     // The file as it is on disk, and putting it back, for a save that spans
     // several files and must be undone when a later step fails.
     QByteArray snapshot(bool *existed) const { return m_ini.snapshot(existed); }
-    bool restore(const QByteArray &bytes, bool existed) { return m_ini.restore(bytes, existed); }
+    [[nodiscard]] bool restore(const QByteArray &bytes, bool existed);
 
     // [竞赛环节名称]
     QString roundName(int round) const;
     // A round's name (round 1..10), as a whole-bank import takes it over.
-    bool setRoundName(int round, const QString &name)
+    [[nodiscard]] bool setRoundName(int round, const QString &name)
     {
         return write(cfg::kRoundNames, QStringLiteral("第%1环节").arg(round), name);
     }
@@ -100,11 +104,11 @@ public:
     bool controlBarManual() const { return flag(cfg::kContest, QStringLiteral("控制台显示")); }
     int scoringMode() const { return integer(cfg::kContest, QStringLiteral("显示单个分数屏")); }
     // The scoring mode as chosen in the control bar ("1".."3").
-    bool setScoringMode(const QString &mode) { return write(cfg::kContest, QStringLiteral("显示单个分数屏"), mode); }
+    [[nodiscard]] bool setScoringMode(const QString &mode) { return write(cfg::kContest, QStringLiteral("显示单个分数屏"), mode); }
     // [抢答设置]
     int buzzMode() const { return integer(cfg::kBuzz, QStringLiteral("抢答模式")); }
     // The buzz mode as chosen in the control bar ("1".."4").
-    bool setBuzzMode(const QString &mode) { return write(cfg::kBuzz, QStringLiteral("抢答模式"), mode); }
+    [[nodiscard]] bool setBuzzMode(const QString &mode) { return write(cfg::kBuzz, QStringLiteral("抢答模式"), mode); }
     int buzzResultSeconds() const { return integer(cfg::kBuzz, QStringLiteral("抢答窗口显示时间")); }
     bool buzzHidesQuestion() const { return flag(cfg::kBuzz, QStringLiteral("抢答隐藏题目窗口")); }
     int buzzSoundMode() const { return integer(cfg::kBuzz, QStringLiteral("抢答结果音效模式")); }
@@ -163,7 +167,7 @@ public:
     QString tileFontName(int round) const { return text(cfg::roundSection(round), QStringLiteral("题目字体")); }
     QString tileFontSizeText(int round) const { return text(cfg::roundSection(round), QStringLiteral("题目大小")); }
     // "题目字体" and "题目大小" of the round's tiles, in one write.
-    bool setTileFont(int round, const QString &family, int pointSize);
+    [[nodiscard]] bool setTileFont(int round, const QString &family, int pointSize);
     bool rollingSoundOn() const { return text(cfg::roundSection(3), QStringLiteral("滚动音效")) != QLatin1String("1"); }
     // Round 6.
     int valueTypeCount() const { return clamped(cfg::roundSection(6), QStringLiteral("选择分值个数"), 2, 4); }
@@ -180,12 +184,20 @@ public:
     // Font of [选手姓名] / [选手分数]: defaults are the font dialog's defaults.
     QFont scoreScreenFont(const QString &section, QColor *color) const;
     // Stores "字体", "大小" (points) and "颜色" of [选手姓名] / [选手分数].
-    bool setScoreScreenFont(const QString &section, const QFont &font, const QColor &color);
+    [[nodiscard]] bool setScoreScreenFont(const QString &section, const QFont &font, const QColor &color);
 
 private:
     friend class SettingsProblems;
-    bool write(const QString &section, const QString &key, const QString &value) { return m_ini.write(section, key, value); }
+    bool write(const QString &section, const QString &key, const QString &value)
+    {
+        return writeSections({{section, {{key, value}}}});
+    }
+    // Every setter ends here: refuses a file marked read-only, then writes.
+    bool writeSections(const QList<IniFile::SectionPairs> &changes);
+    // Why the file may not be written, before trying; empty when it may.
+    QString refusal() const;
     IniFile m_ini;
+    QString m_error;
     mutable SettingsProblems *m_collector = nullptr;
     QString m_serialOverride;
 };

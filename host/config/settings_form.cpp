@@ -82,6 +82,15 @@ SettingsForm::SettingsForm()
 
     choice(QStringLiteral("combo_tongxun"), sys, QStringLiteral("串口端口"), QStringLiteral("通讯端口"), kSystemTab,
            {{"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"}, {"7", "7"}, {"8", "8"}, {"9", "9"}});
+    // The wired buzzer box's device and the projector: blank (or "0") is no
+    // box and the automatic choice of screen.
+    auto noneWhenBlank = [&](QString name, QString key, QString label) {
+        FormField f{std::move(name), sys, std::move(key), K::Text, K::Config, std::move(label), kSystemTab};
+        f.zeroIsBlank = true;
+        add(std::move(f));
+    };
+    noneWhenBlank(QStringLiteral("ed_cksb"), QStringLiteral("串口设备"), QStringLiteral("串口设备"));
+    noneWhenBlank(QStringLiteral("ed_typm"), QStringLiteral("投影屏幕"), QStringLiteral("投影屏幕"));
     for (int r = 1; r <= kRounds; ++r)
         text(QStringLiteral("ed_hjmc%1").arg(r), names, QStringLiteral("第%1环节").arg(r),
              QStringLiteral("第%1环节").arg(roundWord(r)), kSystemTab);
@@ -113,6 +122,8 @@ SettingsForm::SettingsForm()
             {"4", QStringLiteral("主持人按键控制模式")}});
     toggle(QStringLiteral("Check_qd1"), buzz, QStringLiteral("抢答隐藏题目窗口"), QStringLiteral("抢答隐藏题目"), kSystemTab,
            {{"1", QStringLiteral("抢答隐藏题目")}, {"0", QString()}});
+    toggle(QStringLiteral("Check_qdsjc"), buzz, QStringLiteral("显示抢答时间差"), QStringLiteral("显示抢答时间差"), kSystemTab,
+           {{"1", QStringLiteral("显示抢答时间差")}, {"0", QString()}});
     choice(QStringLiteral("combo_qdjgyx"), buzz, QStringLiteral("抢答结果音效模式"), QStringLiteral("抢答结果声音"), kSystemTab,
            {{"0", QStringLiteral("音效播放")}, {"1", QStringLiteral("中文语音播放")}, {"2", QStringLiteral("音效+中文语音播放")}});
     choice(QStringLiteral("combo_js"), buzz, QStringLiteral("记分屏是否同步显示计时"), QStringLiteral("使用记分屏计时"),
@@ -204,6 +215,7 @@ void SettingsForm::load(const Settings &settings, const QStringList &teamNames)
 {
     m_values.clear();
     m_missing.clear();
+    m_loadedNone.clear();
     QHash<QString, QStringList> keysOf;
     for (const FormField &f : m_fields) {
         if (f.store == FormField::Config) {
@@ -216,6 +228,10 @@ void SettingsForm::load(const Settings &settings, const QStringList &teamNames)
         QString v = f.store == FormField::TeamNames ? teamNames.value(f.key.chopped(1).toInt() - 1)
                                                     : settings.text(f.section, f.key);
         v = v.trimmed();
+        if (f.zeroIsBlank && (v.isEmpty() || v == QLatin1String("0"))) {
+            m_loadedNone.insert(f.name);
+            v.clear();
+        }
         if (f.kind == FormField::Toggle)
             v = v == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
         else if (f.blankIsZero && v.isEmpty())
@@ -284,6 +300,8 @@ QList<IniEntry> SettingsForm::configEntries() const
             v = QStringLiteral("0");
         if (v == QLatin1String("0") && m_missing.contains(f.name))
             continue;
+        if (f.zeroIsBlank && v.isEmpty() && m_loadedNone.contains(f.name))
+            continue; // still none: the stored "0", blank or missing key stays
         out.append({f.section, f.key, v});
     }
     return out;

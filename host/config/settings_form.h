@@ -40,6 +40,10 @@ struct FormField {
     QList<FormChoice> choices;
     bool nonNegative = false; // seconds and counts
     bool blankIsZero = false; // a blank field counts as "0"
+    // Text whose "0" means the same as nothing ("none", "automatic"): "0" is
+    // shown as a blank field, and a blank field leaves a stored "0", blank or
+    // missing key as it is.
+    bool zeroIsBlank = false;
 };
 
 struct FormProblem {
@@ -119,4 +123,5 @@ private:
     QHash<QString, int> m_index;
     QHash<QString, QString> m_values;
     QSet<QString> m_missing; // fields whose key the file did not hold when loaded
+    QSet<QString> m_loadedNone; // zeroIsBlank fields that held "0", blank or nothing
 };

@@ -22,6 +22,7 @@ private slots:
     void migrationTakesWholeBank();
     void migrationAppendsAfterExistingQuestions();
     void migrationCommandRefusesUnreadableFiles();
+    void migrationWithReadOnlySettingsSaysSo();
     void replaceAndAppendNumbering();
     void boardSlotsAndRoundNames();
     void failedImportChangesNothing();
@@ -239,6 +240,33 @@ void TestQuestionImport::migrationCommandRefusesUnreadableFiles()
     QVERIFY2(msg.contains("junk.mdb") && msg.contains(QStringLiteral("不是 Access 题库文件")), qPrintable(msg));
     QVERIFY(!QFile::exists(ProgramFolder(fx.root()).database()) || Bank().open(ProgramFolder(fx.root()).database()));
     QCOMPARE(runImportBankCommand(fx.path("missing-folder"), fx.path("junk.mdb"), stdout, stderr), 2);
+}
+
+void TestQuestionImport::migrationWithReadOnlySettingsSaysSo()
+{
+    ProgramFolderFixture fx;
+    fx.writeGbk("config/config.ini", "[竞赛环节名称]\r\n第8环节=幸运选题\r\n");
+    const QString ini = ProgramFolder(fx.root()).configIni();
+    QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = fx.readBytes("config/config.ini");
+    QTemporaryFile err;
+    QVERIFY(err.open());
+    FILE *e = fdopen(dup(err.handle()), "w");
+    QTemporaryFile out;
+    QVERIFY(out.open());
+    FILE *o = fdopen(dup(out.handle()), "w");
+    const int code = runImportBankCommand(fx.root(), importfx::fixture("legacy-bank.mdb"), o, e);
+    fclose(o);
+    fclose(e);
+    // The questions are in, the names did not reach config.ini, and it says so.
+    QCOMPARE(code, 3);
+    err.seek(0);
+    const QString msg = QString::fromUtf8(err.readAll());
+    QVERIFY2(msg.contains(QStringLiteral("环节名称没有写入")) && msg.contains(QStringLiteral("只读")), qPrintable(msg));
+    QCOMPARE(fx.readBytes("config/config.ini"), before);
+    Bank bank;
+    QVERIFY(bank.open(ProgramFolder(fx.root()).database()));
+    QCOMPARE(bankRows(bank).size(), 44);
 }
 
 void TestQuestionImport::replaceAndAppendNumbering()

@@ -67,6 +67,8 @@ private slots:
     void changedKeysAreTheOnlyDifference_data();
     void changedKeysAreTheOnlyDifference();
     void loadsEveryKindOfControl();
+    void deviceProjectorAndLeadLoadAndSave_data();
+    void deviceProjectorAndLeadLoadAndSave();
     void badIntegerStopsTheSave_data();
     void badIntegerStopsTheSave();
     void blankBaseScoreCountsAsZero();
@@ -171,6 +173,63 @@ void TestSettingsForm::loadsEveryKindOfControl()
     for (const FormField &fld : f.form.fields())
         if (fld.kind == FormField::Choice || fld.kind == FormField::Toggle)
             QVERIFY2(f.form.choiceIndex(fld.name) >= 0, qPrintable(fld.name));
+}
+
+void TestSettingsForm::deviceProjectorAndLeadLoadAndSave_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("key");     // "section/key"
+    QTest::addColumn<QString>("stored");  // null: the file lacks the key
+    QTest::addColumn<QString>("shown");   // the form's value after loading
+    QTest::addColumn<QString>("edited");  // null: saved without an edit
+    QTest::addColumn<QString>("written"); // null: the key stays absent
+    const QString none;
+    const QString lead = "抢答设置/显示抢答时间差", device = "系统设置/串口设备", screen = "系统设置/投影屏幕";
+    QTest::newRow("lead absent") << "Check_qdsjc" << lead << none << "0" << none << none;
+    QTest::newRow("lead turned on") << "Check_qdsjc" << lead << none << "0" << "1" << "1";
+    QTest::newRow("lead turned off") << "Check_qdsjc" << lead << " 1 " << "1" << "0" << "0";
+    QTest::newRow("lead odd value is off") << "Check_qdsjc" << lead << "2" << "0" << none << "0";
+    QTest::newRow("device absent") << "ed_cksb" << device << none << "" << none << none;
+    QTest::newRow("device typed") << "ed_cksb" << device << none << "" << " /dev/ttyUSB0 " << "/dev/ttyUSB0";
+    QTest::newRow("device kept") << "ed_cksb" << device << "/dev/ttyS1" << "/dev/ttyS1" << none << "/dev/ttyS1";
+    QTest::newRow("device cleared") << "ed_cksb" << device << "/dev/ttyS1" << "/dev/ttyS1" << "" << "";
+    QTest::newRow("device zero shown blank") << "ed_cksb" << device << "0" << "" << none << "0";
+    QTest::newRow("projector by name") << "ed_typm" << screen << "HDMI-1" << "HDMI-1" << "2" << "2";
+    QTest::newRow("projector blank kept") << "ed_typm" << screen << "" << "" << none << "";
+    QTest::newRow("projector zero to name") << "ed_typm" << screen << "0" << "" << "DP-1" << "DP-1";
+    QTest::newRow("projector blank typed") << "ed_typm" << screen << "HDMI-1" << "HDMI-1" << "  " << "";
+}
+
+void TestSettingsForm::deviceProjectorAndLeadLoadAndSave()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, edited);
+    QFETCH(QString, written);
+    FormFixture f;
+    const QString section = key.section('/', 0, 0), name = key.section('/', 1);
+    if (!stored.isNull())
+        QVERIFY(IniFile(f.settings.path()).write(section, name, stored));
+    f.form.load(f.settings, f.scores.teamNames(12));
+    const QByteArray before = f.config();
+    QCOMPARE(f.form.field(control)->tab, QString("show_xtcssz"));
+    QCOMPARE(f.form.value(control), shown);
+    if (!edited.isNull())
+        f.form.setValue(control, edited);
+    const auto r = f.save();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    if (written.isNull())
+        QVERIFY(!f.settings.ini().keys(section).contains(name));
+    else
+        QCOMPARE(f.settings.text(section, name), written);
+    if (edited.isNull() && written == stored.trimmed())
+        QCOMPARE(f.config(), before); // an untouched field keeps every byte
+    // Read back, the form shows what was saved.
+    f.form.load(f.settings, f.scores.teamNames(12));
+    if (!written.isNull())
+        QCOMPARE(f.form.value(control), written == "0" && control != "Check_qdsjc" ? QString() : written);
 }
 
 void TestSettingsForm::badIntegerStopsTheSave_data()

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -70,6 +72,7 @@ class TestSettingsScreen : public QObject {
 private slots:
     void opensFromTheLauncherWithEveryControlOnItsTab();
     void teamCountShowsNameFields();
+    void wiredBoxProjectorAndLeadOnTheSystemTab();
     void setAllTimes();
     void badFieldIsNamedFocusedAndNothingWritten();
     void cancelWritesNothing();
@@ -124,6 +127,35 @@ void TestSettingsScreen::teamCountShowsNameFields()
     QVERIFY(h.top() != h.screen);
     QCOMPARE(IniFile(h.fx.path("config/fenshu.ini")).read("参赛队伍", "12号"), QString("十二队"));
     QCOMPARE(h.ctx().settings.teamCount(), 3);
+}
+
+void TestSettingsScreen::wiredBoxProjectorAndLeadOnTheSystemTab()
+{
+    SettingsHarness h;
+    // The demo file names none of them: blank fields, box cleared.
+    QCOMPARE(h.edit("ed_cksb")->text(), QString());
+    QCOMPARE(h.edit("ed_typm")->text(), QString());
+    QVERIFY(!h.w<QCheckBox>("Check_qdsjc")->isChecked());
+    // The hint names the screens there are to choose from.
+    auto *hint = h.screen->findChild<QLabel *>("lab_typm");
+    QVERIFY(hint->isVisibleTo(h.screen));
+    QVERIFY2(hint->text().contains("1 = " + QGuiApplication::primaryScreen()->name()), qPrintable(hint->text()));
+    h.type("ed_cksb", "/dev/ttyUSB0");
+    h.type("ed_typm", "HDMI-1");
+    h.w<QCheckBox>("Check_qdsjc")->click();
+    h.screen->saveButton->click();
+    QCOMPARE(h.dialogs.infos.value(0), QString("参数数据已经成功保存！"));
+    QCOMPARE(h.ctx().settings.serialDevice(), QString("/dev/ttyUSB0"));
+    QCOMPARE(h.ctx().settings.stageScreen(), QString("HDMI-1"));
+    QCOMPARE(h.ctx().settings.text(cfg::kBuzz, "显示抢答时间差"), QString("1"));
+    // Shown again on the next visit; clearing the device turns the box off.
+    h.open();
+    QCOMPARE(h.edit("ed_cksb")->text(), QString("/dev/ttyUSB0"));
+    QVERIFY(h.w<QCheckBox>("Check_qdsjc")->isChecked());
+    h.type("ed_cksb", "");
+    h.screen->saveButton->click();
+    QCOMPARE(h.ctx().settings.serialDevice(), QString());
+    QCOMPARE(h.ctx().settings.stageScreen(), QString("HDMI-1"));
 }
 
 void TestSettingsScreen::setAllTimes()

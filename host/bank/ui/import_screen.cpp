@@ -482,10 +482,15 @@ void ImportScreen::workDone()
                 dialogs->error(o.report.error);
             break;
         }
-        QuestionTransfer::writeRoundNames(ctx().settings, o.report);
-        slotChanged();
-        if (dialogs)
-            dialogs->info(o.report.summary(QFileInfo(m_source->file).fileName()).join(QLatin1Char('\n')));
+        {
+            const QString configProblem = QuestionTransfer::writeRoundNames(ctx().settings, o.report);
+            slotChanged();
+            if (dialogs) {
+                dialogs->info(o.report.summary(QFileInfo(m_source->file).fileName()).join(QLatin1Char('\n')));
+                if (!configProblem.isEmpty())
+                    dialogs->error(configProblem);
+            }
+        }
         if (!m_roundName->text().isEmpty())
             runQuery();
         break;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -99,6 +101,7 @@ SettingsScreen::SettingsScreen(AppContext &ctx, QWidget *parent)
     addTab(buildRound8Tab(), "TabSheet3", "第8环节参数设置");
     addTab(buildTimerTab(), "TabSheet4", "计时控制设置");
     addTab(buildRulesTab(), "TabSheet5", "环节规则设置");
+    showScreens(); // again on every show: a projector may be plugged in meanwhile
 
     progressBar = new QProgressBar(this);
     progressBar->setObjectName(QStringLiteral("Bar1"));
@@ -240,6 +243,8 @@ QWidget *SettingsScreen::buildSystemTab()
                                         QStringLiteral("check_5")},
            bv);
     bv->addWidget(checkBox(QStringLiteral("Check_qd1"), QStringLiteral("抢答隐藏题目")));
+    QCheckBox *lead = checkBox(QStringLiteral("Check_qdsjc"), QStringLiteral("显示抢答时间差（抢答成功的队名下显示领先多少秒）"));
+    bv->addWidget(lead);
     auto *sound = new QHBoxLayout;
     sound->addWidget(new QLabel(QStringLiteral("抢答结果声音：")));
     sound->addWidget(combo(QStringLiteral("combo_qdjgyx"), 160));
@@ -275,7 +280,28 @@ QWidget *SettingsScreen::buildSystemTab()
         addRow(rg, r - 1, 2, QStringLiteral("快捷键："), combo(QStringLiteral("combo_kjj%1").arg(r), 70));
     }
     rg->setRowStretch(SettingsForm::kRounds, 1);
-    columns->addWidget(rounds, 4);
+    auto *right = new QVBoxLayout;
+    right->addWidget(rounds, 1);
+
+    // The wired buzzer box and the projector.
+    auto *devices = new QGroupBox(QStringLiteral("设备设置"));
+    auto *dg = new QGridLayout(devices);
+    QLineEdit *device = edit(QStringLiteral("ed_cksb"), 170);
+    device->setPlaceholderText(QStringLiteral("不使用有线抢答器"));
+    device->setToolTip(QStringLiteral("有线抢答器的串口设备，例如 /dev/ttyUSB0；留空：不使用有线抢答器"));
+    addRow(dg, 0, 0, QStringLiteral("有线抢答器串口设备："), device);
+    QLineEdit *projector = edit(QStringLiteral("ed_typm"), 170);
+    projector->setPlaceholderText(QStringLiteral("自动"));
+    projector->setToolTip(QStringLiteral("比赛画面显示在哪个屏幕：屏幕名称（如 HDMI-1）或序号（从 1 起）；"
+                                         "留空：主屏幕以外最大的屏幕"));
+    addRow(dg, 1, 0, QStringLiteral("投影屏幕："), projector);
+    screensHint = new QLabel;
+    screensHint->setObjectName(QStringLiteral("lab_typm"));
+    screensHint->setTextFormat(Qt::PlainText);
+    screensHint->setStyleSheet(QStringLiteral("color: #505050;"));
+    dg->addWidget(screensHint, 2, 0, 1, 2);
+    right->addWidget(devices);
+    columns->addLayout(right, 4);
     return page;
 }
 
@@ -601,7 +627,27 @@ bool SettingsScreen::onShow()
     m_form.load(m_ctx.settings, teams.teamNames(12));
     showValues();
     loadPresets();
+    showScreens();
     return true;
+}
+
+void SettingsScreen::showScreens()
+{
+    QStringList names;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (int i = 0; i < screens.size(); ++i) {
+        const QScreen *s = screens.at(i);
+        const QSize size = s->geometry().size() * s->devicePixelRatio();
+        names << QStringLiteral("  %1 = %2 %3×%4%5")
+                     .arg(i + 1)
+                     .arg(s->name())
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(s == QGuiApplication::primaryScreen() ? QStringLiteral("（主屏幕）") : QString());
+    }
+    // One line each: the group is narrow and a wrapped line would be cut.
+    screensHint->setText(QStringLiteral("留空：主屏幕以外最大的屏幕；重新启动程序后生效。\n现有屏幕：\n") +
+                         (names.isEmpty() ? QStringLiteral("  无") : names.join(QLatin1Char('\n'))));
 }
 
 void SettingsScreen::showValues()

@@ -68,6 +68,7 @@ public:
     QPushButton *saveRulesButton = nullptr; // Button4
     QLabel *rulesBackground = nullptr;     // Image_gzbj
     QTextEdit *rulesEditor = nullptr;      // RichEdit1
+    QLabel *screensHint = nullptr;         // the screens the projector setting can name
 
 protected:
     // A plain form colour under the tabs instead of the stage gradient.
@@ -93,6 +94,7 @@ private:
                 const QString &unit = {});
 
     void showValues();
+    void showScreens();
     void showTeamFields(const QString &countText);
     void setAllTimes(int round);
     void checkScoreField(QLineEdit *edit);

@@ -128,7 +128,7 @@ void TeamDisplayScreen::chooseFont(bool names)
         return;
     // The font dialog carries no colour of its own here: the colour stays.
     if (!ctx().settings.setScoreScreenFont(section, *chosen, color)) {
-        ctx().dialogs->error(QStringLiteral("字体无法保存：%1").arg(ctx().settings.ini().lastError()));
+        ctx().dialogs->error(QStringLiteral("字体无法保存：%1").arg(ctx().settings.lastError()));
         return;
     }
     applyFonts();
