@@ -635,7 +635,13 @@ int RoundScreen::highlightedStation() const
 
 void RoundScreen::addShowHook(ShowStep step, Hook hook) { m_showHooks.append({step, std::move(hook)}); }
 void RoundScreen::addCloseHook(Hook hook) { m_closeHooks.append(std::move(hook)); }
-void RoundScreen::addEscapeStep(std::function<bool()> step) { m_escapeSteps.append(std::move(step)); }
+void RoundScreen::addEscapeStep(std::function<bool()> step, bool first)
+{
+    if (first)
+        m_escapeSteps.prepend(std::move(step));
+    else
+        m_escapeSteps.append(std::move(step));
+}
 
 void RoundScreen::runHooks(ShowStep step)
 {
@@ -647,6 +653,7 @@ void RoundScreen::runHooks(ShowStep step)
 bool RoundScreen::onShow()
 {
     m_showOk = false;
+    m_playbackReported.clear();
     ensurePlayers();
     // Every bad value of the whole show step is reported in one message.
     SettingsProblems problems(m_ctx.settings);
@@ -847,6 +854,10 @@ void RoundScreen::stepBuzzIndicator()
     buzzer_ready = true;
     lab_qdms_bz->setText(settings.buzzModeText);
     but_zcr->setEnabled(settings.buzzModeText == QLatin1String("4"));
+    // The control bar may be on screen from the start: its boxes show the
+    // configured modes.
+    combo_qdms->setCurrentText(settings.buzzModeText.trimmed());
+    combo_jfms->setCurrentText(settings.scoringModeText.trimmed());
 }
 
 void RoundScreen::stepRound6Board()
@@ -942,6 +953,7 @@ void RoundScreen::ensurePlayers()
             media->setObjectName(QStringLiteral("media"));
             media->setGeometry(130, 143, 764, 476);
             attach(media);
+            connect(media, &EmbeddedPlayer::errorOccurred, this, &RoundScreen::reportPlayback, Qt::QueuedConnection);
             connect(media, &EmbeddedPlayer::playStateChanged, this, [this](bool playing) {
                 if (!playing)
                     Edit1->setFocus();
@@ -964,33 +976,52 @@ void RoundScreen::ensurePlayers()
             attach(flash_qd);
         }
     }
+    // Errors of the players while they play reach the operator once; the box
+    // comes after the player's own signal has returned.
+    auto report = [this](auto *p) {
+        if (p)
+            connect(p, &std::remove_pointer_t<decltype(p)>::errorOccurred, this, &RoundScreen::reportPlayback,
+                    Qt::QueuedConnection);
+    };
     if (!soundPlayer)
-        soundPlayer = createPlayer();
+        report(soundPlayer = createPlayer());
     if (!musicPlayer)
-        musicPlayer = createPlayer();
+        report(musicPlayer = createPlayer());
 }
 
 
 void RoundScreen::toggleSound(const QString &fileName)
 {
-    if (const auto err = ::toggleMusic(soundPlayer, m_ctx.folder.sound(fileName)); err && m_ctx.dialogs)
-        m_ctx.dialogs->error(*err);
+    if (const auto err = ::toggleMusic(soundPlayer, m_ctx.folder.sound(fileName)))
+        reportPlayback(*err);
 }
 
 void RoundScreen::toggleMusic(const QString &fileName)
 {
-    if (const auto err = ::toggleMusic(musicPlayer, m_ctx.folder.sound(fileName)); err && m_ctx.dialogs)
-        m_ctx.dialogs->error(*err);
+    if (const auto err = ::toggleMusic(musicPlayer, m_ctx.folder.sound(fileName)))
+        reportPlayback(*err);
 }
 
 void RoundScreen::playSound(const QString &fileName)
 {
     if (!soundPlayer)
         return;
-    soundPlayer->setFileName(m_ctx.folder.sound(fileName));
-    // A missing sound file is not reported; the show goes on silently.
+    const QString path = m_ctx.folder.sound(fileName);
+    soundPlayer->setFileName(path);
     if (soundPlayer->open())
         soundPlayer->play();
+    else
+        reportPlayback(soundPlayer->lastError().isEmpty() ? QStringLiteral("无法打开文件：%1").arg(path)
+                                                          : soundPlayer->lastError());
+}
+
+void RoundScreen::reportPlayback(const QString &message)
+{
+    if (message.isEmpty() || m_playbackReported.contains(message))
+        return;
+    m_playbackReported.insert(message);
+    if (m_ctx.dialogs)
+        m_ctx.dialogs->error(message);
 }
 
 // ---------------------------------------------------------------- actions
@@ -1043,6 +1074,7 @@ void RoundScreen::selectStation(int station)
 
 void RoundScreen::goBack()
 {
+    emit goingBack();
     const int r = round();
     auto stopPlayers = [this] {
         if (media)
