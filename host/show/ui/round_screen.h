@@ -1,7 +1,8 @@
 #pragma once
-// The round screen: every round of a contest is played on it. This part builds
-// the screen (all panels at their designed places, the score bar, the help and
-// control bars), runs the show step in its fixed order, the close step, the
+// The round screen: every round of a contest is played on it. It builds the
+// screen (all panels at their designed places, the score bar, the help and
+// control bars: round_screen_layout.cpp), runs the show step in its fixed
+// order, the close step, the
 // station selector, "隐藏题目", the rules buttons and the key map frame.
 // Question presentation, boards, buzz-in, timing and scores extend it through
 // the public panels, the key map (keys) and the show/close hooks.
@@ -244,6 +245,7 @@ private:
     void buildShells();
     void buildScoreBar();
     void buildControlBar();
+    void wireControlBar();
     void registerKeys();
     void runHooks(ShowStep step);
 
