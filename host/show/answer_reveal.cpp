@@ -36,20 +36,24 @@ AnswerReveal::Outcome AnswerReveal::reveal(const QString &rightSound, const QStr
         if (m_revealed)
             return o;
         o.action = Action::PaintCorrect;
-        o.broadcast = true;
         for (const QChar c : m_correct) {
             const int i = c.unicode() - u'A';
             if (i >= 0 && i < 6 && !o.correct.contains(i))
                 o.correct << i;
         }
-        m_revealed = !o.correct.isEmpty();
+        // Without correct options there is nothing to reveal or send.
         if (m_correct.isEmpty())
             return o;
+        m_revealed = true;
+        o.broadcast = true;
         const QString team = teamAnswer();
         if (!team.isEmpty())
             o.sound = team == m_correct ? rightSound : wrongSound;
         return o;
     }
+    // Nothing on screen: nothing to reveal, nothing sent.
+    if (m_kind.isEmpty())
+        return o;
     o.broadcast = true;
     if (m_kind == cfg::kQA)
         o.action = Action::ToggleQuestionAnswer;

@@ -71,6 +71,13 @@ public:
     // k and the point value the text of "分值k" (in both modes).
     void chooseValue(int k);
     int level() const { return m_level; }
+    // Keys 1..3 on the value board: the point level becomes k (its label red,
+    // the others blue); the point value text stays as it was.
+    void chooseLevel(int k)
+    {
+        if (k >= 1 && k <= 4)
+            m_level = k;
+    }
     QString pointValue() const { return m_value; }
     // Value tile k shows red (chosen) or blue.
     bool valueRed(int k) const { return k == m_level; }

@@ -229,8 +229,54 @@ private slots:
         QCOMPARE(s()->buzz->pointLevel(), 4);
         esc();
         QVERIFY(s()->Panel_zhyb_xztm->isVisibleTo(s()));
-        press(s()->tiles6[4].label); // a chosen tile stays chosen
+        // A chosen tile stays red but still leads to the value board, with the
+        // tile remembered before; a value with nothing left for it comes back
+        // to the value board.
+        press(s()->tiles6[4].label);
+        QCOMPARE(s()->tiles6[4].label->color(), QColor(Qt::red));
+        QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
+        press(s()->valueTiles[0].label);
+        QVERIFY(s()->question_kind.isEmpty());
+        QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
+        QVERIFY(!s()->Panel_zhyb_xztm->isVisibleTo(s()));
+        esc();
         QVERIFY(s()->Panel_zhyb_xztm->isVisibleTo(s()));
+    }
+
+    // Round 6, value first: keys 1..3 on the value board choose the point
+    // level (only there); Esc in the second before a question drops it.
+    void roundSixLevelKeysAndEscDuringTheWait()
+    {
+        start({{cfg::roundSection(6), QStringLiteral("选择题目个数"), QStringLiteral("12")}});
+        const Question q = add(6, 1, QStringLiteral("10"), QStringLiteral("7"));
+        QVERIFY(h->enterRound(6));
+        h->key(s()->Edit1, Qt::Key_3);
+        QCOMPARE(s()->valueTiles[2].label->color(), QColor(Qt::red));
+        h->key(s()->Edit1, Qt::Key_2);
+        QCOMPARE(s()->valueTiles[1].label->color(), QColor(Qt::red));
+        for (int k : {0, 2, 3})
+            QCOMPARE(s()->valueTiles[k].label->color(), QColor(Qt::blue));
+        QCOMPARE(s()->buzz->pointLevel(), 2);
+        QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s())); // the board stays
+
+        press(s()->valueTiles[0].label);
+        QVERIFY(s()->Panel_zhyb_xztm->isVisibleTo(s()));
+        h->key(s()->Edit1, Qt::Key_3); // not on the value board: no level
+        QCOMPARE(s()->buzz->pointLevel(), 1);
+        press(s()->tiles6[6].label);
+        QVERIFY(desk()->valueWait->isActive());
+        esc();
+        QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
+        QVERIFY(!desk()->valueWait->isActive());
+        QVERIFY(!desk()->finishWait());
+        QVERIFY(s()->question_kind.isEmpty());
+        QVERIFY(!used(q));
+        // The dropped tile is open again at the next choice of its value.
+        press(s()->valueTiles[0].label);
+        QCOMPARE(s()->tiles6[6].label->color(), kLime);
+        press(s()->tiles6[6].label);
+        QVERIFY(desk()->finishWait());
+        QVERIFY(used(q));
     }
 
     // Round 3: start/stop only while rolling; the drawn number leaves the list
@@ -255,6 +301,9 @@ private slots:
         s()->but_ctks->click();
         QVERIFY(d->rollTimer->isActive());
         QCOMPARE(d->rollTimer->interval(), 50);
+        esc(); // nothing while the draw rolls
+        QCOMPARE(h->top(), static_cast<Screen *>(s()));
+        QVERIFY(s()->panel_chouti->isVisibleTo(s()) && d->draw.rolling());
         d->rollTick();
         QCOMPARE(s()->lab_ctnum->text(), QStringLiteral("2"));
         press(s()->lab_ctnum); // rolling: no question

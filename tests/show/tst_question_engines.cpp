@@ -176,13 +176,15 @@ private slots:
         QTest::addColumn<QList<int>>("marks"); // in marking order
         QTest::addColumn<QList<int>>("red");
         QTest::addColumn<QString>("sound");
-        QTest::newRow("B marked") << "B" << QList<int>{1} << QList<int>{1} << "right";
-        QTest::newRow("A marked") << "B" << QList<int>{0} << QList<int>{1} << "wrong";
-        QTest::newRow("nothing marked") << "B" << QList<int>{} << QList<int>{1} << "";
-        QTest::newRow("AC marked C then A") << "AC" << QList<int>{2, 0} << QList<int>{0, 2} << "right";
-        QTest::newRow("A marked, AC correct") << "AC" << QList<int>{0} << QList<int>{0, 2} << "wrong";
-        QTest::newRow("marked twice is unmarked") << "B" << QList<int>{1, 1} << QList<int>{1} << "";
-        QTest::newRow("no correct option") << " " << QList<int>{0} << QList<int>{} << "";
+        QTest::addColumn<bool>("sent"); // "daan" goes out
+        QTest::newRow("B marked") << "B" << QList<int>{1} << QList<int>{1} << "right" << true;
+        QTest::newRow("A marked") << "B" << QList<int>{0} << QList<int>{1} << "wrong" << true;
+        QTest::newRow("nothing marked") << "B" << QList<int>{} << QList<int>{1} << "" << true;
+        QTest::newRow("AC marked C then A") << "AC" << QList<int>{2, 0} << QList<int>{0, 2} << "right" << true;
+        QTest::newRow("A marked, AC correct") << "AC" << QList<int>{0} << QList<int>{0, 2} << "wrong" << true;
+        QTest::newRow("marked twice is unmarked") << "B" << QList<int>{1, 1} << QList<int>{1} << "" << true;
+        QTest::newRow("no correct option") << " " << QList<int>{0} << QList<int>{} << "" << false;
+        QTest::newRow("no option letter") << "X" << QList<int>{0} << QList<int>{} << "wrong" << true;
     }
     void choiceReveal()
     {
@@ -190,6 +192,7 @@ private slots:
         QFETCH(QList<int>, marks);
         QFETCH(QList<int>, red);
         QFETCH(QString, sound);
+        QFETCH(bool, sent);
         AnswerReveal r;
         r.newQuestion(cfg::kChoice, correct);
         for (int m : marks)
@@ -198,10 +201,10 @@ private slots:
         QCOMPARE(o.action, AnswerReveal::Action::PaintCorrect);
         QCOMPARE(o.correct, red);
         QCOMPARE(o.sound, sound);
-        QVERIFY(o.broadcast);
-        // A second Enter on a revealed question does nothing and sends nothing.
+        QCOMPARE(o.broadcast, sent);
+        // A second Enter does nothing and sends nothing.
         const auto again = r.reveal(QStringLiteral("right"), QStringLiteral("wrong"));
-        QCOMPARE(again.broadcast, red.isEmpty());
+        QVERIFY(!again.broadcast);
         QVERIFY(again.sound.isEmpty());
     }
 
@@ -227,6 +230,11 @@ private slots:
                 QVERIFY(o.broadcast);
             }
         }
+        // Nothing on screen: nothing revealed, nothing sent.
+        r.clear();
+        const auto none = r.reveal({}, {});
+        QCOMPARE(none.action, AnswerReveal::Action::None);
+        QVERIFY(!none.broadcast);
         QCOMPARE(*AnswerReveal::animationPlace(cfg::kChoice), QPoint(288, 160));
         QCOMPARE(*AnswerReveal::animationPlace(cfg::kMatching), QPoint(296, 146));
         QVERIFY(!AnswerReveal::animationPlace(cfg::kMultimedia));

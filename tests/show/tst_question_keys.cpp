@@ -7,6 +7,7 @@
 #include "tst_show_main_harness.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLineEdit>
 
 namespace {
@@ -126,6 +127,75 @@ private slots:
         h->key(s->Edit1, Qt::Key_I); // without Shift: the sound only
         QVERIFY(snd->fileName().endsWith(QStringLiteral("回答正确_I.wav")));
         QCOMPARE(h->players.animationPlayers.size(), before + 1);
+    }
+
+    // "daan" goes out only for an answer that is revealed: not for Enter with
+    // nothing on screen, not for a choice question without correct options,
+    // and a choice question's answer only once.
+    void revealSendsOnlyARevealedAnswer()
+    {
+        const QString r4 = h->ctx().settings.roundName(4).trimmed();
+        Question noKey = make(cfg::kChoice, 1, r4);
+        noKey.da[0] = QStringLiteral("甲");
+        Question keyed = make(cfg::kChoice, 2, r4);
+        keyed.da[0] = QStringLiteral("甲");
+        keyed.zqda = QStringLiteral("A");
+        QVERIFY(bank().append(noKey) && bank().append(keyed));
+        QVERIFY(h->enterRound(4));
+        RoundScreen *s = h->round();
+        h->key(s->Edit1, Qt::Key_Return); // nothing on screen
+        QCOMPARE(sent("daan"), 0);
+        up();
+        QCOMPARE(s->question_kind, cfg::kChoice);
+        h->key(s->Edit1, Qt::Key_Return);
+        h->key(s->Edit1, Qt::Key_Return);
+        QCOMPARE(sent("daan"), 0);
+        QVERIFY(s->lab_opt[0]->isTransparent());
+        up();
+        h->key(s->Edit1, Qt::Key_Return);
+        h->key(s->Edit1, Qt::Key_Return);
+        QCOMPARE(sent("daan"), 1);
+        QVERIFY(!s->lab_opt[0]->isTransparent());
+    }
+
+    // A sound that cannot be played is reported once per round shown, whether
+    // the file is missing (answer sounds, the reveal's sound, music) or the
+    // player fails while playing.
+    void playbackProblemsAreReportedOnce()
+    {
+        for (const char *f : {"回答正确_U.wav", "加分.wav", "背景音乐_A.mp3"})
+            QVERIFY(QFile::remove(h->ctx().folder.sound(QString::fromUtf8(f))));
+        QVERIFY(h->enterRound(1));
+        RoundScreen *s = h->round();
+        h->key(s->Edit1, Qt::Key_U);
+        h->key(s->Edit1, Qt::Key_U);
+        QCOMPARE(h->dialogs.errors.size(), 1);
+        QVERIFY(h->dialogs.errors[0].contains(QStringLiteral("回答正确_U.wav")));
+        h->key(s->Edit1, Qt::Key_A);
+        h->key(s->Edit1, Qt::Key_A);
+        QCOMPARE(h->dialogs.errors.size(), 2);
+        QVERIFY(h->dialogs.errors[1].contains(QStringLiteral("背景音乐_A.mp3")));
+        up();
+        h->key(s->Edit1, Qt::Key_2);
+        h->key(s->Edit1, Qt::Key_Return); // right answer: "加分.wav"
+        QCOMPARE(h->dialogs.errors.size(), 3);
+        QVERIFY(h->dialogs.errors[2].contains(QStringLiteral("加分.wav")));
+
+        auto *snd = static_cast<RecordingMediaPlayer *>(s->soundPlayer);
+        snd->fail(QStringLiteral("解码失败：紧张.wav"));
+        snd->fail(QStringLiteral("解码失败：紧张.wav"));
+        auto *media = static_cast<RecordingEmbeddedPlayer *>(s->media);
+        emit media->errorOccurred(QStringLiteral("无法播放文件：片.wmv"));
+        QCOMPARE(h->dialogs.errors.size(), 3); // after the players' signals
+        QTRY_COMPARE(h->dialogs.errors.size(), 5);
+        QVERIFY(h->dialogs.errors.contains(QStringLiteral("解码失败：紧张.wav")));
+        QVERIFY(h->dialogs.errors.contains(QStringLiteral("无法播放文件：片.wmv")));
+
+        // The next round shown reports again.
+        h->stack()->pop(s);
+        QVERIFY(h->enterRound(1));
+        h->key(s->Edit1, Qt::Key_U);
+        QCOMPARE(h->dialogs.errors.size(), 6);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "tst_show_main_harness.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -28,6 +29,7 @@ private slots:
     void nonIntegerSettingStopsShowAndStackStaysUsable();
     void keysNeverReachControls();
     void closeStepStopsPlayers();
+    void controlBarBoxesShowTheConfiguredModes();
 };
 
 // Which view each round opens on, and where its home picture goes.
@@ -341,3 +343,23 @@ void TestRoundSetup::closeStepStopsPlayers()
 
 QTEST_MAIN(TestRoundSetup)
 #include "tst_round_setup.moc"
+
+// The buzz-mode and scoring-mode boxes show the configured modes whether the
+// control bar is on screen from the start or brought up with V.
+void TestRoundSetup::controlBarBoxesShowTheConfiguredModes()
+{
+    for (const QString &manual : {QStringLiteral("0"), QStringLiteral("1")}) {
+        ShowHarness h({{QStringLiteral("竞赛设置"), QStringLiteral("控制台显示"), manual},
+                       {QStringLiteral("竞赛设置"), QStringLiteral("显示单个分数屏"), QStringLiteral("3")},
+                       {QStringLiteral("抢答设置"), QStringLiteral("抢答模式"), QStringLiteral("2")}});
+        QVERIFY(h.enterRound(1));
+        RoundScreen *s = h.round();
+        if (manual == QLatin1String("1")) {
+            QVERIFY(!s->Panel_kongzhitai->isVisibleTo(s));
+            h.key(s->Edit1, Qt::Key_V);
+        }
+        QVERIFY(s->Panel_kongzhitai->isVisibleTo(s));
+        QCOMPARE(s->combo_qdms->currentText(), QStringLiteral("2"));
+        QCOMPARE(s->combo_jfms->currentText(), QStringLiteral("3"));
+    }
+}

@@ -39,9 +39,12 @@ void AnswerPresenter::playSound(const QString &name)
 {
     if (!m_effects || name.isEmpty())
         return;
-    m_effects->setFileName(m_q.context().folder.sound(name));
+    const QString path = m_q.context().folder.sound(name);
+    m_effects->setFileName(path);
     if (m_effects->open())
         m_effects->play();
+    else
+        emit soundFailed(m_effects->lastError().isEmpty() ? QStringLiteral("无法打开文件：%1").arg(path) : m_effects->lastError());
 }
 
 void AnswerPresenter::toggleOption(int index)

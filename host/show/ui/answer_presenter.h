@@ -36,6 +36,10 @@ public:
     // Plays a file of "音效/" on the sound-effect player.
     void playSound(const QString &name);
 
+signals:
+    // A sound file could not be opened (message names the file).
+    void soundFailed(const QString &message);
+
 private:
     void playAnimation(const QString &file, bool right);
     QuestionPresenter &m_q;

@@ -69,6 +69,15 @@ BoardDesk::BoardDesk(RoundScreen &s) : QObject(&s), m_screen(s)
 
     s.addShowHook(RoundScreen::ShowStep::Round6Board, [this] { onShowStep(); });
     s.addCloseHook([this] { stopAll(); });
+    // Esc does nothing while the draw rolls (before any other Esc rule).
+    s.addEscapeStep([this] { return draw.rolling(); }, true);
+    // Going back from the round-6 question board during the second before the
+    // question drops that question.
+    connect(&s, &RoundScreen::goingBack, this, [this] {
+        valueWait->stop();
+        m_waiting = false;
+    });
+    registerKeys();
     if (s.buzz) {
         s.buzz->pointValue = [this] { return pointValue(); };
         s.buzz->pointLevel = [this] { return pointLevel(); };
@@ -377,13 +386,14 @@ void BoardDesk::pressTile(int place, Qt::KeyboardModifiers mods)
             m_waiting = true;
             valueWait->start();
         } else {
-            // Tile first: a red tile is ignored like on every board.
-            const int tile = board->choose(place);
-            if (!tile)
-                return;
-            value6.setTile(tile);
-            paintTiles();
-            m_screen.repaint();
+            // Tile first: a lime tile is remembered and turns red; a red one
+            // keeps the tile remembered before. Either way the value board
+            // comes next.
+            if (const int tile = board->choose(place)) {
+                value6.setTile(tile);
+                paintTiles();
+                m_screen.repaint();
+            }
             paintValues();
             m_screen.showView(rounds::View::ValueBoard6);
         }
@@ -423,6 +433,27 @@ void BoardDesk::pressValue(int k)
     } else {
         openValue();
     }
+}
+
+void BoardDesk::chooseLevel(int k)
+{
+    if (m_screen.round() != 6 || m_waiting || !m_screen.Panel_zhyb_xzfz->isVisibleTo(&m_screen))
+        return;
+    value6.chooseLevel(k);
+    paintValues();
+}
+
+void BoardDesk::registerKeys()
+{
+    // 1, 2, 3 on the round-6 value board choose the point level; the same
+    // keys then mark options (added before this desk).
+    const QList<int> digits = {Qt::Key_1, Qt::Key_2, Qt::Key_3};
+    const QList<int> shifted = {Qt::Key_Exclam, Qt::Key_At, Qt::Key_NumberSign};
+    m_screen.keys.insertBefore(QStringLiteral("option_marks"), QStringLiteral("point_level"), digits + shifted,
+                               RoundKeyMap::Mods::Any, [digits, shifted, this](const KeyStroke &k) {
+                                   chooseLevel(digits.contains(k.key) ? int(digits.indexOf(k.key)) + 1
+                                                                      : int(shifted.indexOf(k.key)) + 1);
+                               });
 }
 
 bool BoardDesk::finishWait()

@@ -40,6 +40,8 @@ public:
     void pressTile(int place, Qt::KeyboardModifiers mods = Qt::NoModifier);
     // A press on round-6 value tile k (1..4).
     void pressValue(int k);
+    // Keys 1..3 while the round-6 value board is shown: the point level.
+    void chooseLevel(int k);
     void startDraw();       // "开始"
     void stopDraw();        // "停止"
     void pressDrawNumber(); // click on the big number
@@ -72,6 +74,7 @@ private:
     void chooseFont(int place);
     void openValue();
     void stopAll();
+    void registerKeys();
     int issue() const;
     std::function<int(int)> unusedCounter(bool underValue, const QString &value) const;
 

@@ -164,7 +164,11 @@ bool ControlScreen::onShow()
     }
     showBackground(m_ctx.folder.picture(QStringLiteral("主界面.jpg")));
     Panel_help->hide();
-    player();
+    if (MediaPlayer *p = player(); p && !m_playerWatched) {
+        // An error while the music plays reaches the operator.
+        connect(p, &MediaPlayer::errorOccurred, this, [this](const QString &m) { reportError(m); }, Qt::QueuedConnection);
+        m_playerWatched = true;
+    }
 
     // 2. Hot keys and the control bar's mode.
     for (int i = 1; i <= 10; ++i)

@@ -81,4 +81,5 @@ private:
     void enterRounds(QList<int> rounds);
 
     AppContext &m_ctx;
+    bool m_playerWatched = false;
 };

@@ -42,6 +42,7 @@ QuestionDesk::QuestionDesk(RoundScreen &s) : QObject(&s), m_screen(s)
     AppContext &ctx = s.ctx();
     m_presenter = std::make_unique<QuestionPresenter>(ctx, m_panels, this);
     m_answers = std::make_unique<AnswerPresenter>(*m_presenter, s.soundPlayer, this);
+    connect(m_answers.get(), &AnswerPresenter::soundFailed, &s, &RoundScreen::reportPlayback);
     QuestionPresenter &q = *m_presenter;
     q.stopCountdown = [this] {
         if (m_screen.stopAnswerCountdown)
@@ -51,7 +52,12 @@ QuestionDesk::QuestionDesk(RoundScreen &s) : QObject(&s), m_screen(s)
         for (QWidget *b : m_screen.boards())
             b->hide();
     };
-    q.showBoard = [this] { m_screen.showView(rounds::firstView(m_screen.round(), m_screen.settings.riskMode == 1)); };
+    // Nothing left on a tile: back to the board the choice starts from again;
+    // in round 6 that is the point-value board in both orders.
+    q.showBoard = [this] {
+        const int r = m_screen.round();
+        m_screen.showView(r == 6 ? rounds::View::ValueBoard6 : rounds::firstView(r, false));
+    };
     connect(&q, &QuestionPresenter::questionKindChanged, this, [this](const QString &k) { m_screen.question_kind = k; });
 
     s.addShowHook(RoundScreen::ShowStep::LoadSettings, [this] {

@@ -1,7 +1,8 @@
 #pragma once
-// The round screen: every round of a contest is played on it. This part builds
-// the screen (all panels at their designed places, the score bar, the help and
-// control bars), runs the show step in its fixed order, the close step, the
+// The round screen: every round of a contest is played on it. It builds the
+// screen (all panels at their designed places, the score bar, the help and
+// control bars: round_screen_layout.cpp), runs the show step in its fixed
+// order, the close step, the
 // station selector, "隐藏题目", the rules buttons and the key map frame.
 // Question presentation, boards, buzz-in, timing and scores extend it through
 // the public panels, the key map (keys) and the show/close hooks.
@@ -12,6 +13,7 @@
 #include "host/show/round_views.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -86,8 +88,9 @@ public:
     // Runs during the close step, after the players are closed (errors ignored).
     void addCloseHook(Hook hook);
     // Esc: steps run in order before the screen's own "go back" step; the first
-    // that returns true ends the Esc handling.
-    void addEscapeStep(std::function<bool()> step);
+    // that returns true ends the Esc handling. A step added with first = true
+    // runs before those added so far.
+    void addEscapeStep(std::function<bool()> step, bool first = false);
 
     bool onShow() override;
     void onClose() override;
@@ -205,6 +208,10 @@ public:
     void selectStation(int station);  // F1..F12
     void toggleSound(const QString &fileName); // A/S/D/F/Z rule on the sound player
     void playSound(const QString &fileName);
+    // A file that cannot be played (missing, or the player's error while
+    // playing): each distinct message is reported once per round shown, so a
+    // missing file does not stop the show again at every key.
+    void reportPlayback(const QString &message);
     void toggleMusic(const QString &fileName); // control-bar music player
     void sendTeamNames();
 
@@ -222,6 +229,11 @@ public:
 
     static QString helpText();
 
+signals:
+    // Esc is about to go back within the round (or close it): what waits to
+    // open a question is dropped.
+    void goingBack();
+
 protected:
     bool handleKey(QKeyEvent *e) override;
     void paintBackground(QPainter &) override {} // the home panel covers the stage
@@ -233,6 +245,7 @@ private:
     void buildShells();
     void buildScoreBar();
     void buildControlBar();
+    void wireControlBar();
     void registerKeys();
     void runHooks(ShowStep step);
 
@@ -262,4 +275,5 @@ private:
     QList<std::function<bool()>> m_escapeSteps;
     bool m_showOk = false;
     bool m_settingStation = false;
+    QSet<QString> m_playbackReported;
 };

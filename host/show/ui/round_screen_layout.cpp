@@ -1,0 +1,428 @@
+#include "host/show/ui/round_screen.h"
+
+// The round screen's construction: every panel, board, bar and control at its
+// designed place (stage coordinates, 1024 x 768) with its look. The rules live
+// in round_screen.cpp and the desks.
+#include "host/kit/fonts.h"
+#include "host/kit/picture_box.h"
+#include "host/kit/shadow_label.h"
+#include "host/show/round_views.h"
+#include "host/show/score_bar_layout.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
+
+// ---------------------------------------------------------------- ShapeDot
+
+ShapeDot::ShapeDot(QWidget *parent) : QWidget(parent) { setFixedSize(8, 8); }
+
+void ShapeDot::setColor(const QColor &c)
+{
+    m_color = c;
+    update();
+}
+
+void ShapeDot::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(m_color);
+    p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void ShapeDot::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        emit clicked();
+}
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+const QColor kLime(0, 255, 0);
+
+ShadowLabel *makeLabel(QWidget *parent, const QString &name, const QRect &g, const QFont &f, const QColor &c,
+                       Qt::Alignment a = Qt::AlignLeft | Qt::AlignTop, bool wrap = false)
+{
+    auto *l = new ShadowLabel(parent);
+    l->setObjectName(name);
+    l->setGeometry(g);
+    l->setFont(f);
+    l->setColor(c);
+    l->setShadowColor(QColor(40, 40, 40));
+    l->setShadowDepth(2);
+    l->setTransparent(true);
+    l->setAlignment(a);
+    l->setWordWrap(wrap);
+    return l;
+}
+
+ShadowLabel *makeTitle(QWidget *parent, const QString &name)
+{
+    auto *l = makeLabel(parent, name, QRect(40, 24, 600, 50), pixelFont(QStringLiteral("黑体"), 36, true), Qt::white);
+    l->setAutoSize(true);
+    l->hide();
+    return l;
+}
+
+ShadowLabel *makeCountdown(QWidget *parent, const QString &name, const QPoint &at)
+{
+    return makeLabel(parent, name, QRect(at, QSize(130, 80)), pixelFont(QStringLiteral("Times New Roman"), 67, true),
+                     Qt::red, Qt::AlignCenter);
+}
+
+QToolButton *makeButton(QWidget *parent, const QString &name, const QString &caption, const QRect &g)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setGeometry(g);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+BoardTile makeTile(QWidget *parent, const QString &labelName, const QString &frameName, const QRect &frame,
+                   const QRect &label, int px)
+{
+    BoardTile t;
+    t.frame = new PictureBox(parent);
+    t.frame->setObjectName(frameName);
+    t.frame->setGeometry(frame);
+    t.frame->setFallback(QColor(30, 70, 150), QColor(255, 214, 102));
+    t.label = makeLabel(parent, labelName, label, pixelFont(QStringLiteral("Times New Roman"), px, true), kLime,
+                        Qt::AlignCenter);
+    return t;
+}
+
+} // namespace
+void RoundScreen::build()
+{
+    auto *home = new ShowPanel(QStringLiteral("Panel_home"), QRect(0, 0, 1024, 768), this, QColor(20, 50, 110),
+                               QColor(5, 15, 40));
+    image_sy = new PictureBox(home);
+    image_sy->setObjectName(QStringLiteral("image_sy"));
+    image_sy->setGeometry(0, 0, 1024, 768);
+    delete home->background;
+    home->background = image_sy;
+
+    buildQuestionPanels();
+    buildBoards();
+    buildShells();
+    buildScoreBar();
+
+    panel_help = new QWidget(this);
+    panel_help->setObjectName(QStringLiteral("panel_help"));
+    panel_help->setAttribute(Qt::WA_StyledBackground, true);
+    panel_help->setStyleSheet(QStringLiteral("QWidget#panel_help{background:#fff8d0;}"));
+    panel_help->setGeometry(0, 705, 1024, 32);
+    lab_help = new QLabel(helpText(), panel_help);
+    lab_help->setObjectName(QStringLiteral("lab_help"));
+    lab_help->setTextFormat(Qt::PlainText);
+    lab_help->setWordWrap(true);
+    lab_help->setStyleSheet(QStringLiteral("color:#202020;font-size:11px;"));
+    lab_help->setGeometry(4, 0, 1016, 32);
+    panel_help->hide();
+
+    buildControlBar();
+
+    Edit1 = focusHolder();
+}
+
+void RoundScreen::buildQuestionPanels()
+{
+    // Choice.
+    Panel_xzt = new ShowPanel(QStringLiteral("Panel_xzt"), QRect(0, 0, 1024, 768), this, QColor(16, 64, 128), QColor(6, 22, 60));
+    lab_xzt = makeTitle(Panel_xzt, QStringLiteral("lab_xzt"));
+    lab_xzttm = makeLabel(Panel_xzt, QStringLiteral("lab_xzttm"), QRect(46, 133, 931, 204),
+                          pixelFont(QStringLiteral("黑体"), 32, true), Qt::white, Qt::AlignLeft | Qt::AlignTop, true);
+    const int colX[2] = {35, 530};
+    const int rowY[3] = {362, 473, 583};
+    const QString letters = QStringLiteral("abcdef");
+    for (int i = 0; i < 6; ++i) {
+        const QPoint at(colX[i % 2], rowY[i / 2]);
+        auto *img = new PictureBox(Panel_xzt);
+        img->setObjectName(QStringLiteral("Image_") + letters[i]);
+        img->setGeometry(QRect(at, QSize(470, 110)));
+        img->setFallback(QColor(40, 90, 170), QColor(200, 220, 255), 40);
+        img->setBadge(letters.mid(i, 1).toUpper());
+        Image_opt[i] = img;
+        lab_opt[i] = makeLabel(Panel_xzt, QStringLiteral("lab_") + letters[i], QRect(at + QPoint(87, 10), QSize(369, 91)),
+                               pixelFont(QStringLiteral("黑体"), 26, true), Qt::white, Qt::AlignLeft | Qt::AlignVCenter, true);
+    }
+    lab_time = makeCountdown(Panel_xzt, QStringLiteral("lab_time"), {878, 23});
+
+    // Question and answer.
+    panel_wendati = new ShowPanel(QStringLiteral("panel_wendati"), QRect(0, 0, 1024, 768), this, QColor(20, 80, 90),
+                                  QColor(4, 26, 34));
+    lab_wdt = makeTitle(panel_wendati, QStringLiteral("lab_wdt"));
+    ed_wendati = makeLabel(panel_wendati, QStringLiteral("ed_wendati"), QRect(156, 181, 782, 464),
+                           pixelFont(QStringLiteral("黑体"), 32, true), Qt::white, Qt::AlignLeft | Qt::AlignTop, true);
+    ed_wendatida = makeLabel(panel_wendati, QStringLiteral("ed_wendatida"), QRect(156, 181, 782, 464),
+                             pixelFont(QStringLiteral("黑体"), 32, true), Qt::yellow, Qt::AlignLeft | Qt::AlignTop, true);
+    ed_wendatida->hide();
+    lab_wdttime = makeCountdown(panel_wendati, QStringLiteral("lab_wdttime"), {857, 42});
+
+    // Matching.
+    Panel_lianxianti = new ShowPanel(QStringLiteral("Panel_lianxianti"), QRect(0, 0, 1024, 768), this, QColor(60, 40, 110),
+                                     QColor(20, 10, 44));
+    lab_lxt = makeTitle(Panel_lianxianti, QStringLiteral("lab_lxt"));
+    lab_lianxianti_tm = makeLabel(Panel_lianxianti, QStringLiteral("lab_lianxianti_tm"), QRect(76, 120, 871, 87),
+                                  pixelFont(QStringLiteral("黑体"), 28, true), Qt::white, Qt::AlignLeft | Qt::AlignTop, true);
+    const int rows[5] = {251, 333, 413, 496, 577};
+    for (int i = 0; i < 5; ++i) {
+        lab_lianxianti_daz[i] = makeLabel(Panel_lianxianti, QStringLiteral("lab_lianxianti_daz%1").arg(i + 1),
+                                          QRect(0, rows[i], 339, 56), pixelFont(QStringLiteral("黑体"), 24, true), Qt::white,
+                                          Qt::AlignRight | Qt::AlignVCenter, true);
+        lab_lianxianti_day[i] = makeLabel(Panel_lianxianti, QStringLiteral("lab_lianxianti_day%1").arg(i + 1),
+                                          QRect(677, rows[i], 339, 56), pixelFont(QStringLiteral("黑体"), 24, true), Qt::white,
+                                          Qt::AlignLeft | Qt::AlignVCenter, true);
+    }
+    auto yellowBox = [](QWidget *parent, const QString &name) {
+        auto *box = new QWidget(parent);
+        box->setObjectName(name);
+        box->setAttribute(Qt::WA_StyledBackground, true);
+        box->setStyleSheet(QStringLiteral("background:yellow;border-radius:8px;"));
+        box->setGeometry(872, 10, 130, 80);
+        return box;
+    };
+    lab_lxttime = makeCountdown(yellowBox(Panel_lianxianti, QStringLiteral("Shape_lxttime")), QStringLiteral("lab_lxttime"), {0, 0});
+
+    // Picture.
+    Panel_tupianti = new ShowPanel(QStringLiteral("Panel_tupianti"), QRect(0, 0, 1024, 768), this, QColor(30, 30, 30),
+                                   QColor(0, 0, 0));
+    image_tupianti = new PictureBox(Panel_tupianti);
+    image_tupianti->setObjectName(QStringLiteral("image_tupianti"));
+    image_tupianti->setGeometry(0, 0, 1024, 768);
+    lab_tpttime = makeCountdown(yellowBox(Panel_tupianti, QStringLiteral("Shape_tpttime")), QStringLiteral("lab_tpttime"), {0, 0});
+
+    // Audio and video.
+    Panel_duomeiti = new ShowPanel(QStringLiteral("Panel_duomeiti"), QRect(0, 0, 1024, 768), this, QColor(40, 40, 60),
+                                   QColor(10, 10, 20));
+    but_play = makeButton(Panel_duomeiti, QStringLiteral("but_play"), QStringLiteral("开始播放"), QRect(690, 623, 70, 28));
+    but_pause = makeButton(Panel_duomeiti, QStringLiteral("but_pause"), QStringLiteral("暂停"), QRect(764, 623, 68, 28));
+    but_stop = makeButton(Panel_duomeiti, QStringLiteral("but_stop"), QStringLiteral("停止"), QRect(836, 623, 68, 28));
+    lab_mediatime = makeCountdown(Panel_duomeiti, QStringLiteral("lab_mediatime"), {866, 12});
+
+    // Animation.
+    Panel_flash = new ShowPanel(QStringLiteral("Panel_flash"), QRect(0, 0, 1024, 768), this, QColor(0, 0, 0), QColor(0, 0, 0));
+}
+
+void RoundScreen::buildBoards()
+{
+    const int cols25[5] = {80, 263, 441, 620, 799};
+    const int rows25[5] = {134, 249, 365, 479, 594};
+    auto grid25 = [&](ShowPanel *panel, const QString &labelPrefix, const QString &framePrefix, QList<BoardTile> &out) {
+        for (int i = 0; i < 25; ++i) {
+            const int x = cols25[i % 5], y = rows25[i / 5];
+            out << makeTile(panel, labelPrefix + QString::number(i + 1), framePrefix + QString::number(i + 1),
+                            QRect(x - 18, y - 12, 168, 106), QRect(x - 4, y, 140, 82), 67);
+        }
+    };
+    Panel_xztm2 = new ShowPanel(QStringLiteral("Panel_xztm2"), QRect(0, 0, 1024, 768), this, QColor(110, 20, 30), QColor(40, 0, 10));
+    lab_2_bt = makeTitle(Panel_xztm2, QStringLiteral("lab_2_bt"));
+    grid25(Panel_xztm2, QStringLiteral("lab_2_tm"), QStringLiteral("Image_2_tm"), tiles2);
+
+    Panel_xztm7 = new ShowPanel(QStringLiteral("Panel_xztm7"), QRect(0, 0, 1024, 768), this, QColor(20, 90, 60), QColor(0, 30, 20));
+    lab_7_bt = makeTitle(Panel_xztm7, QStringLiteral("lab_7_bt"));
+    grid25(Panel_xztm7, QStringLiteral("lab_tm"), QStringLiteral("Image_tm"), tiles7);
+
+    Panel_xztm8 = new ShowPanel(QStringLiteral("Panel_xztm8"), QRect(0, 0, 1024, 768), this, QColor(90, 50, 120), QColor(30, 10, 50));
+    lab_8_bt = makeTitle(Panel_xztm8, QStringLiteral("lab_8_bt"));
+    const int rows8[8] = {99, 181, 262, 342, 423, 505, 585, 665};
+    for (int i = 0; i < 56; ++i) {
+        const int x = 40 + 136 * (i % 7), y = rows8[i / 7];
+        tiles8 << makeTile(Panel_xztm8, QStringLiteral("lab_8_tm%1").arg(i + 1), QStringLiteral("Image_8_tm%1").arg(i + 1),
+                           QRect(x - 4, y - 4, 128, 76), QRect(x, y, 120, 68), 53);
+    }
+
+    // Round 6: value board and question board.
+    Panel_zhyb_xzfz = new ShowPanel(QStringLiteral("Panel_zhyb_xzfz"), QRect(0, 0, 1024, 768), this, QColor(120, 70, 10),
+                                    QColor(50, 20, 0));
+    lab_6_xf = makeTitle(Panel_zhyb_xzfz, QStringLiteral("lab_6_xf"));
+    const QStringList valueFrames = {QStringLiteral("image_fz1"), QStringLiteral("Image_fz2"), QStringLiteral("Image_fz3"),
+                                     QStringLiteral("Image_fz4")};
+    const auto places = rounds::valueTiles(4);
+    for (int k = 0; k < 4; ++k) {
+        BoardTile t = makeTile(Panel_zhyb_xzfz, QStringLiteral("lab_zhyb_%1").arg(k + 1), valueFrames[k],
+                               QRect(places[k].picture, QSize(376, 191)), QRect(places[k].label, QSize(310, 150)), 133);
+        t.frame->setFallback(QColor(240, 200, 80), QColor(255, 255, 255), 30);
+        t.label->setColor(Qt::blue);
+        t.label->setShadowColor(Qt::white);
+        t.label->setText(QString::number(10 * (k + 1)));
+        valueTiles << t;
+    }
+    Panel_zhyb_xztm = new ShowPanel(QStringLiteral("Panel_zhyb_xztm"), QRect(0, 0, 1024, 768), this, QColor(120, 40, 10),
+                                    QColor(40, 10, 0));
+    lab_6_xt = makeTitle(Panel_zhyb_xztm, QStringLiteral("lab_6_xt"));
+    const int cols6[5] = {64, 249, 437, 620, 805};
+    const int rows6[5] = {134, 256, 377, 497, 619};
+    for (int i = 0; i < 25; ++i) {
+        const int x = cols6[i % 5], y = rows6[i / 5];
+        tiles6 << makeTile(Panel_zhyb_xztm, QStringLiteral("lab_xztm_%1").arg(i + 1), QStringLiteral("Image_tk%1").arg(i + 1),
+                           QRect(x - 14, y - 10, 170, 112), QRect(x, y, 142, 92), 80);
+        tiles6.last().label->setText(QString::number(i + 1));
+    }
+    Shape1 = new QWidget(Panel_zhyb_xztm);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setAttribute(Qt::WA_StyledBackground, true);
+    Shape1->setStyleSheet(QStringLiteral("background:rgba(255,255,255,200);border:2px solid #ffd666;border-radius:10px;"));
+    Shape1->setGeometry(392, 40, 240, 76);
+    lab_zhyb_tmfzlx = makeLabel(Shape1, QStringLiteral("lab_zhyb_tmfzlx"), QRect(0, 0, 240, 76),
+                                pixelFont(QStringLiteral("黑体"), 48, true), Qt::red, Qt::AlignCenter);
+    Shape1->hide();
+
+    // Round 3: the draw.
+    panel_chouti = new ShowPanel(QStringLiteral("panel_chouti"), QRect(0, 0, 1024, 768), this, QColor(140, 20, 40), QColor(50, 0, 10));
+    lab_ctnum = makeLabel(panel_chouti, QStringLiteral("lab_ctnum"), QRect(212, 190, 600, 300),
+                          pixelFont(QStringLiteral("黑体"), 200, true), Qt::red, Qt::AlignCenter);
+    lab_ctnum->setShadowColor(Qt::white);
+    lab_ctnum->setText(QStringLiteral("0"));
+    listbox_ct = new QListWidget(panel_chouti);
+    listbox_ct->setObjectName(QStringLiteral("listbox_ct"));
+    listbox_ct->setGeometry(10, 10, 80, 200);
+    listbox_ct->hide();
+    Label9 = new QLabel(QStringLiteral("0"), panel_chouti);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    Label9->setGeometry(20, 640, 120, 30);
+    Label9->setStyleSheet(QStringLiteral("color:white;font-size:20px;"));
+    but_ctks = makeButton(panel_chouti, QStringLiteral("but_ctks"), QStringLiteral("开始"), QRect(404, 560, 100, 40));
+    but_cttz = makeButton(panel_chouti, QStringLiteral("but_cttz"), QStringLiteral("停止"), QRect(520, 560, 100, 40));
+    for (auto *b : {but_ctks, but_cttz})
+        b->setStyleSheet(QStringLiteral("QToolButton{color:white;background:#c03040;border:2px solid #ffd666;border-radius:8px;"
+                                        "font-size:20px;}"));
+}
+
+void RoundScreen::buildShells()
+{
+    panel_qiangda = new ShowPanel(QStringLiteral("panel_qiangda"), QRect(0, 0, 1024, 768), this, QColor(160, 20, 20), QColor(60, 0, 0));
+    panel_qddjs = new QWidget(this);
+    panel_qddjs->setObjectName(QStringLiteral("panel_qddjs"));
+    panel_qddjs->setGeometry(120, 80, 785, 569);
+    Panel_jishi = new ShowPanel(QStringLiteral("Panel_jishi"), QRect(0, 0, 1024, 768), this, QColor(20, 40, 80), QColor(0, 10, 30));
+    Panel_dgjishi = new ShowPanel(QStringLiteral("Panel_dgjishi"), QRect(0, 0, 1024, 768), this, QColor(230, 230, 230),
+                                  QColor(180, 180, 180));
+    Panel_jifen = new ShowPanel(QStringLiteral("Panel_jifen"), QRect(0, 0, 1024, 768), this, QColor(20, 60, 130), QColor(0, 20, 50));
+}
+
+void RoundScreen::buildScoreBar()
+{
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAttribute(Qt::WA_StyledBackground, true);
+    Panel1->setStyleSheet(QStringLiteral("QWidget#Panel1{background:rgba(0,0,30,190);border-top:1px solid #ffd666;}"));
+    Panel1->setGeometry(0, 720, 1024, 45);
+    for (int i = 0; i < 12; ++i) {
+        auto *p = new QWidget(Panel1);
+        p->setObjectName(QStringLiteral("Panel_dw%1").arg(i + 1));
+        p->setAttribute(Qt::WA_StyledBackground, true);
+        p->setStyleSheet(QStringLiteral("QWidget#Panel_dw%1{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #3a6fc4,"
+                                        "stop:1 #12306a);border:1px solid #9fc0ff;border-radius:6px;}")
+                             .arg(i + 1));
+        p->setGeometry(0, 3, ScoreBarLayout::kPanelWidth, 36);
+        auto *num = new QLabel(QString::number(i + 1), p);
+        num->setObjectName(QStringLiteral("lab_dwh%1").arg(i + 1));
+        num->setAlignment(Qt::AlignCenter);
+        num->setGeometry(1, 1, 22, 34);
+        num->setStyleSheet(QStringLiteral("color:#ffd666;font-size:13px;font-weight:bold;background:transparent;border:none;"));
+        auto *lab = makeLabel(p, QStringLiteral("lab_fz%1").arg(i + 1), QRect(23, 2, 80, 32),
+                              pixelFont(QStringLiteral("Times New Roman"), 24, true), Qt::white, Qt::AlignCenter);
+        lab->setBackground(QColor(255, 230, 80));
+        lab->setText(QStringLiteral("1000"));
+        Panel_dw[i] = p;
+        lab_fz[i] = lab;
+    }
+    lab_qdms_bz = new QLabel(QStringLiteral("1"), Panel1);
+    lab_qdms_bz->setObjectName(QStringLiteral("lab_qdms_bz"));
+    lab_qdms_bz->setGeometry(2, 2, 12, 16);
+    lab_qdms_bz->setStyleSheet(QStringLiteral("color:#c0c0c0;font-size:11px;background:transparent;"));
+    Shape_qdxs = new ShapeDot(Panel1);
+    Shape_qdxs->setObjectName(QStringLiteral("Shape_qdxs"));
+    Shape_qdxs->move(4, 20);
+}
+
+void RoundScreen::buildControlBar()
+{
+    Panel_kongzhitai = addBar(QStringLiteral("Panel_kongzhitai"), QRect(0, 702, 1024, 66),
+                              controlBarStyle(QStringLiteral("Panel_kongzhitai"), 12, 12, 1)
+                                  + QStringLiteral("QComboBox,QSpinBox{font-size:12px;}"));
+
+    int x = 4, y = 3;
+    auto label = [&](const QString &t, int w) {
+        auto *l = new QLabel(t, Panel_kongzhitai);
+        l->setGeometry(x, y, w, 28);
+        l->setAlignment(Qt::AlignCenter);
+        x += w;
+        return l;
+    };
+    auto button = [&](const char *name, const QString &caption, int w) {
+        auto *b = makeButton(Panel_kongzhitai, QLatin1String(name), caption, QRect(x, y, w, 28));
+        x += w + 3;
+        return b;
+    };
+    label(QStringLiteral("台号:"), 34);
+    ed_th = new QSpinBox(Panel_kongzhitai);
+    ed_th->setObjectName(QStringLiteral("ed_th"));
+    ed_th->setRange(-1, 99);
+    ed_th->setGeometry(x, y, 44, 28);
+    ed_th->setFocusPolicy(Qt::ClickFocus);
+    x += 47;
+    but_chuti = button("but_chuti", QStringLiteral("出题"), 44);
+    but_time = button("but_time", QStringLiteral("计时开始"), 62);
+    SpeedButton7 = button("SpeedButton7", QStringLiteral("显示答案"), 62);
+    SpeedButton5 = button("SpeedButton5", QStringLiteral("隐藏题目"), 62);
+    but_jiafen = button("but_jiafen", QStringLiteral("加分"), 40);
+    but_jianfen = button("but_jianfen", QStringLiteral("减分"), 40);
+    but_defen = button("but_defen", QStringLiteral("显示得分"), 62);
+    but_paihangbang = button("but_paihangbang", QStringLiteral("排行榜"), 52);
+    SpeedButton3 = button("SpeedButton3", QStringLiteral("规则1"), 44);
+    SpeedButton6 = button("SpeedButton6", QStringLiteral("规则2"), 44);
+    SpeedButton8 = button("SpeedButton8", QStringLiteral("规则3"), 44);
+    but_mjs = button("but_mjs", QStringLiteral("进入倒计时"), 72);
+    label(QStringLiteral("抢答模式:"), 58);
+    combo_qdms = new QComboBox(Panel_kongzhitai);
+    combo_qdms->setObjectName(QStringLiteral("combo_qdms"));
+    combo_qdms->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    combo_qdms->setGeometry(x, y, 40, 28);
+    combo_qdms->setFocusPolicy(Qt::NoFocus);
+    x += 43;
+    label(QStringLiteral("记分模式:"), 58);
+    combo_jfms = new QComboBox(Panel_kongzhitai);
+    combo_jfms->setObjectName(QStringLiteral("combo_jfms"));
+    combo_jfms->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    combo_jfms->setGeometry(x, y, 40, 28);
+    combo_jfms->setFocusPolicy(Qt::NoFocus);
+
+    // Second row.
+    x = 4;
+    y = 35;
+    label(QStringLiteral("小"), 16);
+    Track1 = new QSlider(Qt::Horizontal, Panel_kongzhitai);
+    Track1->setObjectName(QStringLiteral("Track1"));
+    Track1->setRange(0, 255);
+    Track1->setValue(130);
+    Track1->setFocusPolicy(Qt::NoFocus);
+    Track1->setGeometry(x, y, 96, 28);
+    x += 96;
+    label(QStringLiteral("音量 大"), 46);
+    const char *rightNames[4] = {"SpeedButton9", "SpeedButton10", "SpeedButton11", "SpeedButton12"};
+    const char *wrongNames[4] = {"SpeedButton17", "SpeedButton14", "SpeedButton18", "SpeedButton19"};
+    for (int i = 0; i < 4; ++i)
+        rightButtons[i] = button(rightNames[i], QStringLiteral("正确%1").arg(i + 1), 44);
+    for (int i = 0; i < 4; ++i)
+        wrongButtons[i] = button(wrongNames[i], QStringLiteral("错误%1").arg(i + 1), 44);
+    SpeedButton4 = button("SpeedButton4", QStringLiteral("刷新记分屏分数"), 94);
+    SpeedButton20 = button("SpeedButton20", QStringLiteral("刷新队伍名称"), 82);
+    SpeedButton13 = button("SpeedButton13", QStringLiteral("背景音乐1"), 62);
+    SpeedButton15 = button("SpeedButton15", QStringLiteral("背景音乐2"), 62);
+    SpeedButton16 = button("SpeedButton16", QStringLiteral("音乐停止"), 58);
+    but_zcr = button("but_zcr", QStringLiteral("主持人键"), 58);
+}
