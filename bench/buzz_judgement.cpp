@@ -41,7 +41,10 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "round screen not available\n";
         return 1;
     }
-    ctx.settings.setBuzzMode(QStringLiteral("1"));
+    if (!ctx.settings.setBuzzMode(QStringLiteral("1"))) {
+        QTextStream(stderr) << "buzz mode not stored: " << ctx.settings.lastError() << "\n";
+        return 1;
+    }
     ctx.state.current_round = 1;
     ctx.stack->push(round);
     BuzzDesk *desk = round->buzz;

@@ -173,9 +173,13 @@ int main(int argc, char **argv)
                 nextReport += reportEvery;
             }
         }
-        // Out of the round, and its questions made unused again.
-        if (ctx.stack->top() == round)
-            round->closeScreen();
+        // Out of the round (and whatever a key left open above it), and its
+        // questions made unused again.
+        while (ctx.stack->contains(round)) {
+            if (ctx.stack->top() != round)
+                std::fprintf(stderr, "left open above the round: %s\n", qPrintable(ctx.stack->top()->objectName()));
+            ctx.stack->top()->closeScreen();
+        }
         for (const Question &q : ctx.bank->listGroup(GroupKey{0, name, QString(), QString()}))
             ctx.bank->markUsed(q.rowid, false);
         wait(50);

@@ -55,7 +55,10 @@ int main(int argc, char **argv)
     AppContext &ctx = program.context();
     RecordingSoundClips clips;
     ctx.clips = &clips;
-    ctx.settings.setBuzzMode(QStringLiteral("1"));
+    if (!ctx.settings.setBuzzMode(QStringLiteral("1"))) {
+        QTextStream(stderr) << "buzz mode not stored: " << ctx.settings.lastError() << "\n";
+        return 1;
+    }
     ctx.settings.setSerialDeviceOverride(link);
     auto *round = qobject_cast<RoundScreen *>(program.screen(ScreenId::Round));
     ctx.state.current_round = 1;
