@@ -105,6 +105,13 @@ void KeyScript::start() { schedule(0); }
 
 void KeyScript::schedule(int ms) { m_timer->start(ms); }
 
+void KeyScript::stop()
+{
+    m_next = int(m_items.size());
+    m_timer->stop();
+    emit finished();
+}
+
 void KeyScript::step()
 {
     if (isFinished()) {
@@ -113,19 +120,6 @@ void KeyScript::step()
     }
     const KeyScriptItem &item = m_items[m_next];
     switch (item.kind) {
-    case KeyScriptItem::Key:
-        m_target->sendKey(item.key);
-        break;
-    case KeyScriptItem::Click:
-        if (!m_target->click(item.name)) {
-            std::fprintf(stderr, "key script: no visible widget \"%s\" to click; script stopped\n",
-                         qPrintable(item.name));
-            std::fflush(stderr);
-            m_next = int(m_items.size());
-            emit finished();
-            return;
-        }
-        break;
     case KeyScriptItem::Wait:
         ++m_next;
         schedule(item.ms);
@@ -135,23 +129,46 @@ void KeyScript::step()
             schedule(kUntilPollMs);
             return;
         }
+        ++m_next;
+        if (isFinished())
+            emit finished();
+        else
+            schedule(0);
+        return;
+    default:
+        break;
+    }
+    // An action may open a modal message box, whose event loop runs until it is
+    // answered: the next item is scheduled first, so it runs inside that loop
+    // and can answer it (a key goes to the box, a click finds its buttons).
+    const KeyScriptItem current = item;
+    ++m_next;
+    const bool last = isFinished();
+    if (!last)
+        schedule(0);
+    switch (current.kind) {
+    case KeyScriptItem::Key:
+        m_target->sendKey(current.key);
+        break;
+    case KeyScriptItem::Click:
+        if (!m_target->click(current.name)) {
+            std::fprintf(stderr, "key script: no visible widget \"%s\" to click; script stopped\n",
+                         qPrintable(current.name));
+            std::fflush(stderr);
+            stop();
+            return;
+        }
         break;
     default:
-        if (const QString why = m_target->perform(item); !why.isEmpty()) {
-            std::fprintf(stderr, "key script: cannot do \"%s\" (%s); script stopped\n", qPrintable(item.source),
+        if (const QString why = m_target->perform(current); !why.isEmpty()) {
+            std::fprintf(stderr, "key script: cannot do \"%s\" (%s); script stopped\n", qPrintable(current.source),
                          qPrintable(why));
             std::fflush(stderr);
-            m_next = int(m_items.size());
-            emit finished();
+            stop();
             return;
         }
         break;
     }
-    ++m_next;
-    if (isFinished()) {
+    if (last)
         emit finished();
-        return;
-    }
-    // The next item runs after the events this one caused have been handled.
-    schedule(0);
 }

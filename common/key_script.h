@@ -18,6 +18,8 @@
 //       button or checkable button or action NAME (a click when it changes);
 //   "shot:FILE": saves a picture of the current screen's window as FILE
 //       (PNG; for rehearsal records and for looking at a run afterwards).
+// While an item's action waits in a modal message box, the next items run and
+// act on the box (e.g. "Return" answers it, "click:NAME" finds its buttons).
 // Items are separated by commas (so neither the comma key nor a comma in a
 // TEXT can be given); blanks around items are ignored. An item that cannot be
 // done (no such widget, no such item) stops the script with a line naming it
@@ -78,6 +80,7 @@ signals:
 private:
     void step();
     void schedule(int ms);
+    void stop(); // a failed item: nothing after it runs
 
     QList<KeyScriptItem> m_items;
     KeyScriptTarget *m_target;

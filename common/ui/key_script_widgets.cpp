@@ -44,9 +44,17 @@ void commitText(QWidget *w, const QString &text)
 }
 } // namespace
 
+QWidget *WidgetKeyScriptTarget::scope() const
+{
+    // A modal message box takes the keys and clicks while it is open.
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return m_root();
+}
+
 QWidget *WidgetKeyScriptTarget::visibleChild(const QString &name) const
 {
-    QWidget *root = m_root();
+    QWidget *root = scope();
     if (!root)
         return nullptr;
     if (root->objectName() == name && root->isVisible())
@@ -59,7 +67,7 @@ QWidget *WidgetKeyScriptTarget::visibleChild(const QString &name) const
 
 void WidgetKeyScriptTarget::sendKey(QKeyCombination key)
 {
-    QWidget *root = m_root();
+    QWidget *root = scope();
     if (!root)
         return;
     QWidget *target = QApplication::focusWidget();

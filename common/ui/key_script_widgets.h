@@ -18,6 +18,7 @@ public:
     QString perform(const KeyScriptItem &item) override;
 
 private:
+    QWidget *scope() const; // the open modal box, else the current screen
     QWidget *visibleChild(const QString &name) const;
     QString select(const KeyScriptItem &item);
     QString type(const KeyScriptItem &item);

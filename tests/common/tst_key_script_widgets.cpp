@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -38,6 +40,8 @@ struct Form {
     QMenu *menu = new QMenu(&root);
     QAction *action = menu->addAction(QStringLiteral("清除连线"));
     DoubleClickPad *pad = new DoubleClickPad(&root);
+    QPushButton *ask = new QPushButton(QStringLiteral("保存"), &root);
+    int answer = -1; // what the message box opened by "ask" returned
 
     Form()
     {
@@ -59,6 +63,14 @@ struct Form {
         action->setObjectName("act");
         pad->setObjectName("pad");
         pad->setGeometry(300, 0, 100, 100);
+        ask->setObjectName("ask");
+        ask->setGeometry(300, 120, 80, 24);
+        QObject::connect(ask, &QPushButton::clicked, &root, [this] {
+            QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("保存吗？"),
+                            QMessageBox::Yes | QMessageBox::No, &root);
+            box.setDefaultButton(QMessageBox::No);
+            answer = box.exec();
+        });
         root.resize(500, 400);
         root.show();
     }
@@ -82,6 +94,7 @@ class TestKeyScriptWidgets : public QObject {
 private slots:
     void parsesNamedItems();
     void itemsActLikeAPerson();
+    void itemsAnswerAMessageBoxTheyOpened();
     void itemThatCannotBeDoneStops_data();
     void itemThatCannotBeDoneStops();
 };
@@ -142,6 +155,22 @@ void TestKeyScriptWidgets::itemsActLikeAPerson()
     const QImage shot(file);
     QVERIFY(!shot.isNull());
     QCOMPARE(shot.size(), f.root.window()->grab().size());
+}
+
+void TestKeyScriptWidgets::itemsAnswerAMessageBoxTheyOpened()
+{
+    // The click waits in the box's own loop; the items after it reach the box
+    // (Tab moves to the other button, Return presses it), and the script goes
+    // on on the form once the box is gone.
+    Form f;
+    QVERIFY(run(f, "click:ask,Tab,Return,check:flag"));
+    QCOMPARE(f.answer, int(QMessageBox::Yes));
+    QVERIFY(f.flag->isChecked());
+    QVERIFY(!QApplication::activeModalWidget());
+    // A default answer with Return alone.
+    f.answer = -1;
+    QVERIFY(run(f, "click:ask,Return"));
+    QCOMPARE(f.answer, int(QMessageBox::No));
 }
 
 void TestKeyScriptWidgets::itemThatCannotBeDoneStops_data()
