@@ -44,6 +44,7 @@ const char *const kSetUsed = kMarkUsed;
 const char *const kDeleteRow = "delete from tiku where rowid=:ls";
 const char *const kRoundName = "select * from bshjsz where (bshj=:ls)";
 const char *const kSetRoundName = "update bshjsz set hjmc=:ls1 where bshj=:ls";
+const char *const kRenameRoundQuestions = "update tiku set bshj=:to where trim(bshj)=:from";
 const char *const kRulesPage = "select * from  guize where (bshj=:ls) and (gzbz=:ls1) ";
 const char *const kDeleteRulesPage = "delete from guize where (bshj=:ls) and (gzbz=:ls1)";
 const char *const kInsertRulesPage = "insert into guize (bshj,gzbz,gznr,ziti,yanse,daxiao,yinying,bjtppath) "

@@ -66,7 +66,7 @@ extern const char *const kMax, *const kMaxTmfz, *const kMaxTh;
 extern const char *const kMoveUpdate, *const kMoveUpdateTmfz, *const kMoveUpdateTh;
 extern const char *const kDeleteRound, *const kDeleteTmfz;
 extern const char *const kMarkUsed, *const kSetUsed, *const kDeleteRow;
-extern const char *const kRoundName, *const kSetRoundName;
+extern const char *const kRoundName, *const kSetRoundName, *const kRenameRoundQuestions;
 extern const char *const kRulesPage, *const kDeleteRulesPage, *const kInsertRulesPage;
 extern const char *const kPresets, *const kInsertPreset, *const kDeletePreset;
 extern const char *const kInsertQuestion;

@@ -77,6 +77,7 @@ private slots:
     void teamFieldCount_data();
     void teamFieldCount();
     void teamNamesAllTwelveAndRoundNamesToBank();
+    void renamedRoundKeepsItsQuestions();
     void failureLeavesEverythingAsItWas_data();
     void failureLeavesEverythingAsItWas();
     void presetSeconds_data();
@@ -358,6 +359,39 @@ void TestSettingsForm::teamNamesAllTwelveAndRoundNamesToBank()
     QCOMPARE(f.settings.roundName(6), QString("风险"));
     // Scores in fenshu.ini are left alone.
     QCOMPARE(IniFile(f.fx.path("config/fenshu.ini")).keys("得分").size(), 12);
+}
+
+void TestSettingsForm::renamedRoundKeepsItsQuestions()
+{
+    FormFixture f;
+    const QStringList old = f.bankNames();
+    QSqlQuery q(BankInspector::database(f.bank));
+    // Two questions of round 1, one of round 2, in two issues.
+    for (const auto &[qs, slot] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}})
+        QVERIFY(q.exec(QString("insert into tiku (qs, bshj, ctsx, tmlx, tmmc, tmyes) values (%1, '%2', 1, '问答题', 'q', 0)")
+                           .arg(qs)
+                           .arg(old[slot]))); // test-only, fixed values
+    // Round 1 renamed: its questions follow it in every issue; round 2's stay.
+    f.form.setValue("ed_hjmc1", "开场必答");
+    auto r = f.save();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(f.bank.listGroup(GroupKey{0, "开场必答", {}, {}}).size(), 1);
+    QCOMPARE(f.bank.listGroup(GroupKey{1, "开场必答", {}, {}}).size(), 1);
+    QVERIFY(f.bank.listGroup(GroupKey{0, old[0], {}, {}}).isEmpty());
+    // (Round 2 is saved under the settings file's name, and its question with it.)
+    QCOMPARE(f.bank.listGroup(GroupKey{0, f.bankNames()[1], {}, {}}).size(), 1);
+    // Names moving between rounds never mix two rounds' questions: round 2
+    // takes round 1's name while round 1 gets a new one, and every question
+    // keeps the name it had.
+    const QString second = f.bankNames()[1];
+    f.form.load(f.settings, f.scores.teamNames(12));
+    f.form.setValue("ed_hjmc2", "开场必答");
+    f.form.setValue("ed_hjmc1", "热身");
+    r = f.save();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(f.bank.listGroup(GroupKey{0, "开场必答", {}, {}}).size(), 1);
+    QCOMPARE(f.bank.listGroup(GroupKey{0, second, {}, {}}).size(), 1);
+    QVERIFY(f.bank.listGroup(GroupKey{0, "热身", {}, {}}).isEmpty());
 }
 
 void TestSettingsForm::failureLeavesEverythingAsItWas_data()
