@@ -111,10 +111,10 @@ private slots:
         QCOMPARE(tiles[1].label->color(), QColor(Qt::red));
         press(tiles[1].label);
         QVERIFY(panel->isVisibleTo(s()));
-        QVERIFY(s()->question_kind.isEmpty());
+        QVERIFY(s()->session().questionKind().isEmpty());
 
         press(tiles[place - 1].label);
-        QCOMPARE(s()->question_kind, cfg::kQA);
+        QCOMPARE(s()->session().questionKind(), cfg::kQA);
         QVERIFY(used(first));
         QVERIFY(!used(second));
         QVERIFY(!panel->isVisibleTo(s()));
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(desk()->blinkTimer->interval(), 200);
         QList<QColor> seen;
         for (int i = 0; i < TileBoard::kBlinkTicks; ++i) {
-            QVERIFY(s()->question_kind.isEmpty());
+            QVERIFY(s()->session().questionKind().isEmpty());
             press(s()->tiles7[0].label); // ignored while the blink runs
             desk()->blinkTick();
             seen << tile->color();
@@ -188,15 +188,15 @@ private slots:
             QCOMPARE(s()->tiles6[i].label->isVisibleTo(s()), i < 12);
         QCOMPARE(s()->tiles6[6 - 1].label->color(), QColor(Qt::red)); // nothing at 20 / 6
         QCOMPARE(s()->tiles6[7 - 1].label->color(), kLime);
-        QCOMPARE(s()->buzz->pointValue(), QStringLiteral("20"));
-        QCOMPARE(s()->buzz->pointLevel(), 2);
+        QCOMPARE(s()->session().pointValue(), QStringLiteral("20"));
+        QCOMPARE(s()->session().pointLevel(), 2);
 
         press(s()->tiles6[6].label);
-        QVERIFY(s()->question_kind.isEmpty());
+        QVERIFY(s()->session().questionKind().isEmpty());
         QCOMPARE(desk()->valueWait->interval(), 1000);
         press(s()->tiles6[4].label); // no clicks during the wait
         QVERIFY(desk()->finishWait());
-        QCOMPARE(s()->question_kind, cfg::kQA);
+        QCOMPARE(s()->session().questionKind(), cfg::kQA);
         QVERIFY(used(q));
         QCOMPARE(s()->questions->presenter().point_level, 2);
         QCOMPARE(s()->tiles6[4].label->color(), kLime);
@@ -216,17 +216,17 @@ private slots:
         QVERIFY(h->enterRound(6));
         QVERIFY(s()->Panel_zhyb_xztm->isVisibleTo(s()));
         press(s()->valueTiles[3].label); // value board not on screen: ignored
-        QVERIFY(s()->buzz->pointValue().isEmpty());
+        QVERIFY(s()->session().pointValue().isEmpty());
         press(s()->tiles6[4].label);
         QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
         QCOMPARE(s()->tiles6[4].label->color(), QColor(Qt::red));
         // The tile is captioned with the value it gives.
         QCOMPARE(s()->valueTiles[3].label->text(), h->ctx().settings.valueTitle(4));
         press(s()->valueTiles[3].label);
-        QCOMPARE(s()->question_kind, cfg::kQA);
+        QCOMPARE(s()->session().questionKind(), cfg::kQA);
         QVERIFY(used(q));
-        QCOMPARE(s()->buzz->pointValue(), fourth);
-        QCOMPARE(s()->buzz->pointLevel(), 4);
+        QCOMPARE(s()->session().pointValue(), fourth);
+        QCOMPARE(s()->session().pointLevel(), 4);
         esc();
         QVERIFY(s()->Panel_zhyb_xztm->isVisibleTo(s()));
         // A chosen tile stays red but still leads to the value board, with the
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(s()->tiles6[4].label->color(), QColor(Qt::red));
         QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
         press(s()->valueTiles[0].label);
-        QVERIFY(s()->question_kind.isEmpty());
+        QVERIFY(s()->session().questionKind().isEmpty());
         QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
         QVERIFY(!s()->Panel_zhyb_xztm->isVisibleTo(s()));
         esc();
@@ -256,20 +256,20 @@ private slots:
         QCOMPARE(s()->valueTiles[1].label->color(), QColor(Qt::red));
         for (int k : {0, 2, 3})
             QCOMPARE(s()->valueTiles[k].label->color(), QColor(Qt::blue));
-        QCOMPARE(s()->buzz->pointLevel(), 2);
+        QCOMPARE(s()->session().pointLevel(), 2);
         QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s())); // the board stays
 
         press(s()->valueTiles[0].label);
         QVERIFY(s()->Panel_zhyb_xztm->isVisibleTo(s()));
         h->key(s()->Edit1, Qt::Key_3); // not on the value board: no level
-        QCOMPARE(s()->buzz->pointLevel(), 1);
+        QCOMPARE(s()->session().pointLevel(), 1);
         press(s()->tiles6[6].label);
         QVERIFY(desk()->valueWait->isActive());
         esc();
         QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
         QVERIFY(!desk()->valueWait->isActive());
         QVERIFY(!desk()->finishWait());
-        QVERIFY(s()->question_kind.isEmpty());
+        QVERIFY(s()->session().questionKind().isEmpty());
         QVERIFY(!used(q));
         // The dropped tile is open again at the next choice of its value.
         press(s()->valueTiles[0].label);
@@ -296,7 +296,7 @@ private slots:
         s()->but_cttz->click(); // not rolling: nothing happens
         QCOMPARE(s()->Label9->text(), QStringLiteral("2"));
         press(s()->lab_ctnum);
-        QVERIFY(s()->question_kind.isEmpty());
+        QVERIFY(s()->session().questionKind().isEmpty());
 
         s()->but_ctks->click();
         QVERIFY(d->rollTimer->isActive());
@@ -307,7 +307,7 @@ private slots:
         d->rollTick();
         QCOMPARE(s()->lab_ctnum->text(), QStringLiteral("2"));
         press(s()->lab_ctnum); // rolling: no question
-        QVERIFY(s()->question_kind.isEmpty());
+        QVERIFY(s()->session().questionKind().isEmpty());
         s()->but_cttz->click();
         QVERIFY(!d->rollTimer->isActive() && !d->rollSound->isActive());
         QCOMPARE(s()->Label9->text(), QStringLiteral("1"));
@@ -319,7 +319,7 @@ private slots:
         QCOMPARE(d->draw.count(), 1);
 
         press(s()->lab_ctnum);
-        QCOMPARE(s()->question_kind, cfg::kQA);
+        QCOMPARE(s()->session().questionKind(), cfg::kQA);
         QVERIFY(used(two));
 
         esc();
@@ -342,7 +342,7 @@ private slots:
         f.setPointSize(22);
         h->dialogs.fontAnswer = f;
         press(s()->tiles8[2].label, Qt::ShiftModifier);
-        QVERIFY(s()->question_kind.isEmpty());
+        QVERIFY(s()->session().questionKind().isEmpty());
         QCOMPARE(s()->tiles8[2].label->color(), kLime);
         QCOMPARE(h->ctx().settings.tileFontName(8), QStringLiteral("DejaVu Serif"));
         QCOMPARE(h->ctx().settings.tileFontSizeText(8), QStringLiteral("22"));

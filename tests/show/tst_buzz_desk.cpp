@@ -112,7 +112,7 @@ void TestBuzzDesk::fullQuestionInModeOne()
     QCOMPARE(h.clips.played, (QStringList{"qdcg", "3h"}));
     QVERIFY(!h.resultShown());
     QVERIFY(!h.desk->resultView->blinking());
-    QCOMPARE(h.s()->selected_station, 3);
+    QCOMPARE(h.s()->session().selectedStation(), 3);
     QCOMPARE(h.s()->highlightedStation(), 3);
     // + scores the selected station, saves both sections and broadcasts.
     h.broadcaster.sent.clear();
@@ -153,7 +153,7 @@ void TestBuzzDesk::modeTwoCountdownFoulAndSuccess()
     h.finishResult();
     QCOMPARE(h.flash->currentFrame(), 0);
     QVERIFY(!h.flash->isPlaying());
-    QCOMPARE(h.s()->selected_station, 4);
+    QCOMPARE(h.s()->session().selectedStation(), 4);
     QCOMPARE(h.s()->highlightedStation(), 4);
     // Next opening: after "开始" the first press wins.
     h.clips.played.clear();
@@ -165,7 +165,7 @@ void TestBuzzDesk::modeTwoCountdownFoulAndSuccess()
     h.ctx().buzzRouter->buzzIn(6, BuzzSource::Network, 0);
     QCOMPARE(h.clips.played.last(), QStringLiteral("6qdcg"));
     h.finishResult();
-    QCOMPARE(h.s()->selected_station, 6);
+    QCOMPARE(h.s()->session().selectedStation(), 6);
     // Shift+Space with the window closed: only the countdown.
     h.press(Qt::Key_Space, Qt::ShiftModifier);
     QVERIFY(!h.s()->panel_qddjs->isHidden());
@@ -196,7 +196,7 @@ void TestBuzzDesk::answerCountdownKeysAndSync()
     BuzzHarness h({{"竞赛环节1设置", "选择题倒计时", "10"}, {"竞赛环节1设置", "倒计时音效开始", "3"},
                    {"抢答设置", "记分屏是否同步显示计时", "1"}});
     QVERIFY(h.enterRound(1));
-    h.s()->question_kind = QStringLiteral("选择题");
+    h.s()->session().setQuestionKind(QStringLiteral("选择题"));
     h.press(Qt::Key_Apostrophe);
     QVERIFY(h.desk->time_djs->isActive());
     QCOMPARE(h.s()->but_time->text(), QStringLiteral("计时开始")); // the key leaves the caption
@@ -237,7 +237,7 @@ void TestBuzzDesk::manualResults()
     h.press(Qt::Key_F5, Qt::ShiftModifier); // window closed
     QVERIFY(h.resultShown());
     QCOMPARE(h.desk->resultView->lab_qiangda->text(), QStringLiteral("青队"));
-    QCOMPARE(h.s()->selected_station, 5);
+    QCOMPARE(h.s()->session().selectedStation(), 5);
     QCOMPARE(h.clips.played, QStringList{"5h"});
     h.press(Qt::Key_Home);
     QVERIFY(!h.resultShown());
@@ -250,7 +250,7 @@ void TestBuzzDesk::manualResults()
     h.press(Qt::Key_F3, Qt::ControlModifier); // only selects
     QVERIFY(!h.resultShown());
     QVERIFY(h.clips.played.isEmpty());
-    QCOMPARE(h.s()->selected_station, 3);
+    QCOMPARE(h.s()->session().selectedStation(), 3);
 }
 
 void TestBuzzDesk::scoreWindowModeTwo()
@@ -287,10 +287,10 @@ void TestBuzzDesk::scoreWindowModeThreeRoundSix()
 {
     BuzzHarness h({{"竞赛设置", "显示单个分数屏", "3"}, {"竞赛设置", "基础分", "100"},
                    {"竞赛环节1设置", "加减分值", "10"}});
-    h.desk->pointValue = [] { return QStringLiteral("30"); };
     QVERIFY(h.enterRound(1)); // round 6 keeps the step of the round before
     h.press(Qt::Key_Escape);
     QVERIFY(h.enterRound(6));
+    h.s()->session().setPoint(QStringLiteral("30"), 3);
     h.press(Qt::Key_F2);
     h.press(Qt::Key_Equal, Qt::ShiftModifier);
     QVERIFY(!h.s()->Panel_jifen->isHidden());
@@ -414,7 +414,7 @@ void TestBuzzDesk::debugKeyInjectsBuzz()
     h.press(Qt::Key_F2, Qt::ControlModifier | Qt::AltModifier);
     QVERIFY(h.resultShown());
     QCOMPARE(h.desk->resultView->lab_qiangda->text(), QStringLiteral("橙队"));
-    QCOMPARE(h.s()->selected_station, 2);
+    QCOMPARE(h.s()->session().selectedStation(), 2);
 }
 
 void TestBuzzDesk::verdictAtArrivalLeadAndLog()

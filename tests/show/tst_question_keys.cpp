@@ -68,7 +68,7 @@ private slots:
         RoundScreen *s = h->round();
         QVERIFY(s->questions);
         up();
-        QCOMPARE(s->question_kind, cfg::kChoice);
+        QCOMPARE(s->session().questionKind(), cfg::kChoice);
         QVERIFY(s->Panel_xzt->isVisibleTo(s));
         QCOMPARE(sent("timu"), 1);
         h->key(s->Edit1, Qt::Key_2);
@@ -80,12 +80,12 @@ private slots:
         QVERIFY(snd->fileName().endsWith(QStringLiteral("音效/加分.wav")));
 
         s->but_chuti->click(); // the "出题" button
-        QCOMPARE(s->question_kind, cfg::kQA);
+        QCOMPARE(s->session().questionKind(), cfg::kQA);
         s->SpeedButton7->click(); // "显示答案"
         QVERIFY(s->ed_wendatida->isVisibleTo(s));
 
         up();
-        QCOMPARE(s->question_kind, cfg::kMatching);
+        QCOMPARE(s->session().questionKind(), cfg::kMatching);
         MatchingBoard *board = s->questions->panels().Image_lianxianti;
         QVERIFY(board->isVisibleTo(s));
         const QPoint mid = (MatchingBoard::buttonCentre(MatchingBoard::leftButtonRect(1)) +
@@ -98,7 +98,7 @@ private slots:
 
         up(); // nothing left: the home picture again
         QVERIFY(!s->questionShown());
-        QCOMPARE(s->question_kind, QString());
+        QCOMPARE(s->session().questionKind(), QString());
         QVERIFY(h->dialogs.errors.isEmpty());
     }
 
@@ -146,7 +146,7 @@ private slots:
         h->key(s->Edit1, Qt::Key_Return); // nothing on screen
         QCOMPARE(sent("daan"), 0);
         up();
-        QCOMPARE(s->question_kind, cfg::kChoice);
+        QCOMPARE(s->session().questionKind(), cfg::kChoice);
         h->key(s->Edit1, Qt::Key_Return);
         h->key(s->Edit1, Qt::Key_Return);
         QCOMPARE(sent("daan"), 0);

@@ -153,16 +153,16 @@ void TestRoundSetup::randomOrderOnlyFromRounds1_4_5_10()
                    {"竞赛环节5设置", "随机出题", "0"}});
     RoundScreen *s = h.round();
     QVERIFY(h.enterRound(4));
-    QVERIFY(s->random_order);
+    QVERIFY(s->session().randomOrder());
     s->closeScreen();
     QVERIFY(h.enterRound(2)); // round 2 does not touch it
-    QVERIFY(s->random_order);
+    QVERIFY(s->session().randomOrder());
     s->closeScreen();
     QVERIFY(h.enterRound(1)); // neither "1" nor "0": kept
-    QVERIFY(s->random_order);
+    QVERIFY(s->session().randomOrder());
     s->closeScreen();
     QVERIFY(h.enterRound(5));
-    QVERIFY(!s->random_order);
+    QVERIFY(!s->session().randomOrder());
 }
 
 void TestRoundSetup::round6KeepsStepOfRoundBefore()
@@ -211,16 +211,16 @@ void TestRoundSetup::stationSelectorWraps()
     RoundScreen *s = h.round();
     QCOMPARE(s->ed_th->value(), 0);
     s->ed_th->setValue(3);
-    QCOMPARE(s->selected_station, 3);
+    QCOMPARE(s->session().selectedStation(), 3);
     QCOMPARE(s->highlightedStation(), 3);
     s->ed_th->setValue(0);
     s->ed_th->stepDown(); // below 0 wraps to N
     QCOMPARE(s->ed_th->value(), 6);
-    QCOMPARE(s->selected_station, 6);
+    QCOMPARE(s->session().selectedStation(), 6);
     QCOMPARE(s->highlightedStation(), 6);
     s->ed_th->setValue(9); // typed above N becomes 0 and clears the highlight
     QCOMPARE(s->ed_th->value(), 0);
-    QCOMPARE(s->selected_station, 0);
+    QCOMPARE(s->session().selectedStation(), 0);
     QCOMPARE(s->highlightedStation(), 0);
 }
 
@@ -230,11 +230,11 @@ void TestRoundSetup::functionKeySelectsStation()
     QVERIFY(h.enterRound(1));
     RoundScreen *s = h.round();
     h.key(s, Qt::Key_F3, Qt::ControlModifier);
-    QCOMPARE(s->selected_station, 3);
+    QCOMPARE(s->session().selectedStation(), 3);
     QCOMPARE(s->highlightedStation(), 3);
     QCOMPARE(s->ed_th->value(), 3);
     h.key(s, Qt::Key_F9); // above the team count: only selected_station changes
-    QCOMPARE(s->selected_station, 9);
+    QCOMPARE(s->session().selectedStation(), 9);
     QCOMPARE(s->highlightedStation(), 3);
     QCOMPARE(s->ed_th->value(), 3);
 }

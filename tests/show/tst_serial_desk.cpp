@@ -281,7 +281,7 @@ void TestSerialDesk::lineLostMidRoundNetworkGoesOn()
     QVERIFY(h.box("press 4"));
     QVERIFY(h.resultShown());
     h.finishResult();
-    QCOMPARE(h.s()->selected_station, 4);
+    QCOMPARE(h.s()->session().selectedStation(), 4);
     // Closing the round closes the line.
     h.press(Qt::Key_Escape);
     QCOMPARE(h.serial->link->state(), SerialLink::State::Off);

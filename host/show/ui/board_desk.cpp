@@ -76,12 +76,11 @@ BoardDesk::BoardDesk(RoundScreen &s) : QObject(&s), m_screen(s)
     connect(&s, &RoundScreen::goingBack, this, [this] {
         valueWait->stop();
         m_waiting = false;
+        // Back from a drawn question the draw shows "0" again.
+        if (m_screen.round() == 3)
+            draw.resetDisplay();
     });
     registerKeys();
-    if (s.buzz) {
-        s.buzz->pointValue = [this] { return pointValue(); };
-        s.buzz->pointLevel = [this] { return pointLevel(); };
-    }
 }
 
 BoardDesk::~BoardDesk() = default;
@@ -173,6 +172,7 @@ void BoardDesk::onShowStep()
         for (int k = 1; k <= 4; ++k)
             values << set.valueText(k);
         value6.reset(m_screen.settings.riskMode == 1, values);
+        syncPoint();
         if (value6.riskMode())
             placeRiskValueTiles();
         // Risk mode shows the question board as it last was; the shown count
@@ -351,9 +351,9 @@ void BoardDesk::pressTile(int place, Qt::KeyboardModifiers mods)
         if (!tile)
             return;
         paintTiles();
-        m_screen.lab_time->setText(QString::number(rs.countdowns[0]));
-        m_screen.lab_wdttime->setText(QString::number(rs.countdowns[1]));
-        m_screen.lab_tpttime->setText(QString::number(rs.countdowns[3]));
+        m_screen.session().setCountdown(0, rs.countdowns[0]);
+        m_screen.session().setCountdown(1, rs.countdowns[1]);
+        m_screen.session().setCountdown(3, rs.countdowns[3]);
         m_screen.questions->open_group_question(tile);
         return;
     }
@@ -369,7 +369,7 @@ void BoardDesk::pressTile(int place, Qt::KeyboardModifiers mods)
     case 9:
         if (!board->beginBlink(place))
             return;
-        m_screen.lab_wdttime->setText(QString::number(rs.countdowns[1]));
+        m_screen.session().setCountdown(1, rs.countdowns[1]);
         blinkTimer->start();
         return;
     case 6:
@@ -425,6 +425,7 @@ void BoardDesk::pressValue(int k)
     if (k < 1 || k > std::min<int>(4, std::max(2, m_screen.settings.valueCount)))
         return;
     value6.chooseValue(k);
+    syncPoint();
     paintValues();
     if (!value6.riskMode()) {
         value6.setTile(0);
@@ -435,11 +436,14 @@ void BoardDesk::pressValue(int k)
     }
 }
 
+void BoardDesk::syncPoint() { m_screen.session().setPoint(value6.pointValue(), value6.level()); }
+
 void BoardDesk::chooseLevel(int k)
 {
     if (m_screen.round() != 6 || m_waiting || !m_screen.Panel_zhyb_xzfz->isVisibleTo(&m_screen))
         return;
     value6.chooseLevel(k);
+    syncPoint();
     paintValues();
 }
 
@@ -524,9 +528,6 @@ void BoardDesk::stopDraw()
 
 void BoardDesk::pressDrawNumber()
 {
-    // The display may have been reset by Esc.
-    if (m_screen.lab_ctnum->text() == QLatin1String("0"))
-        draw.resetDisplay();
     if (const int n = draw.openable())
         m_screen.questions->open_drawn_question(n);
 }

@@ -121,8 +121,6 @@ BuzzDesk::BuzzDesk(RoundScreen &screen) : QObject(&screen), m_screen(screen)
 
     m_debugKeys = new BuzzDebugKeys(this, &m_screen);
     scores.setBroadcaster(m_screen.ctx().broadcaster);
-    pauseQuestionMedia = [this] { defaultPauseMedia(); };
-    resumeQuestionMedia = [this] { defaultResumeMedia(); };
 
     using S = RoundScreen::ShowStep;
     m_screen.addShowHook(S::LoadSettings, [this] { onShowSettings(); });
@@ -131,10 +129,12 @@ BuzzDesk::BuzzDesk(RoundScreen &screen) : QObject(&screen), m_screen(screen)
     m_screen.addShowHook(S::TimerButton, [this] { onShown(); });
     m_screen.addCloseHook([this] { onClosed(); });
     m_screen.addEscapeStep([this] { return escape(); });
-    m_screen.stopAnswerCountdown = [this] { stopCountdown(); };
+    connect(&session(), &RoundSession::countdownStopRequested, this, &BuzzDesk::stopCountdown);
     registerKeys();
     wireControls();
 }
+
+RoundSession &BuzzDesk::session() { return m_screen.session(); }
 
 BuzzDesk::~BuzzDesk()
 {
@@ -319,9 +319,9 @@ bool BuzzDesk::eventFilter(QObject *o, QEvent *e)
         // Left: the next preset; right: the presets start again. Right
         // presses are discarded program-wide, their releases still arrive.
         if (m->button() == Qt::LeftButton) {
-            readCountdownLabels();
+            readCountdownValues();
             if (countdown.presetClick(o == m_screen.lab_time ? 0 : 1))
-                writeCountdownLabels();
+                writeCountdownValues();
         } else if (m->button() == Qt::RightButton) {
             countdown.resetPresets();
         }
@@ -365,8 +365,8 @@ void BuzzDesk::toggleWindow()
             m_screen.hideQuestionPanels();
         if (m_gate->state().countdownRunning())
             startCountdownPanel();
-        if (m_screen.question_kind == kMultimedia && resumeQuestionMedia)
-            resumeQuestionMedia();
+        if (session().questionKind() == kMultimedia)
+            defaultResumeMedia();
     } else {
         timer_qddjs->stop();
         startView->setVisible(false);
@@ -412,7 +412,7 @@ void BuzzDesk::startCountdownTick()
 
 void BuzzDesk::hostKeyButton()
 {
-    if (m_screen.lab_qdms_bz->text() == QLatin1String("4"))
+    if (session().buzzMode() == QLatin1String("4"))
         m_gate->hostKeyButton();
 }
 
@@ -424,7 +424,7 @@ void BuzzDesk::onJudged(const BuzzPress &p)
 {
     appendToDayFile(p);
     const int current = m_gate->windowNumber();
-    if (p.window != current || !m_screen.buzzer_ready)
+    if (p.window != current || !session().buzzerReady())
         return; // a report of an earlier window, overtaken by a new opening
     refreshLogView();
     switch (p.verdict) {
@@ -433,13 +433,13 @@ void BuzzDesk::onJudged(const BuzzPress &p)
         if (m_presentedWindow == p.window)
             break;
         m_presentedWindow = p.window;
-        if (m_screen.question_kind == kMultimedia && pauseQuestionMedia)
-            pauseQuestionMedia();
+        if (session().questionKind() == kMultimedia)
+            defaultPauseMedia();
         present(p.station, p.verdict == BuzzWindow::Verdict::Foul);
         break;
     case BuzzWindow::Verdict::Mark:
-        if (m_screen.question_kind == kMultimedia && pauseQuestionMedia)
-            pauseQuestionMedia();
+        if (session().questionKind() == kMultimedia)
+            defaultPauseMedia();
         break;
     case BuzzWindow::Verdict::IndicatorOnly:
         syncIndicator();
@@ -459,8 +459,8 @@ bool BuzzDesk::presentPendingDecision()
     if (d.station < 1 || current == m_presentedWindow)
         return false;
     m_presentedWindow = current;
-    if (m_screen.question_kind == kMultimedia && pauseQuestionMedia)
-        pauseQuestionMedia();
+    if (session().questionKind() == kMultimedia)
+        defaultPauseMedia();
     present(d.station, d.foul);
     return true;
 }
@@ -569,12 +569,12 @@ void BuzzDesk::runSteps()
             if (st.value >= 1 && st.value <= m_screen.settings.teamCount) {
                 m_screen.selectStation(st.value);
             } else {
-                m_screen.selected_station = st.value;
+                session().setSelectedStation(st.value);
             }
             break;
         case ResultStep::PauseMedia:
-            if (m_screen.question_kind == kMultimedia && pauseQuestionMedia)
-                pauseQuestionMedia();
+            if (session().questionKind() == kMultimedia)
+                defaultPauseMedia();
             break;
         case ResultStep::Hide:
             resultView->hideResult();
@@ -612,7 +612,7 @@ std::array<int, 5> BuzzDesk::countdownStarts() const
 {
     const RoundSettings &s = m_screen.settings;
     if (s.round == 6 && s.useValueCountdown) {
-        const int level = pointLevel ? pointLevel() : 0;
+        const int level = m_screen.session().pointLevel();
         if (level >= 1 && level <= 4) {
             std::array<int, 5> a;
             a.fill(s.valueCountdowns[level - 1]);
@@ -622,20 +622,18 @@ std::array<int, 5> BuzzDesk::countdownStarts() const
     return s.countdowns;
 }
 
-int BuzzDesk::kindOnScreen() const { return cfg::kindIndex(m_screen.question_kind); }
+int BuzzDesk::kindOnScreen() const { return cfg::kindIndex(m_screen.session().questionKind()); }
 
-void BuzzDesk::readCountdownLabels()
+void BuzzDesk::readCountdownValues()
 {
-    const auto labels = m_screen.countdownLabels();
     for (int i = 0; i < 5; ++i)
-        countdown.setValue(i, parseIntStrict(labels[i]->text()).value_or(0));
+        countdown.setValue(i, session().countdown(i));
 }
 
-void BuzzDesk::writeCountdownLabels()
+void BuzzDesk::writeCountdownValues()
 {
-    const auto labels = m_screen.countdownLabels();
     for (int i = 0; i < 5; ++i)
-        labels[i]->setText(countdown.text(i));
+        session().setCountdown(i, countdown.value(i));
 }
 
 void BuzzDesk::toggleCountdown(bool byButton)
@@ -643,7 +641,7 @@ void BuzzDesk::toggleCountdown(bool byButton)
     if (time_djs->isActive()) {
         time_djs->stop();
         const bool bc = countdown.pause(byButton ? AnswerCountdown::PauseBy::Button : AnswerCountdown::PauseBy::Key,
-                                        m_screen.selected_station);
+                                        session().selectedStation());
         if (byButton)
             m_screen.but_time->setText(QStringLiteral("计时开始"));
         if (bc)
@@ -661,10 +659,10 @@ void BuzzDesk::answerTick()
     const int kind = kindOnScreen();
     if (kind < 0)
         return;
-    // The labels are the running values (question loading writes them too).
-    readCountdownLabels();
-    const auto t = countdown.tick(kind, m_screen.selected_station);
-    m_screen.countdownLabels()[kind]->setText(QString::number(t.value));
+    // The session holds the running values (question loading writes them too).
+    readCountdownValues();
+    const auto t = countdown.tick(kind, session().selectedStation());
+    session().setCountdown(kind, t.value);
     if (t.stopped) {
         time_djs->stop();
         if (t.resetButton)
@@ -683,13 +681,13 @@ void BuzzDesk::restoreCountdown()
 {
     const RoundSettings &s = m_screen.settings;
     if (s.round == 6 && s.useValueCountdown) {
-        const int level = pointLevel ? pointLevel() : 0;
+        const int level = session().pointLevel();
         if (level < 1 || level > 4)
             return;
     }
     countdown.setStarts(countdownStarts());
     countdown.restore();
-    writeCountdownLabels();
+    writeCountdownValues();
 }
 
 void BuzzDesk::stopCountdown()
@@ -726,11 +724,11 @@ void BuzzDesk::addPoints(int sign, bool withSound)
         openScoreWindow(sign);
         return;
     }
-    const auto amount = ScoreBook::stepAmount(m_screen.round(), pointValue ? pointValue() : QString(),
+    const auto amount = ScoreBook::stepAmount(m_screen.round(), session().pointValue(),
                                               m_screen.settings.pointStep);
     if (!amount) {
         if (m_screen.ctx().dialogs)
-            m_screen.ctx().dialogs->error(notAnIntegerMessage(pointValue ? pointValue() : QString()));
+            m_screen.ctx().dialogs->error(notAnIntegerMessage(session().pointValue()));
         return;
     }
     if (m_scoringMode == 3) {
@@ -864,7 +862,7 @@ void BuzzDesk::applyBuzzModeText(const QString &mode)
 {
     AppContext &ctx = m_screen.ctx();
     ctx.settings.setBuzzMode(mode);
-    m_screen.lab_qdms_bz->setText(mode);
+    session().setBuzzMode(mode);
     try {
         m_gate->setMode(ctx.settings.buzzMode());
     } catch (const ConversionError &e) {
@@ -882,7 +880,7 @@ void BuzzDesk::chooseBuzzMode(const QString &mode)
 
 void BuzzDesk::cycleBuzzMode()
 {
-    const int cur = parseIntStrict(m_screen.lab_qdms_bz->text()).value_or(0);
+    const int cur = parseIntStrict(session().buzzMode()).value_or(0);
     applyBuzzModeText(QString::number(cur >= 1 && cur < 4 ? cur + 1 : 1));
 }
 

@@ -36,6 +36,7 @@ class QTimer;
 class ScoreWindowView;
 class StopwatchView;
 class RoundScreen;
+class RoundSession;
 
 class BuzzDesk : public QObject {
     Q_OBJECT
@@ -65,12 +66,6 @@ public:
     QTimer *Timer1 = nullptr;      // multi-station timing, 1000 ms
     QTimer *Timer_dg1 = nullptr;   // stopwatch seconds
     QTimer *Timer_dg2 = nullptr;   // stopwatch sub-second count
-
-    // ---- Hooks other parts of the round screen may set.
-    std::function<QString()> pointValue;   // round 6: the chosen tile's point value
-    std::function<int()> pointLevel;       // round 6: the chosen point level 1..4 (0 none)
-    std::function<void()> pauseQuestionMedia;  // default: pause the multimedia panel's players
-    std::function<void()> resumeQuestionMedia; // default: resume them
 
     // ---- A press as the gate judged it (on this thread; queued from the
     // network thread).
@@ -147,8 +142,11 @@ private:
     void runSteps();
     void showStationResult(int station);
     int kindOnScreen() const;
-    void writeCountdownLabels();
-    void readCountdownLabels();
+    // The answer countdown's values to and from the round session (the
+    // countdown labels follow the session).
+    void writeCountdownValues();
+    void readCountdownValues();
+    RoundSession &session();
     std::array<int, 5> countdownStarts() const;
     void broadcastScores();
     void applyBuzzModeText(const QString &mode);

@@ -44,10 +44,9 @@ QuestionDesk::QuestionDesk(RoundScreen &s) : QObject(&s), m_screen(s)
     m_answers = std::make_unique<AnswerPresenter>(*m_presenter, s.soundPlayer, this);
     connect(m_answers.get(), &AnswerPresenter::soundFailed, &s, &RoundScreen::reportPlayback);
     QuestionPresenter &q = *m_presenter;
-    q.stopCountdown = [this] {
-        if (m_screen.stopAnswerCountdown)
-            m_screen.stopAnswerCountdown();
-    };
+    q.stopCountdown = [this] { m_screen.session().stopCountdown(); };
+    // Countdown lengths go to the round session; the labels follow it.
+    q.setSession(&m_screen.session());
     q.hideBoard = [this] {
         for (QWidget *b : m_screen.boards())
             b->hide();
@@ -58,7 +57,7 @@ QuestionDesk::QuestionDesk(RoundScreen &s) : QObject(&s), m_screen(s)
         const int r = m_screen.round();
         m_screen.showView(r == 6 ? rounds::View::ValueBoard6 : rounds::firstView(r, false));
     };
-    connect(&q, &QuestionPresenter::questionKindChanged, this, [this](const QString &k) { m_screen.question_kind = k; });
+    connect(&q, &QuestionPresenter::questionKindChanged, &m_screen.session(), &RoundSession::setQuestionKind);
 
     s.addShowHook(RoundScreen::ShowStep::LoadSettings, [this] {
         refreshPlayers();
@@ -98,7 +97,7 @@ void QuestionDesk::refreshPlayers()
 
 bool QuestionDesk::next_question()
 {
-    m_presenter->random_order = m_screen.random_order;
+    m_presenter->random_order = m_screen.session().randomOrder();
     return m_presenter->next_question();
 }
 

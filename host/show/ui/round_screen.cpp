@@ -41,6 +41,7 @@ RoundScreen::RoundScreen(AppContext &ctx, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     team_names = QStringList(12, QString());
     build();
+    followSession();
     wireControlBar();
     registerKeys();
     ensurePlayers();
@@ -53,6 +54,14 @@ RoundScreen::RoundScreen(AppContext &ctx, QWidget *parent)
 }
 
 RoundScreen::~RoundScreen() = default;
+
+void RoundScreen::followSession()
+{
+    connect(&m_session, &RoundSession::highlightedStationChanged, this, &RoundScreen::paintHighlight);
+    connect(&m_session, &RoundSession::buzzModeChanged, lab_qdms_bz, &QLabel::setText);
+    connect(&m_session, &RoundSession::countdownChanged, this,
+            [this](int kind, int seconds) { countdownLabels()[size_t(kind)]->setText(QString::number(seconds)); });
+}
 
 void RoundScreen::wireControlBar()
 {
@@ -214,16 +223,15 @@ rounds::View RoundScreen::currentView() const
 
 void RoundScreen::highlightStation(int station)
 {
-    for (int i = 0; i < 12; ++i)
-        lab_fz[i]->setTransparent(i + 1 != station);
+    m_session.setHighlightedStation(station);
+    paintHighlight();
 }
 
-int RoundScreen::highlightedStation() const
+void RoundScreen::paintHighlight()
 {
+    const int station = m_session.highlightedStation();
     for (int i = 0; i < 12; ++i)
-        if (!lab_fz[i]->isTransparent())
-            return i + 1;
-    return 0;
+        lab_fz[i]->setTransparent(i + 1 != station);
 }
 
 // ---------------------------------------------------------------- show step
@@ -302,7 +310,9 @@ void RoundScreen::stepLoadSettings()
     const int r = round();
     if (r < 1 || r > 10)
         throw ConversionError{QStringLiteral("没有选择环节（当前环节：%1）").arg(r)};
-    settings = RoundSettings::load(m_ctx.settings, r, settings, random_order);
+    bool random = m_session.randomOrder();
+    settings = RoundSettings::load(m_ctx.settings, r, settings, random);
+    m_session.setRandomOrder(random);
     const QStringList names = ScoreFile(m_ctx.folder.scoresIni()).teamNames(settings.teamCount);
     for (int i = 0; i < names.size(); ++i)
         team_names[i] = names[i];
@@ -330,6 +340,8 @@ void RoundScreen::stepResetPanels()
         lab_fz[i]->setText(QString::number(settings.baseScore));
         lab_fz[i]->setTransparent(true);
     }
+    if (m_session.highlightedStation() <= settings.teamCount)
+        m_session.setHighlightedStation(0);
     hideQuestionPanels();
     for (QWidget *b : boards())
         b->hide();
@@ -420,9 +432,8 @@ void RoundScreen::applyTitles()
 
 void RoundScreen::stepResetQuestionArea()
 {
-    if (stopAnswerCountdown)
-        stopAnswerCountdown();
-    question_kind.clear();
+    m_session.stopCountdown();
+    m_session.setQuestionKind(QString());
     lab_xzttm->setText(QString());
     for (int i = 0; i < 6; ++i) {
         lab_opt[i]->setText(QString());
@@ -438,16 +449,14 @@ void RoundScreen::stepResetQuestionArea()
         media->close();
     if (Flash1)
         Flash1->stop();
-    const auto labels = countdownLabels();
-    for (int i = 0; i < 5; ++i)
-        labels[i]->setText(QString::number(settings.countdowns[i]));
+    m_session.setCountdowns(settings.countdowns);
 }
 
 void RoundScreen::stepBuzzIndicator()
 {
     Shape_qdxs->setColor(Qt::red);
-    buzzer_ready = true;
-    lab_qdms_bz->setText(settings.buzzModeText);
+    m_session.setBuzzerReady(true);
+    m_session.setBuzzMode(settings.buzzModeText);
     but_zcr->setEnabled(settings.buzzModeText == QLatin1String("4"));
     // The control bar may be on screen from the start: its boxes show the
     // configured modes.
@@ -471,7 +480,7 @@ void RoundScreen::stepStationSelector()
         const QSignalBlocker block(ed_th);
         ed_th->setValue(0);
     }
-    selected_station = 0;
+    m_session.setSelectedStation(0);
 }
 
 void RoundScreen::placeValueTiles()
@@ -506,7 +515,7 @@ void RoundScreen::stepFirstView()
 void RoundScreen::stepTimerButton()
 {
     but_time->setText(QStringLiteral("计时开始"));
-    selected_station = 0;
+    m_session.setSelectedStation(0);
 }
 
 // ---------------------------------------------------------------- close step
@@ -650,21 +659,18 @@ void RoundScreen::stationSelectorChanged(int value)
         ed_th->setValue(v);
         m_settingStation = false;
     }
-    selected_station = v;
+    m_session.setSelectedStation(v);
     highlightStation(v >= 1 && v <= n ? v : 0);
 }
 
 void RoundScreen::selectStation(int station)
 {
-    selected_station = station;
+    m_session.setSelectedStation(station);
     if (station > settings.teamCount)
         return;
     highlightStation(station);
-    {
-        const QSignalBlocker block(ed_th);
-        ed_th->setValue(station);
-    }
-    selected_station = station;
+    const QSignalBlocker block(ed_th);
+    ed_th->setValue(station);
 }
 
 void RoundScreen::goBack()
@@ -705,14 +711,12 @@ void RoundScreen::goBack()
     case 8:
     case 9:
         if (Panel_xztm7->isVisibleTo(this) || Panel_xztm8->isVisibleTo(this)) {
-            if (stopAnswerCountdown)
-                stopAnswerCountdown();
+            m_session.stopCountdown();
             closeScreen();
         } else if (!questionShown()) {
             closeScreen();
         } else {
-            if (stopAnswerCountdown)
-                stopAnswerCountdown();
+            m_session.stopCountdown();
             backTo(rounds::firstView(r, false));
         }
         return;
@@ -769,7 +773,7 @@ void RoundScreen::registerKeys()
             return;
         }
         combo_jfms->setCurrentText(m_ctx.settings.text(cfg::kContest, QStringLiteral("显示单个分数屏")).trimmed());
-        combo_qdms->setCurrentText(lab_qdms_bz->text());
+        combo_qdms->setCurrentText(m_session.buzzMode());
         Panel_kongzhitai->show();
         Panel_kongzhitai->raise();
     });

@@ -9,6 +9,7 @@
 #include "host/kit/show_screen.h"
 #include "host/kit/picture_box.h"
 #include "host/show/round_keys.h"
+#include "host/show/round_session.h"
 #include "host/show/round_settings.h"
 #include "host/show/round_views.h"
 
@@ -99,10 +100,11 @@ public:
     // ---- Round state shared with question, board, buzz and score code.
     int round() const;
     RoundSettings settings;      // what the show step loaded
-    bool random_order = false;   // kept from the last of rounds 1, 4, 5, 10
-    int selected_station = 0;    // 0..N, 0 = none
-    QString question_kind;       // kind of the question on screen
-    bool buzzer_ready = false;
+    // The round in play (selected station, question kind, buzz mode,
+    // countdown values, point value and level, random order); the labels that
+    // show these values follow its signals.
+    RoundSession &session() { return m_session; }
+    const RoundSession &session() const { return m_session; }
     QStringList team_names;      // 12 entries, fenshu.ini [参赛队伍]
     RoundKeyMap keys;
 
@@ -178,7 +180,7 @@ public:
     ShapeDot *Shape_qdxs = nullptr;
     // Highlight (opaque) one station's score label, 0 = none.
     void highlightStation(int station);
-    int highlightedStation() const;
+    int highlightedStation() const { return m_session.highlightedStation(); }
 
     // ---- Help bar and control bar.
     QWidget *panel_help = nullptr;
@@ -224,9 +226,6 @@ public:
     // The wired buzzer box on the serial line (made at creation).
     SerialDesk *serial = nullptr;
 
-    // Hooks the countdown code sets: stop the answer countdown (Esc, boards).
-    Hook stopAnswerCountdown;
-
     static QString helpText();
 
 signals:
@@ -267,9 +266,12 @@ private:
     void placeValueTiles();
     void loadPicture(PictureBox *box, const QString &name);
     void stationSelectorChanged(int value);
+    void followSession();
+    void paintHighlight();
     void ensurePlayers();
 
     AppContext &m_ctx;
+    RoundSession m_session;
     QList<QPair<ShowStep, Hook>> m_showHooks;
     QList<Hook> m_closeHooks;
     QList<std::function<bool()>> m_escapeSteps;

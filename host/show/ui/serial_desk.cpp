@@ -173,7 +173,7 @@ void SerialDesk::toggleScan(QAbstractButton *button)
 
 bool SerialDesk::writeFrame(const Frame &frame)
 {
-    if (!m_screen.buzzer_ready)
+    if (!m_screen.session().buzzerReady())
         return false;
     return link->write(frame);
 }
@@ -232,7 +232,7 @@ void SerialDesk::runStops()
         desk->hardwareStop(k);
         if (k == 12 && !desk->watchView->panel()->isHidden())
             continue;
-        if (m_screen.currentView() == rounds::View::Draw3 && m_screen.selected_station == k && m_screen.boardDesk
+        if (m_screen.currentView() == rounds::View::Draw3 && m_screen.session().selectedStation() == k && m_screen.boardDesk
             && m_screen.boardDesk->draw.rolling()) {
             m_screen.boardDesk->stopDraw();
             desk->gate().closeStep();
