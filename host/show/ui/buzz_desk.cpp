@@ -69,11 +69,11 @@ QTimer *makeTimer(QObject *parent, const char *name, int ms)
 BuzzDesk::BuzzDesk(RoundScreen &screen) : QObject(&screen), m_screen(screen)
 {
     setObjectName(QStringLiteral("buzzDesk"));
-    startView = new BuzzStartView(m_screen.panel_qddjs);
-    resultView = new BuzzResultView(m_screen.panel_qiangda, m_screen.flash_qd, this);
-    scoreWindow = new ScoreWindowView(m_screen.Panel_jifen, this);
-    multiView = new MultiTimerView(m_screen.Panel_jishi);
-    watchView = new StopwatchView(m_screen.Panel_dgjishi);
+    startView = new BuzzStartView(m_screen.buzzCountdownPanel);
+    resultView = new BuzzResultView(m_screen.buzzResultPanel, m_screen.buzzResultAnimation, this);
+    scoreWindow = new ScoreWindowView(m_screen.scorePanel, this);
+    multiView = new MultiTimerView(m_screen.multiTimerPanel);
+    watchView = new StopwatchView(m_screen.stopwatchPanel);
     logView = new BuzzLogView(&m_screen);
 
     // The program's gate is the sink of the buzz router; without one (a bare
@@ -256,21 +256,21 @@ void BuzzDesk::registerKeys()
 void BuzzDesk::wireControls()
 {
     RoundScreen &s = m_screen;
-    connect(s.but_time, &QAbstractButton::clicked, this, [this] { toggleCountdown(true); });
-    connect(s.but_zcr, &QAbstractButton::clicked, this, [this] { hostKeyButton(); });
-    connect(s.but_jiafen, &QAbstractButton::clicked, this, [this] { scoreButton(+1); });
-    connect(s.but_jianfen, &QAbstractButton::clicked, this, [this] { scoreButton(-1); });
-    connect(s.SpeedButton4, &QAbstractButton::clicked, this, [this] { broadcastScores(); });
-    connect(s.combo_qdms, &QComboBox::activated, this,
-            [this](int i) { chooseBuzzMode(m_screen.combo_qdms->itemText(i)); });
-    connect(s.combo_jfms, &QComboBox::activated, this,
-            [this](int i) { chooseScoringMode(m_screen.combo_jfms->itemText(i)); });
-    connect(s.Shape_qdxs, &ShapeDot::clicked, this, [this] { m_screen.hideQuestionPanels(); });
-    s.lab_qdms_bz->installEventFilter(this);
-    for (ShadowLabel *l : s.lab_fz)
+    connect(s.countdownButton, &QAbstractButton::clicked, this, [this] { toggleCountdown(true); });
+    connect(s.hostButton, &QAbstractButton::clicked, this, [this] { hostKeyButton(); });
+    connect(s.addPointsButton, &QAbstractButton::clicked, this, [this] { scoreButton(+1); });
+    connect(s.takePointsButton, &QAbstractButton::clicked, this, [this] { scoreButton(-1); });
+    connect(s.sendScoresButton, &QAbstractButton::clicked, this, [this] { broadcastScores(); });
+    connect(s.buzzModeBox, &QComboBox::activated, this,
+            [this](int i) { chooseBuzzMode(m_screen.buzzModeBox->itemText(i)); });
+    connect(s.scoringModeBox, &QComboBox::activated, this,
+            [this](int i) { chooseScoringMode(m_screen.scoringModeBox->itemText(i)); });
+    connect(s.buzzIndicator, &ShapeDot::clicked, this, [this] { m_screen.hideQuestionPanels(); });
+    s.buzzModeDigit->installEventFilter(this);
+    for (ShadowLabel *l : s.scoreLabels)
         l->installEventFilter(this);
-    s.lab_time->installEventFilter(this);
-    s.lab_wdttime->installEventFilter(this);
+    s.choiceCountdown->installEventFilter(this);
+    s.qaCountdown->installEventFilter(this);
 
     connect(scoreWindow, &ScoreWindowView::entryFocusChanged, this,
             [this](bool focused) { m_screen.setKeyPreview(!focused); });
@@ -313,21 +313,21 @@ bool BuzzDesk::eventFilter(QObject *o, QEvent *e)
     if (e->type() != QEvent::MouseButtonRelease)
         return QObject::eventFilter(o, e);
     auto *m = static_cast<QMouseEvent *>(e);
-    if (o == m_screen.lab_qdms_bz && m->button() == Qt::LeftButton) {
+    if (o == m_screen.buzzModeDigit && m->button() == Qt::LeftButton) {
         cycleBuzzMode();
-    } else if (o == m_screen.lab_time || o == m_screen.lab_wdttime) {
+    } else if (o == m_screen.choiceCountdown || o == m_screen.qaCountdown) {
         // Left: the next preset; right: the presets start again. Right
         // presses are discarded program-wide, their releases still arrive.
         if (m->button() == Qt::LeftButton) {
             readCountdownValues();
-            if (countdown.presetClick(o == m_screen.lab_time ? 0 : 1))
+            if (countdown.presetClick(o == m_screen.choiceCountdown ? 0 : 1))
                 writeCountdownValues();
         } else if (m->button() == Qt::RightButton) {
             countdown.resetPresets();
         }
     } else {
         for (int i = 0; i < 12; ++i) {
-            if (o == m_screen.lab_fz[i]) {
+            if (o == m_screen.scoreLabels[i]) {
                 scoreLabelReleased(i + 1, m->button(), m->modifiers());
                 break;
             }
@@ -345,7 +345,7 @@ bool BuzzDesk::eventFilter(QObject *o, QEvent *e)
 
 void BuzzDesk::syncIndicator()
 {
-    m_screen.Shape_qdxs->setColor(m_gate->state().indicatorLime() ? QColor(Qt::green) : QColor(Qt::red));
+    m_screen.buzzIndicator->setColor(m_gate->state().indicatorLime() ? QColor(Qt::green) : QColor(Qt::red));
 }
 
 void BuzzDesk::toggleWindow()
@@ -517,7 +517,7 @@ void BuzzDesk::showStationResult(int station)
 void BuzzDesk::present(int station, bool foul)
 {
     showStationResult(station);
-    m_screen.ed_th->setValue(station);
+    m_screen.stationSelector->setValue(station);
     emit resultShown(station, foul);
     showLead(); // known already when the screen was busy while the next press came
     const RoundSettings &s = m_screen.settings;
@@ -545,7 +545,7 @@ void BuzzDesk::runPlan(const QList<ResultStep> &plan)
 
 void BuzzDesk::runSteps()
 {
-    AnimationPlayer *anim = m_screen.flash_qd;
+    AnimationPlayer *anim = m_screen.buzzResultAnimation;
     while (!m_plan.isEmpty()) {
         const ResultStep st = m_plan.takeFirst();
         switch (st.kind) {
@@ -592,18 +592,18 @@ void BuzzDesk::runSteps()
 
 void BuzzDesk::defaultPauseMedia()
 {
-    if (m_screen.media && m_screen.media->isPlaying())
-        m_screen.media->pause();
-    if (m_screen.Flash1 && m_screen.Flash1->isPlaying())
-        m_screen.Flash1->stop();
+    if (m_screen.embeddedMedia && m_screen.embeddedMedia->isPlaying())
+        m_screen.embeddedMedia->pause();
+    if (m_screen.animation && m_screen.animation->isPlaying())
+        m_screen.animation->stop();
 }
 
 void BuzzDesk::defaultResumeMedia()
 {
-    if (m_screen.Panel_duomeiti && !m_screen.Panel_duomeiti->isHidden() && m_screen.media && !m_screen.media->url().isEmpty())
-        m_screen.media->play();
-    else if (m_screen.Panel_flash && !m_screen.Panel_flash->isHidden() && m_screen.Flash1)
-        m_screen.Flash1->play();
+    if (m_screen.mediaPanel && !m_screen.mediaPanel->isHidden() && m_screen.embeddedMedia && !m_screen.embeddedMedia->url().isEmpty())
+        m_screen.embeddedMedia->play();
+    else if (m_screen.animationPanel && !m_screen.animationPanel->isHidden() && m_screen.animation)
+        m_screen.animation->play();
 }
 
 // ---------------------------------------------------------------- answer countdown
@@ -643,14 +643,14 @@ void BuzzDesk::toggleCountdown(bool byButton)
         const bool bc = countdown.pause(byButton ? AnswerCountdown::PauseBy::Button : AnswerCountdown::PauseBy::Key,
                                         session().selectedStation());
         if (byButton)
-            m_screen.but_time->setText(QStringLiteral("计时开始"));
+            m_screen.countdownButton->setText(QStringLiteral("计时开始"));
         if (bc)
             broadcastScores();
     } else {
         countdown.start();
         time_djs->start(1000);
         if (byButton)
-            m_screen.but_time->setText(QStringLiteral("计时停止"));
+            m_screen.countdownButton->setText(QStringLiteral("计时停止"));
     }
 }
 
@@ -666,7 +666,7 @@ void BuzzDesk::answerTick()
     if (t.stopped) {
         time_djs->stop();
         if (t.resetButton)
-            m_screen.but_time->setText(QStringLiteral("计时开始"));
+            m_screen.countdownButton->setText(QStringLiteral("计时开始"));
         if (t.broadcastScores)
             broadcastScores();
         return;
@@ -701,7 +701,7 @@ void BuzzDesk::stopCountdown()
 void BuzzDesk::syncScoreLabels()
 {
     for (int i = 1; i <= 12; ++i)
-        m_screen.lab_fz[i - 1]->setText(scores.scoreText(i));
+        m_screen.scoreLabels[i - 1]->setText(scores.scoreText(i));
 }
 
 void BuzzDesk::reportSave()
@@ -752,7 +752,7 @@ void BuzzDesk::addPoints(int sign, bool withSound)
 
 void BuzzDesk::scoreButton(int sign)
 {
-    const int n = m_screen.ed_th->value();
+    const int n = m_screen.stationSelector->value();
     if (m_screen.highlightedStation() < 1 || n < 1 || n > m_screen.settings.teamCount)
         return;
     m_screen.playSound(sign > 0 ? QStringLiteral("加分.wav") : QStringLiteral("减分.wav"));
@@ -823,7 +823,7 @@ void BuzzDesk::closeScoreWindow()
     finishScoreWait();
     scoreWindow->hideWindow();
     m_screen.setKeyPreview(true);
-    m_screen.Edit1->setFocus(Qt::OtherFocusReason);
+    m_screen.keyFocus->setFocus(Qt::OtherFocusReason);
 }
 
 void BuzzDesk::scoreLabelReleased(int station, Qt::MouseButton button, Qt::KeyboardModifiers mods)
@@ -853,7 +853,7 @@ void BuzzDesk::chooseScoringMode(const QString &mode)
         if (ctx.dialogs)
             ctx.dialogs->error(e.message);
     }
-    m_screen.Edit1->setFocus(Qt::OtherFocusReason);
+    m_screen.keyFocus->setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------- buzz mode
@@ -874,8 +874,8 @@ void BuzzDesk::applyBuzzModeText(const QString &mode)
 void BuzzDesk::chooseBuzzMode(const QString &mode)
 {
     applyBuzzModeText(mode);
-    m_screen.but_zcr->setEnabled(mode == QLatin1String("4"));
-    m_screen.Edit1->setFocus(Qt::OtherFocusReason);
+    m_screen.hostButton->setEnabled(mode == QLatin1String("4"));
+    m_screen.keyFocus->setFocus(Qt::OtherFocusReason);
 }
 
 void BuzzDesk::cycleBuzzMode()

@@ -142,11 +142,11 @@ void SerialDesk::wire()
     connect(desk->watchView->Button_dgtzjs, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
     for (QLabel *p : desk->multiView->Panel_js)
         p->installEventFilter(this);
-    connect(m_screen.but_ctks, &QAbstractButton::clicked, this, [this] {
+    connect(m_screen.drawStartButton, &QAbstractButton::clicked, this, [this] {
         rules.clearStops();
         writeFrame(scanStartFrame());
     });
-    connect(m_screen.SpeedButton4, &QAbstractButton::clicked, this, &SerialDesk::refreshScoreBoard);
+    connect(m_screen.sendScoresButton, &QAbstractButton::clicked, this, &SerialDesk::refreshScoreBoard);
 }
 
 bool SerialDesk::eventFilter(QObject *o, QEvent *e)
