@@ -5,6 +5,9 @@
 // score book, timing clocks) on screen-thread timers, and is the buzz sink of
 // the program while the round screen is shown.
 //
+// Files: buzz_desk.cpp (window, judgement, result steps, buzz mode, Esc),
+// buzz_desk_countdown.cpp, buzz_desk_scores.cpp, buzz_desk_timing.cpp.
+//
 // The buzz window itself lives in the buzz gate (the program's, reached through the buzz router), which
 // judges every press at its arrival stamp, on the network thread for clients;
 // the desk opens, closes and arms it from keys and timers and shows the
