@@ -32,6 +32,7 @@
 #include <functional>
 
 class BuzzLogView;
+class QAbstractButton;
 class BuzzResultView;
 class BuzzStartView;
 class MultiTimerView;
@@ -120,6 +121,9 @@ signals:
     // Shift+V showed (true) or hid the buzz log; the wired box's frame log
     // follows it.
     void logViewToggled(bool shown);
+    // A timing panel opened: its scan button is back at "开始扫描" (not
+    // scanning).
+    void scanButtonReset(QAbstractButton *button);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -42,6 +42,7 @@ void BuzzDesk::openMultiTimer()
         captions << m_screen.ctx().settings.multiTimerCaption(i);
     multiView->setCaptions(captions);
     multiView->Button3->setText(QStringLiteral("开始扫描"));
+    emit scanButtonReset(multiView->Button3);
     multiView->render(multiTimer);
     multiView->panel()->move(0, 0);
     multiView->panel()->raise();
@@ -56,6 +57,7 @@ void BuzzDesk::openStopwatch()
     Timer_dg2->stop();
     stopwatch.reset();
     watchView->Button_dgtzsm->setText(QStringLiteral("开始扫描"));
+    emit scanButtonReset(watchView->Button_dgtzsm);
     watchView->render(stopwatch);
     watchView->panel()->move(0, 0);
     watchView->panel()->raise();

@@ -128,6 +128,7 @@ void SerialDesk::wire()
             memo_qdjg->raise();
     });
 
+    connect(desk, &BuzzDesk::scanButtonReset, this, [this](QAbstractButton *b) { m_scanning.remove(b); });
     connect(desk->multiView->Button3, &QAbstractButton::clicked, this,
             [this, desk] { toggleScan(desk->multiView->Button3); });
     connect(desk->watchView->Button_dgtzsm, &QAbstractButton::clicked, this,
@@ -162,11 +163,13 @@ bool SerialDesk::eventFilter(QObject *o, QEvent *e)
 
 void SerialDesk::toggleScan(QAbstractButton *button)
 {
-    if (button->text() == QStringLiteral("开始扫描")) {
+    if (!m_scanning.contains(button)) {
         writeFrame(scanStartFrame());
+        m_scanning.insert(button);
         button->setText(QStringLiteral("停止扫描"));
     } else {
         writeFrame(scanStopFrame());
+        m_scanning.remove(button);
         button->setText(QStringLiteral("开始扫描"));
     }
 }
