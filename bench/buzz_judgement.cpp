@@ -61,7 +61,7 @@ int main(int argc, char **argv)
         const QPixmap frame = round->window()->grab(); // a full paint of what is on screen
         Q_UNUSED(frame);
         const qint64 b = t.nsecsElapsed();
-        if (round->panel_qiangda->isHidden()) {
+        if (round->buzzResultPanel->isHidden()) {
             QTextStream(stderr) << "result panel not shown\n";
             return 1;
         }

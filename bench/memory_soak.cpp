@@ -114,7 +114,7 @@ int main(int argc, char **argv)
         if (QWidget *w = QApplication::focusWidget())
             QTest::keyClick(w, Qt::Key(k), m);
         else
-            QTest::keyClick(round->Edit1, Qt::Key(k), m);
+            QTest::keyClick(round->keyFocus, Qt::Key(k), m);
     };
     const auto wait = [](int ms) { QTest::qWait(ms); };
 
@@ -139,7 +139,7 @@ int main(int argc, char **argv)
         for (int q = 0; q < 200 && elapsedS() < seconds; ++q) {
             key(Qt::Key_Up);
             wait(multimediaOnly ? 1500 : 250); // media questions play a while
-            if (round->question_kind.isEmpty())
+            if (round->session().questionKind().isEmpty())
                 break; // the round is used up
             ++questions;
             key(Qt::Key_U, Qt::ShiftModifier); // right sound and animation

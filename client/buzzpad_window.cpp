@@ -193,6 +193,7 @@ void BuzzpadWindow::readSettings()
 
 void BuzzpadWindow::connectToHost()
 {
+    m_connected = false;
     m_zt->setText(kDisconnected);
     m_link.setTarget(m_config.serverName, m_config.port);
     m_link.connectNow();
@@ -200,6 +201,7 @@ void BuzzpadWindow::connectToHost()
 
 void BuzzpadWindow::setConnected(bool up)
 {
+    m_connected = up;
     m_zt->setText(up ? kConnected : kDisconnected);
     if (up)
         m_mc->setText(m_config.clientName);
@@ -237,7 +239,7 @@ void BuzzpadWindow::setQuestionPointSize(double pt)
 
 void BuzzpadWindow::buzz(bool fromKey)
 {
-    if (m_zt->text() == kDisconnected)
+    if (!m_connected)
         return;
     if (!m_link.send(NetRecord::buzz(m_config.clientName)) && fromKey)
         m_report(QStringLiteral("抢答发送失败：") + m_link.errorText());
@@ -245,7 +247,7 @@ void BuzzpadWindow::buzz(bool fromKey)
 
 void BuzzpadWindow::testPress()
 {
-    if (m_zt->text() == kDisconnected)
+    if (!m_connected)
         return;
     m_link.send(NetRecord::test(m_config.clientName));
 }

@@ -74,6 +74,7 @@ private:
     QFrame *m_panelTm;
     QLabel *m_tm, *m_da, *m_djs, *m_qd;
     QLabel *m_mc, *m_zt;
+    bool m_connected = false; // shown in m_zt
     QFrame *m_panel1;
     QLineEdit *m_edit1;
     QLabel *m_dwmc, *m_dwdf;

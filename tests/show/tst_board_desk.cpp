@@ -62,7 +62,7 @@ class TestBoardDesk : public QObject {
     }
     bool used(const Question &q) { return bank().byRowid(q.rowid)->tmyes; }
     void press(QWidget *w, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::mousePress(w, Qt::LeftButton, m); }
-    void esc() { h->key(s()->Edit1, Qt::Key_Escape); }
+    void esc() { h->key(s()->keyFocus, Qt::Key_Escape); }
 
 private slots:
     void cleanup() { h.reset(); }
@@ -96,7 +96,7 @@ private slots:
         add(round, 3, QStringLiteral("1"));
         QVERIFY(h->enterRound(round));
         const QList<BoardTile> &tiles = round == 2 ? s()->tiles2 : s()->tiles8;
-        QWidget *panel = round == 2 ? s()->Panel_xztm2 : s()->Panel_xztm8;
+        QWidget *panel = round == 2 ? s()->board2 : s()->board8;
         QVERIFY(panel->isVisibleTo(s()));
         for (int i = 0; i < tiles.size(); ++i) {
             QCOMPARE(tiles[i].label->isVisibleTo(s()), i < count);
@@ -111,10 +111,10 @@ private slots:
         QCOMPARE(tiles[1].label->color(), QColor(Qt::red));
         press(tiles[1].label);
         QVERIFY(panel->isVisibleTo(s()));
-        QVERIFY(s()->question_kind.isEmpty());
+        QVERIFY(s()->session().questionKind().isEmpty());
 
         press(tiles[place - 1].label);
-        QCOMPARE(s()->question_kind, cfg::kQA);
+        QCOMPARE(s()->session().questionKind(), cfg::kQA);
         QVERIFY(used(first));
         QVERIFY(!used(second));
         QVERIFY(!panel->isVisibleTo(s()));
@@ -125,7 +125,7 @@ private slots:
         // The chosen tile now ignores clicks; "出题" takes the next of its group.
         press(tiles[place - 1].label);
         QVERIFY(panel->isVisibleTo(s()));
-        s()->but_chuti->click();
+        s()->nextQuestionButton->click();
         QVERIFY(used(second));
     }
 
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(desk()->blinkTimer->interval(), 200);
         QList<QColor> seen;
         for (int i = 0; i < TileBoard::kBlinkTicks; ++i) {
-            QVERIFY(s()->question_kind.isEmpty());
+            QVERIFY(s()->session().questionKind().isEmpty());
             press(s()->tiles7[0].label); // ignored while the blink runs
             desk()->blinkTick();
             seen << tile->color();
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(used(q));
         QCOMPARE(s()->tiles7[0].label->color(), QColor(Qt::red)); // group 1 is empty
         esc();
-        QVERIFY(s()->Panel_xztm7->isVisibleTo(s()));
+        QVERIFY(s()->board7->isVisibleTo(s()));
         press(tile);
         QVERIFY(!desk()->blinkTimer->isActive());
     }
@@ -176,33 +176,33 @@ private slots:
         add(6, 2, QStringLiteral("10"), QStringLiteral("7"));
         const Question five = add(6, 3, QStringLiteral("20"), QStringLiteral("5"));
         QVERIFY(h->enterRound(6));
-        QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
+        QVERIFY(s()->valueBoard->isVisibleTo(s()));
         press(s()->tiles6[6].label); // question board not on screen: ignored
         press(s()->valueTiles[1].label);
         QCOMPARE(s()->valueTiles[1].label->color(), QColor(Qt::red));
         QCOMPARE(s()->valueTiles[0].label->color(), QColor(Qt::blue));
-        QVERIFY(s()->Panel_zhyb_xztm->isVisibleTo(s()));
-        QCOMPARE(s()->lab_zhyb_tmfzlx->text(), QStringLiteral("20分"));
-        QVERIFY(s()->Shape1->isVisibleTo(s()));
+        QVERIFY(s()->round6Board->isVisibleTo(s()));
+        QCOMPARE(s()->valueCaption->text(), QStringLiteral("20分"));
+        QVERIFY(s()->valueCaptionBox->isVisibleTo(s()));
         for (int i = 0; i < 25; ++i)
             QCOMPARE(s()->tiles6[i].label->isVisibleTo(s()), i < 12);
         QCOMPARE(s()->tiles6[6 - 1].label->color(), QColor(Qt::red)); // nothing at 20 / 6
         QCOMPARE(s()->tiles6[7 - 1].label->color(), kLime);
-        QCOMPARE(s()->buzz->pointValue(), QStringLiteral("20"));
-        QCOMPARE(s()->buzz->pointLevel(), 2);
+        QCOMPARE(s()->session().pointValue(), QStringLiteral("20"));
+        QCOMPARE(s()->session().pointLevel(), 2);
 
         press(s()->tiles6[6].label);
-        QVERIFY(s()->question_kind.isEmpty());
+        QVERIFY(s()->session().questionKind().isEmpty());
         QCOMPARE(desk()->valueWait->interval(), 1000);
         press(s()->tiles6[4].label); // no clicks during the wait
         QVERIFY(desk()->finishWait());
-        QCOMPARE(s()->question_kind, cfg::kQA);
+        QCOMPARE(s()->session().questionKind(), cfg::kQA);
         QVERIFY(used(q));
         QCOMPARE(s()->questions->presenter().point_level, 2);
         QCOMPARE(s()->tiles6[4].label->color(), kLime);
         QVERIFY(!used(five));
         esc(); // back to the value board for the next choice
-        QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
+        QVERIFY(s()->valueBoard->isVisibleTo(s()));
     }
 
     // Risk mode: the tile first, then the value tile opens that tile's question
@@ -214,33 +214,33 @@ private slots:
         const QString fourth = h->ctx().settings.valueText(4).trimmed();
         const Question q = add(6, 1, fourth, QStringLiteral("5"));
         QVERIFY(h->enterRound(6));
-        QVERIFY(s()->Panel_zhyb_xztm->isVisibleTo(s()));
+        QVERIFY(s()->round6Board->isVisibleTo(s()));
         press(s()->valueTiles[3].label); // value board not on screen: ignored
-        QVERIFY(s()->buzz->pointValue().isEmpty());
+        QVERIFY(s()->session().pointValue().isEmpty());
         press(s()->tiles6[4].label);
-        QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
+        QVERIFY(s()->valueBoard->isVisibleTo(s()));
         QCOMPARE(s()->tiles6[4].label->color(), QColor(Qt::red));
         // The tile is captioned with the value it gives.
         QCOMPARE(s()->valueTiles[3].label->text(), h->ctx().settings.valueTitle(4));
         press(s()->valueTiles[3].label);
-        QCOMPARE(s()->question_kind, cfg::kQA);
+        QCOMPARE(s()->session().questionKind(), cfg::kQA);
         QVERIFY(used(q));
-        QCOMPARE(s()->buzz->pointValue(), fourth);
-        QCOMPARE(s()->buzz->pointLevel(), 4);
+        QCOMPARE(s()->session().pointValue(), fourth);
+        QCOMPARE(s()->session().pointLevel(), 4);
         esc();
-        QVERIFY(s()->Panel_zhyb_xztm->isVisibleTo(s()));
+        QVERIFY(s()->round6Board->isVisibleTo(s()));
         // A chosen tile stays red but still leads to the value board, with the
         // tile remembered before; a value with nothing left for it comes back
         // to the value board.
         press(s()->tiles6[4].label);
         QCOMPARE(s()->tiles6[4].label->color(), QColor(Qt::red));
-        QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
+        QVERIFY(s()->valueBoard->isVisibleTo(s()));
         press(s()->valueTiles[0].label);
-        QVERIFY(s()->question_kind.isEmpty());
-        QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
-        QVERIFY(!s()->Panel_zhyb_xztm->isVisibleTo(s()));
+        QVERIFY(s()->session().questionKind().isEmpty());
+        QVERIFY(s()->valueBoard->isVisibleTo(s()));
+        QVERIFY(!s()->round6Board->isVisibleTo(s()));
         esc();
-        QVERIFY(s()->Panel_zhyb_xztm->isVisibleTo(s()));
+        QVERIFY(s()->round6Board->isVisibleTo(s()));
     }
 
     // Round 6, value first: keys 1..3 on the value board choose the point
@@ -250,26 +250,26 @@ private slots:
         start({{cfg::roundSection(6), QStringLiteral("选择题目个数"), QStringLiteral("12")}});
         const Question q = add(6, 1, QStringLiteral("10"), QStringLiteral("7"));
         QVERIFY(h->enterRound(6));
-        h->key(s()->Edit1, Qt::Key_3);
+        h->key(s()->keyFocus, Qt::Key_3);
         QCOMPARE(s()->valueTiles[2].label->color(), QColor(Qt::red));
-        h->key(s()->Edit1, Qt::Key_2);
+        h->key(s()->keyFocus, Qt::Key_2);
         QCOMPARE(s()->valueTiles[1].label->color(), QColor(Qt::red));
         for (int k : {0, 2, 3})
             QCOMPARE(s()->valueTiles[k].label->color(), QColor(Qt::blue));
-        QCOMPARE(s()->buzz->pointLevel(), 2);
-        QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s())); // the board stays
+        QCOMPARE(s()->session().pointLevel(), 2);
+        QVERIFY(s()->valueBoard->isVisibleTo(s())); // the board stays
 
         press(s()->valueTiles[0].label);
-        QVERIFY(s()->Panel_zhyb_xztm->isVisibleTo(s()));
-        h->key(s()->Edit1, Qt::Key_3); // not on the value board: no level
-        QCOMPARE(s()->buzz->pointLevel(), 1);
+        QVERIFY(s()->round6Board->isVisibleTo(s()));
+        h->key(s()->keyFocus, Qt::Key_3); // not on the value board: no level
+        QCOMPARE(s()->session().pointLevel(), 1);
         press(s()->tiles6[6].label);
         QVERIFY(desk()->valueWait->isActive());
         esc();
-        QVERIFY(s()->Panel_zhyb_xzfz->isVisibleTo(s()));
+        QVERIFY(s()->valueBoard->isVisibleTo(s()));
         QVERIFY(!desk()->valueWait->isActive());
         QVERIFY(!desk()->finishWait());
-        QVERIFY(s()->question_kind.isEmpty());
+        QVERIFY(s()->session().questionKind().isEmpty());
         QVERIFY(!used(q));
         // The dropped tile is open again at the next choice of its value.
         press(s()->valueTiles[0].label);
@@ -290,45 +290,45 @@ private slots:
         bank().markUsed(used3.rowid);
         QVERIFY(h->enterRound(3));
         BoardDesk *d = desk();
-        QCOMPARE(s()->Label9->text(), QStringLiteral("2"));
-        QCOMPARE(s()->lab_ctnum->text(), QStringLiteral("0"));
+        QCOMPARE(s()->drawCount->text(), QStringLiteral("2"));
+        QCOMPARE(s()->drawNumber->text(), QStringLiteral("0"));
         d->draw.setGenerator([](quint32 n) { return n - 1; }); // always the last entry
-        s()->but_cttz->click(); // not rolling: nothing happens
-        QCOMPARE(s()->Label9->text(), QStringLiteral("2"));
-        press(s()->lab_ctnum);
-        QVERIFY(s()->question_kind.isEmpty());
+        s()->drawStopButton->click(); // not rolling: nothing happens
+        QCOMPARE(s()->drawCount->text(), QStringLiteral("2"));
+        press(s()->drawNumber);
+        QVERIFY(s()->session().questionKind().isEmpty());
 
-        s()->but_ctks->click();
+        s()->drawStartButton->click();
         QVERIFY(d->rollTimer->isActive());
         QCOMPARE(d->rollTimer->interval(), 50);
         esc(); // nothing while the draw rolls
         QCOMPARE(h->top(), static_cast<Screen *>(s()));
-        QVERIFY(s()->panel_chouti->isVisibleTo(s()) && d->draw.rolling());
+        QVERIFY(s()->drawPanel->isVisibleTo(s()) && d->draw.rolling());
         d->rollTick();
-        QCOMPARE(s()->lab_ctnum->text(), QStringLiteral("2"));
-        press(s()->lab_ctnum); // rolling: no question
-        QVERIFY(s()->question_kind.isEmpty());
-        s()->but_cttz->click();
+        QCOMPARE(s()->drawNumber->text(), QStringLiteral("2"));
+        press(s()->drawNumber); // rolling: no question
+        QVERIFY(s()->session().questionKind().isEmpty());
+        s()->drawStopButton->click();
         QVERIFY(!d->rollTimer->isActive() && !d->rollSound->isActive());
-        QCOMPARE(s()->Label9->text(), QStringLiteral("1"));
+        QCOMPARE(s()->drawCount->text(), QStringLiteral("1"));
         QCOMPARE(d->draw.numbers(), QStringList{QStringLiteral("1")});
-        QCOMPARE(s()->listbox_ct->count(), 1);
+        QCOMPARE(s()->drawList->count(), 1);
         auto *snd = static_cast<RecordingMediaPlayer *>(s()->soundPlayer);
         QVERIFY(snd->fileName().endsWith(QStringLiteral("停止滚动.wav")));
-        s()->but_cttz->click(); // a second stop removes nothing
+        s()->drawStopButton->click(); // a second stop removes nothing
         QCOMPARE(d->draw.count(), 1);
 
-        press(s()->lab_ctnum);
-        QCOMPARE(s()->question_kind, cfg::kQA);
+        press(s()->drawNumber);
+        QCOMPARE(s()->session().questionKind(), cfg::kQA);
         QVERIFY(used(two));
 
         esc();
-        QVERIFY(s()->panel_chouti->isVisibleTo(s()));
-        QCOMPARE(s()->lab_ctnum->text(), QStringLiteral("0"));
-        s()->but_ctks->click();
-        s()->but_cttz->click();
+        QVERIFY(s()->drawPanel->isVisibleTo(s()));
+        QCOMPARE(s()->drawNumber->text(), QStringLiteral("0"));
+        s()->drawStartButton->click();
+        s()->drawStopButton->click();
         QCOMPARE(d->draw.count(), 0);
-        s()->but_ctks->click(); // empty list: nothing rolls
+        s()->drawStartButton->click(); // empty list: nothing rolls
         QVERIFY(!d->rollTimer->isActive());
     }
 
@@ -342,7 +342,7 @@ private slots:
         f.setPointSize(22);
         h->dialogs.fontAnswer = f;
         press(s()->tiles8[2].label, Qt::ShiftModifier);
-        QVERIFY(s()->question_kind.isEmpty());
+        QVERIFY(s()->session().questionKind().isEmpty());
         QCOMPARE(s()->tiles8[2].label->color(), kLime);
         QCOMPARE(h->ctx().settings.tileFontName(8), QStringLiteral("DejaVu Serif"));
         QCOMPARE(h->ctx().settings.tileFontSizeText(8), QStringLiteral("22"));

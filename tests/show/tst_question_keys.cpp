@@ -31,7 +31,7 @@ class TestQuestionKeys : public QObject {
     std::unique_ptr<ShowHarness> h;
 
     Bank &bank() { return *h->ctx().bank; }
-    void up() { h->key(h->round()->Edit1, Qt::Key_Up); }
+    void up() { h->key(h->round()->keyFocus, Qt::Key_Up); }
     int sent(const char *cmd)
     {
         int n = 0;
@@ -68,37 +68,37 @@ private slots:
         RoundScreen *s = h->round();
         QVERIFY(s->questions);
         up();
-        QCOMPARE(s->question_kind, cfg::kChoice);
-        QVERIFY(s->Panel_xzt->isVisibleTo(s));
+        QCOMPARE(s->session().questionKind(), cfg::kChoice);
+        QVERIFY(s->choicePanel->isVisibleTo(s));
         QCOMPARE(sent("timu"), 1);
-        h->key(s->Edit1, Qt::Key_2);
-        QVERIFY(!s->lab_opt[1]->isTransparent());
-        h->key(s->Edit1, Qt::Key_Return);
+        h->key(s->keyFocus, Qt::Key_2);
+        QVERIFY(!s->optionLabels[1]->isTransparent());
+        h->key(s->keyFocus, Qt::Key_Return);
         QCOMPARE(sent("daan"), 1);
         QVERIFY(s->questions->answers().state().revealed());
         auto *snd = static_cast<RecordingMediaPlayer *>(s->soundPlayer);
         QVERIFY(snd->fileName().endsWith(QStringLiteral("音效/加分.wav")));
 
-        s->but_chuti->click(); // the "出题" button
-        QCOMPARE(s->question_kind, cfg::kQA);
-        s->SpeedButton7->click(); // "显示答案"
-        QVERIFY(s->ed_wendatida->isVisibleTo(s));
+        s->nextQuestionButton->click(); // the "出题" button
+        QCOMPARE(s->session().questionKind(), cfg::kQA);
+        s->revealAnswerButton->click(); // "显示答案"
+        QVERIFY(s->qaAnswer->isVisibleTo(s));
 
         up();
-        QCOMPARE(s->question_kind, cfg::kMatching);
+        QCOMPARE(s->session().questionKind(), cfg::kMatching);
         MatchingBoard *board = s->questions->panels().Image_lianxianti;
         QVERIFY(board->isVisibleTo(s));
         const QPoint mid = (MatchingBoard::buttonCentre(MatchingBoard::leftButtonRect(1)) +
                             MatchingBoard::buttonCentre(MatchingBoard::rightButtonRect(2))) / 2;
         const QRgb before = board->image().pixel(mid);
-        h->key(s->Edit1, Qt::Key_Enter);
+        h->key(s->keyFocus, Qt::Key_Enter);
         QCOMPARE(QColor(board->image().pixel(mid)), QColor(Qt::red));
-        h->key(s->Edit1, Qt::Key_Delete);
+        h->key(s->keyFocus, Qt::Key_Delete);
         QCOMPARE(board->image().pixel(mid), before);
 
         up(); // nothing left: the home picture again
         QVERIFY(!s->questionShown());
-        QCOMPARE(s->question_kind, QString());
+        QCOMPARE(s->session().questionKind(), QString());
         QVERIFY(h->dialogs.errors.isEmpty());
     }
 
@@ -116,15 +116,15 @@ private slots:
         RoundScreen *s = h->round();
         up();
         const int before = h->players.animationPlayers.size();
-        h->key(s->Edit1, Qt::Key_U, Qt::ShiftModifier);
+        h->key(s->keyFocus, Qt::Key_U, Qt::ShiftModifier);
         auto *snd = static_cast<RecordingMediaPlayer *>(s->soundPlayer);
         QVERIFY(snd->fileName().endsWith(QStringLiteral("回答正确_U.wav")));
         QCOMPARE(h->players.animationPlayers.size(), before + 1);
         QVERIFY(h->players.lastAnimation()->movie().endsWith(QStringLiteral("系统图片/动画/高兴动画1.swf")));
-        h->key(s->Edit1, Qt::Key_Q, Qt::ShiftModifier); // sound, but no second animation
+        h->key(s->keyFocus, Qt::Key_Q, Qt::ShiftModifier); // sound, but no second animation
         QVERIFY(snd->fileName().endsWith(QStringLiteral("回答错误_Q.wav")));
         QCOMPARE(h->players.animationPlayers.size(), before + 1);
-        h->key(s->Edit1, Qt::Key_I); // without Shift: the sound only
+        h->key(s->keyFocus, Qt::Key_I); // without Shift: the sound only
         QVERIFY(snd->fileName().endsWith(QStringLiteral("回答正确_I.wav")));
         QCOMPARE(h->players.animationPlayers.size(), before + 1);
     }
@@ -143,19 +143,19 @@ private slots:
         QVERIFY(bank().append(noKey) && bank().append(keyed));
         QVERIFY(h->enterRound(4));
         RoundScreen *s = h->round();
-        h->key(s->Edit1, Qt::Key_Return); // nothing on screen
+        h->key(s->keyFocus, Qt::Key_Return); // nothing on screen
         QCOMPARE(sent("daan"), 0);
         up();
-        QCOMPARE(s->question_kind, cfg::kChoice);
-        h->key(s->Edit1, Qt::Key_Return);
-        h->key(s->Edit1, Qt::Key_Return);
+        QCOMPARE(s->session().questionKind(), cfg::kChoice);
+        h->key(s->keyFocus, Qt::Key_Return);
+        h->key(s->keyFocus, Qt::Key_Return);
         QCOMPARE(sent("daan"), 0);
-        QVERIFY(s->lab_opt[0]->isTransparent());
+        QVERIFY(s->optionLabels[0]->isTransparent());
         up();
-        h->key(s->Edit1, Qt::Key_Return);
-        h->key(s->Edit1, Qt::Key_Return);
+        h->key(s->keyFocus, Qt::Key_Return);
+        h->key(s->keyFocus, Qt::Key_Return);
         QCOMPARE(sent("daan"), 1);
-        QVERIFY(!s->lab_opt[0]->isTransparent());
+        QVERIFY(!s->optionLabels[0]->isTransparent());
     }
 
     // A sound that cannot be played is reported once per round shown, whether
@@ -167,24 +167,24 @@ private slots:
             QVERIFY(QFile::remove(h->ctx().folder.sound(QString::fromUtf8(f))));
         QVERIFY(h->enterRound(1));
         RoundScreen *s = h->round();
-        h->key(s->Edit1, Qt::Key_U);
-        h->key(s->Edit1, Qt::Key_U);
+        h->key(s->keyFocus, Qt::Key_U);
+        h->key(s->keyFocus, Qt::Key_U);
         QCOMPARE(h->dialogs.errors.size(), 1);
         QVERIFY(h->dialogs.errors[0].contains(QStringLiteral("回答正确_U.wav")));
-        h->key(s->Edit1, Qt::Key_A);
-        h->key(s->Edit1, Qt::Key_A);
+        h->key(s->keyFocus, Qt::Key_A);
+        h->key(s->keyFocus, Qt::Key_A);
         QCOMPARE(h->dialogs.errors.size(), 2);
         QVERIFY(h->dialogs.errors[1].contains(QStringLiteral("背景音乐_A.mp3")));
         up();
-        h->key(s->Edit1, Qt::Key_2);
-        h->key(s->Edit1, Qt::Key_Return); // right answer: "加分.wav"
+        h->key(s->keyFocus, Qt::Key_2);
+        h->key(s->keyFocus, Qt::Key_Return); // right answer: "加分.wav"
         QCOMPARE(h->dialogs.errors.size(), 3);
         QVERIFY(h->dialogs.errors[2].contains(QStringLiteral("加分.wav")));
 
         auto *snd = static_cast<RecordingMediaPlayer *>(s->soundPlayer);
         snd->fail(QStringLiteral("解码失败：紧张.wav"));
         snd->fail(QStringLiteral("解码失败：紧张.wav"));
-        auto *media = static_cast<RecordingEmbeddedPlayer *>(s->media);
+        auto *media = static_cast<RecordingEmbeddedPlayer *>(s->embeddedMedia);
         emit media->errorOccurred(QStringLiteral("无法播放文件：片.wmv"));
         QCOMPARE(h->dialogs.errors.size(), 3); // after the players' signals
         QTRY_COMPARE(h->dialogs.errors.size(), 5);
@@ -194,7 +194,7 @@ private slots:
         // The next round shown reports again.
         h->stack()->pop(s);
         QVERIFY(h->enterRound(1));
-        h->key(s->Edit1, Qt::Key_U);
+        h->key(s->keyFocus, Qt::Key_U);
         QCOMPARE(h->dialogs.errors.size(), 6);
     }
 };

@@ -72,9 +72,9 @@ void TestRoundSetup::firstViewAndPicturesPerRound()
     QVERIFY(home);
     QVERIFY(home->hasPicture());
     QVERIFY(home->path().endsWith(homeFile));
-    QVERIFY(s->Panel_lianxianti->background->hasPicture());
+    QVERIFY(s->matchingPanel->background->hasPicture());
     // Question backgrounds without a file are skipped (and no stale picture stays).
-    QVERIFY(!s->Panel_xzt->background->hasPicture());
+    QVERIFY(!s->choicePanel->background->hasPicture());
     QCOMPARE(h.ctx().state.current_round_name, h.ctx().settings.roundName(round));
     QVERIFY2(h.dialogs.all().isEmpty(), qPrintable(h.dialogs.all().join("|")));
 }
@@ -85,19 +85,19 @@ void TestRoundSetup::titlesFollowTheRoundSection()
                    {"竞赛环节2设置", "x轴", "50"}, {"竞赛环节2设置", "y轴", "30"}, {"竞赛环节2设置", "显示标题", " 1 "}});
     QVERIFY(h.enterRound(2));
     RoundScreen *s = h.round();
-    for (ShadowLabel *l : {s->lab_xzt, s->lab_wdt, s->lab_lxt, s->lab_2_bt}) {
+    for (ShadowLabel *l : {s->choiceTitle, s->qaTitle, s->matchingTitle, s->board2Title}) {
         QCOMPARE(l->text(), QString("抢答 第二环节"));
         QCOMPARE(l->color(), QColor(255, 0, 0));
         QCOMPARE(l->pos(), QPoint(50, 30));
         QVERIFY(!l->isHidden());
     }
-    for (ShadowLabel *l : {s->lab_7_bt, s->lab_8_bt, s->lab_6_xf, s->lab_6_xt})
+    for (ShadowLabel *l : {s->board7Title, s->board8Title, s->valueBoardTitle, s->round6BoardTitle})
         QVERIFY(l->isHidden());
     // A round section without title keys: "显示标题" reads "0", labels hidden.
     ShowHarness bare({}, {}, "[竞赛环节名称]\n第5环节=团队挑战\n");
     QVERIFY(bare.enterRound(5));
-    QVERIFY(bare.round()->lab_xzt->isHidden());
-    QVERIFY(bare.round()->lab_wdt->isHidden());
+    QVERIFY(bare.round()->choiceTitle->isHidden());
+    QVERIFY(bare.round()->qaTitle->isHidden());
 }
 
 void TestRoundSetup::round6RiskModeOpensQuestionBoard()
@@ -105,8 +105,8 @@ void TestRoundSetup::round6RiskModeOpensQuestionBoard()
     ShowHarness h({{"竞赛环节6设置", "风险题标志", "1"}, {"竞赛环节6设置", "选择题目个数", "9"}});
     QVERIFY(h.enterRound(6));
     RoundScreen *s = h.round();
-    QVERIFY(s->Panel_zhyb_xztm->isVisibleTo(s));
-    QVERIFY(!s->Panel_zhyb_xzfz->isVisibleTo(s));
+    QVERIFY(s->round6Board->isVisibleTo(s));
+    QVERIFY(!s->valueBoard->isVisibleTo(s));
     for (int i = 0; i < 25; ++i) {
         QCOMPARE(s->tiles6[i].label->isVisibleTo(s), i < 9);
         QCOMPARE(s->tiles6[i].frame->isVisibleTo(s), i < 9);
@@ -133,7 +133,7 @@ void TestRoundSetup::round6ValueTilePlaces()
     ShowHarness h({{"竞赛环节6设置", "风险题标志", "0"}, {"竞赛环节6设置", "选择分值个数", QString::number(count)}});
     QVERIFY(h.enterRound(6));
     RoundScreen *s = h.round();
-    QVERIFY(s->Panel_zhyb_xzfz->isVisibleTo(s));
+    QVERIFY(s->valueBoard->isVisibleTo(s));
     for (int k = 0; k < 4; ++k) {
         const bool shown = k < count;
         QCOMPARE(s->valueTiles[k].frame->isVisibleTo(s), shown);
@@ -153,16 +153,16 @@ void TestRoundSetup::randomOrderOnlyFromRounds1_4_5_10()
                    {"竞赛环节5设置", "随机出题", "0"}});
     RoundScreen *s = h.round();
     QVERIFY(h.enterRound(4));
-    QVERIFY(s->random_order);
+    QVERIFY(s->session().randomOrder());
     s->closeScreen();
     QVERIFY(h.enterRound(2)); // round 2 does not touch it
-    QVERIFY(s->random_order);
+    QVERIFY(s->session().randomOrder());
     s->closeScreen();
     QVERIFY(h.enterRound(1)); // neither "1" nor "0": kept
-    QVERIFY(s->random_order);
+    QVERIFY(s->session().randomOrder());
     s->closeScreen();
     QVERIFY(h.enterRound(5));
-    QVERIFY(!s->random_order);
+    QVERIFY(!s->session().randomOrder());
 }
 
 void TestRoundSetup::round6KeepsStepOfRoundBefore()
@@ -190,10 +190,10 @@ void TestRoundSetup::scoresLoadedOverBaseScore()
     RoundScreen *s = h.round();
     const QStringList expected = {"100", "100", "80", "135"};
     for (int i = 0; i < 12; ++i) {
-        QCOMPARE(s->Panel_dw[i]->isVisibleTo(s), i < 4);
+        QCOMPARE(s->stationPanels[i]->isVisibleTo(s), i < 4);
         if (i < 4) {
-            QCOMPARE(s->lab_fz[i]->text(), expected[i]);
-            QVERIFY(s->lab_fz[i]->isTransparent());
+            QCOMPARE(s->scoreLabels[i]->text(), expected[i]);
+            QVERIFY(s->scoreLabels[i]->isTransparent());
         }
     }
     QCOMPARE(s->team_names[0], QString("红队"));
@@ -209,18 +209,18 @@ void TestRoundSetup::stationSelectorWraps()
     ShowHarness h({{"竞赛设置", "参赛队伍个数", "6"}});
     QVERIFY(h.enterRound(1));
     RoundScreen *s = h.round();
-    QCOMPARE(s->ed_th->value(), 0);
-    s->ed_th->setValue(3);
-    QCOMPARE(s->selected_station, 3);
+    QCOMPARE(s->stationSelector->value(), 0);
+    s->stationSelector->setValue(3);
+    QCOMPARE(s->session().selectedStation(), 3);
     QCOMPARE(s->highlightedStation(), 3);
-    s->ed_th->setValue(0);
-    s->ed_th->stepDown(); // below 0 wraps to N
-    QCOMPARE(s->ed_th->value(), 6);
-    QCOMPARE(s->selected_station, 6);
+    s->stationSelector->setValue(0);
+    s->stationSelector->stepDown(); // below 0 wraps to N
+    QCOMPARE(s->stationSelector->value(), 6);
+    QCOMPARE(s->session().selectedStation(), 6);
     QCOMPARE(s->highlightedStation(), 6);
-    s->ed_th->setValue(9); // typed above N becomes 0 and clears the highlight
-    QCOMPARE(s->ed_th->value(), 0);
-    QCOMPARE(s->selected_station, 0);
+    s->stationSelector->setValue(9); // typed above N becomes 0 and clears the highlight
+    QCOMPARE(s->stationSelector->value(), 0);
+    QCOMPARE(s->session().selectedStation(), 0);
     QCOMPARE(s->highlightedStation(), 0);
 }
 
@@ -230,13 +230,13 @@ void TestRoundSetup::functionKeySelectsStation()
     QVERIFY(h.enterRound(1));
     RoundScreen *s = h.round();
     h.key(s, Qt::Key_F3, Qt::ControlModifier);
-    QCOMPARE(s->selected_station, 3);
+    QCOMPARE(s->session().selectedStation(), 3);
     QCOMPARE(s->highlightedStation(), 3);
-    QCOMPARE(s->ed_th->value(), 3);
+    QCOMPARE(s->stationSelector->value(), 3);
     h.key(s, Qt::Key_F9); // above the team count: only selected_station changes
-    QCOMPARE(s->selected_station, 9);
+    QCOMPARE(s->session().selectedStation(), 9);
     QCOMPARE(s->highlightedStation(), 3);
-    QCOMPARE(s->ed_th->value(), 3);
+    QCOMPARE(s->stationSelector->value(), 3);
 }
 
 void TestRoundSetup::hideQuestionOnlyInHomeRounds()
@@ -244,15 +244,15 @@ void TestRoundSetup::hideQuestionOnlyInHomeRounds()
     ShowHarness h;
     RoundScreen *s = h.round();
     QVERIFY(h.enterRound(7));
-    s->Panel_xzt->show();
-    s->SpeedButton5->click();
-    QVERIFY(s->Panel_xzt->isVisibleTo(s));
-    QVERIFY(s->Panel_xztm7->isVisibleTo(s));
+    s->choicePanel->show();
+    s->hideQuestionButton->click();
+    QVERIFY(s->choicePanel->isVisibleTo(s));
+    QVERIFY(s->board7->isVisibleTo(s));
     s->closeScreen();
     QVERIFY(h.enterRound(4));
-    s->panel_wendati->show();
-    s->Panel_flash->show();
-    s->SpeedButton5->click();
+    s->qaPanel->show();
+    s->animationPanel->show();
+    s->hideQuestionButton->click();
     QVERIFY(!s->questionShown());
 }
 
@@ -262,16 +262,16 @@ void TestRoundSetup::escapeGoesBackOrCloses()
     RoundScreen *s = h.round();
     // Round 1: Esc closes at once, even with a question on screen.
     QVERIFY(h.enterRound(1));
-    s->Panel_xzt->show();
+    s->choicePanel->show();
     h.key(s, Qt::Key_Escape);
     QCOMPARE(h.top(), h.control());
     // Round 2: back to the board first, then close.
     QVERIFY(h.enterRound(2));
-    s->Panel_xztm2->hide();
-    s->panel_wendati->show();
+    s->board2->hide();
+    s->qaPanel->show();
     h.key(s, Qt::Key_Escape);
     QCOMPARE(h.top(), s);
-    QVERIFY(s->Panel_xztm2->isVisibleTo(s));
+    QVERIFY(s->board2->isVisibleTo(s));
     QVERIFY(!s->questionShown());
     h.key(s, Qt::Key_Escape);
     QCOMPARE(h.top(), h.control());
@@ -279,7 +279,7 @@ void TestRoundSetup::escapeGoesBackOrCloses()
     QVERIFY(h.enterRound(6));
     s->showView(rounds::View::QuestionBoard6);
     h.key(s, Qt::Key_Escape);
-    QVERIFY(s->Panel_zhyb_xzfz->isVisibleTo(s));
+    QVERIFY(s->valueBoard->isVisibleTo(s));
     // An escape step added by other code (e.g. an open buzz window) wins.
     bool blocked = true;
     s->addEscapeStep([&] { return blocked; });
@@ -301,7 +301,7 @@ void TestRoundSetup::nonIntegerSettingStopsShowAndStackStaysUsable()
     // Fix the value: the next show works.
     IniFile(h.fx.path("config/config.ini")).write("竞赛环节1设置", "选择题倒计时", "20");
     QVERIFY(h.enterRound(1));
-    QCOMPARE(h.round()->lab_time->text(), QString("20"));
+    QCOMPARE(h.round()->choiceCountdown->text(), QString("20"));
     h.key(h.round(), Qt::Key_Escape);
     QCOMPARE(h.top(), h.control());
 }
@@ -311,15 +311,15 @@ void TestRoundSetup::keysNeverReachControls()
     ShowHarness h;
     QVERIFY(h.enterRound(1));
     RoundScreen *s = h.round();
-    QTest::keyClicks(s->Edit1, "hello");
-    QCOMPARE(s->Edit1->text(), QString());
-    QVERIFY(s->panel_help->isVisibleTo(s)); // the "h" toggled the help bar
-    QVERIFY(s->lab_help->text().split("；").size() == 13);
+    QTest::keyClicks(s->keyFocus, "hello");
+    QCOMPARE(s->keyFocus->text(), QString());
+    QVERIFY(s->helpBar->isVisibleTo(s)); // the "h" toggled the help bar
+    QVERIFY(s->helpLine->text().split("；").size() == 13);
     // Right-button presses are discarded program-wide.
     int clicks = 0;
-    QObject::connect(s->but_chuti, &QAbstractButton::pressed, [&] { ++clicks; });
-    QTest::mousePress(s->but_chuti, Qt::RightButton);
-    QTest::mousePress(s->but_chuti, Qt::LeftButton);
+    QObject::connect(s->nextQuestionButton, &QAbstractButton::pressed, [&] { ++clicks; });
+    QTest::mousePress(s->nextQuestionButton, Qt::RightButton);
+    QTest::mousePress(s->nextQuestionButton, Qt::LeftButton);
     QCOMPARE(clicks, 1);
 }
 
@@ -335,7 +335,7 @@ void TestRoundSetup::closeStepStopsPlayers()
     QVERIFY(sound->openFile().endsWith("音效/背景音乐_A.mp3"));
     h.key(s, Qt::Key_Escape);
     QVERIFY(!sound->isOpen());
-    auto *flash = qobject_cast<RecordingAnimationPlayer *>(s->flash_qd);
+    auto *flash = qobject_cast<RecordingAnimationPlayer *>(s->buzzResultAnimation);
     QVERIFY(flash);
     QVERIFY(flash->calls.contains("setMovie " + h.fx.root() + "/系统图片/抢答结果界面.swf") ||
             flash->movie().endsWith("抢答结果界面.swf"));
@@ -355,11 +355,11 @@ void TestRoundSetup::controlBarBoxesShowTheConfiguredModes()
         QVERIFY(h.enterRound(1));
         RoundScreen *s = h.round();
         if (manual == QLatin1String("1")) {
-            QVERIFY(!s->Panel_kongzhitai->isVisibleTo(s));
-            h.key(s->Edit1, Qt::Key_V);
+            QVERIFY(!s->controlBar->isVisibleTo(s));
+            h.key(s->keyFocus, Qt::Key_V);
         }
-        QVERIFY(s->Panel_kongzhitai->isVisibleTo(s));
-        QCOMPARE(s->combo_qdms->currentText(), QStringLiteral("2"));
-        QCOMPARE(s->combo_jfms->currentText(), QStringLiteral("3"));
+        QVERIFY(s->controlBar->isVisibleTo(s));
+        QCOMPARE(s->buzzModeBox->currentText(), QStringLiteral("2"));
+        QCOMPARE(s->scoringModeBox->currentText(), QStringLiteral("3"));
     }
 }

@@ -51,19 +51,19 @@ void TestScoreBar::screenFollowsLayout()
     QVERIFY(h.enterRound(1));
     RoundScreen *s = h.round();
     const ScoreBarLayout l = ScoreBarLayout::compute(9);
-    QCOMPARE(s->Panel1->geometry(), QRect(0, 690, 1024, 78));
-    QCOMPARE(s->Panel_kongzhitai->y(), 702);
-    QCOMPARE(s->panel_help->y(), 670);
-    QVERIFY(s->Panel1->isVisibleTo(s));
+    QCOMPARE(s->scoreBar->geometry(), QRect(0, 690, 1024, 78));
+    QCOMPARE(s->controlBar->y(), 702);
+    QCOMPARE(s->helpBar->y(), 670);
+    QVERIFY(s->scoreBar->isVisibleTo(s));
     for (int i = 0; i < 12; ++i) {
-        QCOMPARE(s->Panel_dw[i]->isVisibleTo(s), i < 9);
+        QCOMPARE(s->stationPanels[i]->isVisibleTo(s), i < 9);
         if (i < 9)
-            QCOMPARE(s->Panel_dw[i]->pos(), l.places[i]);
+            QCOMPARE(s->stationPanels[i]->pos(), l.places[i]);
     }
     s->closeScreen();
     IniFile(h.fx.path("config/config.ini")).write("竞赛设置", "显示选手分数栏", "2");
     QVERIFY(h.enterRound(1));
-    QVERIFY(!s->Panel1->isVisibleTo(s));
+    QVERIFY(!s->scoreBar->isVisibleTo(s));
 }
 
 QTEST_MAIN(TestScoreBar)

@@ -28,9 +28,9 @@ struct SerialHarness : ShowHarness {
         : ShowHarness(withDevice(link, settings)), sim(link)
     {
         ctx().clips = &clips;
-        auto *flash = new RecordingAnimationPlayer(round()->panel_qiangda);
+        auto *flash = new RecordingAnimationPlayer(round()->buzzResultPanel);
         flash->requireFile = false;
-        round()->flash_qd = flash;
+        round()->buzzResultAnimation = flash;
         round()->soundPlayer = new RecordingMediaPlayer(round());
         desk = round()->buzz;
         serial = round()->serial;
@@ -43,7 +43,7 @@ struct SerialHarness : ShowHarness {
         return s;
     }
     RoundScreen *s() { return round(); }
-    void press(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { key(s()->Edit1, k, m); }
+    void press(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { key(s()->keyFocus, k, m); }
     bool linkOpen() { return QTest::qWaitFor([&] { return serial->link->isOpen(); }, 5000); }
     // Sends a command to the box and waits until the screen has handled n frames.
     bool box(const QString &line, int frames = 1)
@@ -58,7 +58,7 @@ struct SerialHarness : ShowHarness {
         while (desk->skipWait() && ++guard < 50) {
         }
     }
-    bool resultShown() { return !s()->panel_qiangda->isHidden(); }
+    bool resultShown() { return !s()->buzzResultPanel->isHidden(); }
 };
 
 // What a buzz-in of station 3 right after Space, and one after the signal,
@@ -156,7 +156,7 @@ void TestSerialDesk::boxCountdownLogAndBadFrames()
     QVERIFY(log->isHidden());
     h.press(Qt::Key_Space);
     QVERIFY(h.box("count 3"));
-    QVERIFY(!h.s()->panel_qddjs->isHidden());
+    QVERIFY(!h.s()->buzzCountdownPanel->isHidden());
     QCOMPARE(h.desk->startView->lab_qddjs->text(), QStringLiteral("3"));
     QVERIFY(h.box("count 2"));
     QVERIFY(h.box("count 1"));
@@ -248,7 +248,7 @@ void TestSerialDesk::scoreBoardRefresh()
     QVERIFY(h.linkOpen());
     h.desk->scores.addToStation(2, 45);
     h.broadcaster.sent.clear();
-    h.s()->SpeedButton4->click();
+    h.s()->sendScoresButton->click();
     QCOMPARE(h.broadcaster.sent.size(), 1); // the clients get the scores as before
     QCOMPARE(h.sim.waitLine("BOARD"), QStringLiteral("BOARD 1 100"));
     QCOMPARE(h.sim.waitLine("BOARD"), QStringLiteral("BOARD 2 145"));
@@ -281,7 +281,7 @@ void TestSerialDesk::lineLostMidRoundNetworkGoesOn()
     QVERIFY(h.box("press 4"));
     QVERIFY(h.resultShown());
     h.finishResult();
-    QCOMPARE(h.s()->selected_station, 4);
+    QCOMPARE(h.s()->session().selectedStation(), 4);
     // Closing the round closes the line.
     h.press(Qt::Key_Escape);
     QCOMPARE(h.serial->link->state(), SerialLink::State::Off);
@@ -298,7 +298,7 @@ void TestSerialDesk::missingDeviceIsANoticeNotABox()
     h.press(Qt::Key_B);
     h.desk->multiView->Button3->click();
     QCOMPARE(h.desk->multiView->Button3->text(), QStringLiteral("停止扫描"));
-    h.s()->SpeedButton4->click();
+    h.s()->sendScoresButton->click();
     QCOMPARE(h.serial->pendingBoardFrames(), 0);
 }
 

@@ -62,10 +62,10 @@ BoardDesk::BoardDesk(RoundScreen &s) : QObject(&s), m_screen(s)
     watch(s.tiles8, 0);
     watch(s.tiles6, 0);
     watch(s.valueTiles, 1);
-    m_places.insert(s.lab_ctnum, {2, 1});
-    s.lab_ctnum->installEventFilter(this);
-    connect(s.but_ctks, &QAbstractButton::clicked, this, &BoardDesk::startDraw);
-    connect(s.but_cttz, &QAbstractButton::clicked, this, &BoardDesk::stopDraw);
+    m_places.insert(s.drawNumber, {2, 1});
+    s.drawNumber->installEventFilter(this);
+    connect(s.drawStartButton, &QAbstractButton::clicked, this, &BoardDesk::startDraw);
+    connect(s.drawStopButton, &QAbstractButton::clicked, this, &BoardDesk::stopDraw);
 
     s.addShowHook(RoundScreen::ShowStep::Round6Board, [this] { onShowStep(); });
     s.addCloseHook([this] { stopAll(); });
@@ -76,12 +76,11 @@ BoardDesk::BoardDesk(RoundScreen &s) : QObject(&s), m_screen(s)
     connect(&s, &RoundScreen::goingBack, this, [this] {
         valueWait->stop();
         m_waiting = false;
+        // Back from a drawn question the draw shows "0" again.
+        if (m_screen.round() == 3)
+            draw.resetDisplay();
     });
     registerKeys();
-    if (s.buzz) {
-        s.buzz->pointValue = [this] { return pointValue(); };
-        s.buzz->pointLevel = [this] { return pointLevel(); };
-    }
 }
 
 BoardDesk::~BoardDesk() = default;
@@ -173,6 +172,7 @@ void BoardDesk::onShowStep()
         for (int k = 1; k <= 4; ++k)
             values << set.valueText(k);
         value6.reset(m_screen.settings.riskMode == 1, values);
+        syncPoint();
         if (value6.riskMode())
             placeRiskValueTiles();
         // Risk mode shows the question board as it last was; the shown count
@@ -281,8 +281,8 @@ void BoardDesk::fillRound6Question()
     AppContext &ctx = m_screen.ctx();
     const Settings &set = ctx.settings;
     const int k = value6.level();
-    m_screen.lab_zhyb_tmfzlx->setText(value6.pointValue() + QStringLiteral("分"));
-    m_screen.Shape1->setVisible(m_screen.settings.showValueCaption);
+    m_screen.valueCaption->setText(value6.pointValue() + QStringLiteral("分"));
+    m_screen.valueCaptionBox->setVisible(m_screen.settings.showValueCaption);
     if (k >= 1 && k <= 3)
         for (int i = 0; i < m_screen.tiles6.size(); ++i)
             m_screen.tiles6[i].label->setText(set.round6TileCaption(k, i + 1).trimmed());
@@ -310,10 +310,10 @@ void BoardDesk::fillDraw()
                 numbers << QString::number(q.ctsx);
     }
     draw.fill(numbers);
-    m_screen.listbox_ct->clear();
-    m_screen.listbox_ct->addItems(numbers);
-    m_screen.Label9->setText(QString::number(draw.count()));
-    m_screen.lab_ctnum->setText(draw.display());
+    m_screen.drawList->clear();
+    m_screen.drawList->addItems(numbers);
+    m_screen.drawCount->setText(QString::number(draw.count()));
+    m_screen.drawNumber->setText(draw.display());
 }
 
 void BoardDesk::paintTiles()
@@ -351,9 +351,9 @@ void BoardDesk::pressTile(int place, Qt::KeyboardModifiers mods)
         if (!tile)
             return;
         paintTiles();
-        m_screen.lab_time->setText(QString::number(rs.countdowns[0]));
-        m_screen.lab_wdttime->setText(QString::number(rs.countdowns[1]));
-        m_screen.lab_tpttime->setText(QString::number(rs.countdowns[3]));
+        m_screen.session().setCountdown(0, rs.countdowns[0]);
+        m_screen.session().setCountdown(1, rs.countdowns[1]);
+        m_screen.session().setCountdown(3, rs.countdowns[3]);
         m_screen.questions->open_group_question(tile);
         return;
     }
@@ -369,11 +369,11 @@ void BoardDesk::pressTile(int place, Qt::KeyboardModifiers mods)
     case 9:
         if (!board->beginBlink(place))
             return;
-        m_screen.lab_wdttime->setText(QString::number(rs.countdowns[1]));
+        m_screen.session().setCountdown(1, rs.countdowns[1]);
         blinkTimer->start();
         return;
     case 6:
-        if (!m_screen.Panel_zhyb_xztm->isVisibleTo(&m_screen))
+        if (!m_screen.round6Board->isVisibleTo(&m_screen))
             return;
         if (!value6.riskMode()) {
             const int tile = board->choose(place);
@@ -420,11 +420,12 @@ void BoardDesk::blinkTick()
 
 void BoardDesk::pressValue(int k)
 {
-    if (m_screen.round() != 6 || m_waiting || !m_screen.Panel_zhyb_xzfz->isVisibleTo(&m_screen))
+    if (m_screen.round() != 6 || m_waiting || !m_screen.valueBoard->isVisibleTo(&m_screen))
         return;
     if (k < 1 || k > std::min<int>(4, std::max(2, m_screen.settings.valueCount)))
         return;
     value6.chooseValue(k);
+    syncPoint();
     paintValues();
     if (!value6.riskMode()) {
         value6.setTile(0);
@@ -435,11 +436,14 @@ void BoardDesk::pressValue(int k)
     }
 }
 
+void BoardDesk::syncPoint() { m_screen.session().setPoint(value6.pointValue(), value6.level()); }
+
 void BoardDesk::chooseLevel(int k)
 {
-    if (m_screen.round() != 6 || m_waiting || !m_screen.Panel_zhyb_xzfz->isVisibleTo(&m_screen))
+    if (m_screen.round() != 6 || m_waiting || !m_screen.valueBoard->isVisibleTo(&m_screen))
         return;
     value6.chooseLevel(k);
+    syncPoint();
     paintValues();
 }
 
@@ -497,7 +501,7 @@ void BoardDesk::startDraw()
 {
     if (m_screen.round() != 3 || !draw.start())
         return;
-    m_screen.lab_ctnum->setText(draw.display());
+    m_screen.drawNumber->setText(draw.display());
     rollTimer->start();
     rollSound->start();
 }
@@ -505,7 +509,7 @@ void BoardDesk::startDraw()
 void BoardDesk::rollTick()
 {
     draw.tick();
-    m_screen.lab_ctnum->setText(draw.display());
+    m_screen.drawNumber->setText(draw.display());
 }
 
 void BoardDesk::stopDraw()
@@ -514,19 +518,16 @@ void BoardDesk::stopDraw()
         return;
     rollTimer->stop();
     rollSound->stop();
-    m_screen.lab_ctnum->setText(draw.display());
-    m_screen.listbox_ct->clear();
-    m_screen.listbox_ct->addItems(draw.numbers());
-    m_screen.Label9->setText(QString::number(draw.count()));
+    m_screen.drawNumber->setText(draw.display());
+    m_screen.drawList->clear();
+    m_screen.drawList->addItems(draw.numbers());
+    m_screen.drawCount->setText(QString::number(draw.count()));
     if (m_screen.ctx().settings.rollingSoundOn())
         m_screen.playSound(QStringLiteral("停止滚动.wav"));
 }
 
 void BoardDesk::pressDrawNumber()
 {
-    // The display may have been reset by Esc.
-    if (m_screen.lab_ctnum->text() == QLatin1String("0"))
-        draw.resetDisplay();
     if (const int n = draw.openable())
         m_screen.questions->open_drawn_question(n);
 }

@@ -50,8 +50,6 @@ public:
     // Ends the round-6 wait at once (tests); false when none is pending.
     bool finishWait();
 
-    QString pointValue() const { return value6.pointValue(); }
-    int pointLevel() const { return value6.level(); }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -75,6 +73,7 @@ private:
     void openValue();
     void stopAll();
     void registerKeys();
+    void syncPoint(); // the point value and level into the round session
     int issue() const;
     std::function<int(int)> unusedCounter(bool underValue, const QString &value) const;
 

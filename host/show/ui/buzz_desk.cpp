@@ -69,11 +69,11 @@ QTimer *makeTimer(QObject *parent, const char *name, int ms)
 BuzzDesk::BuzzDesk(RoundScreen &screen) : QObject(&screen), m_screen(screen)
 {
     setObjectName(QStringLiteral("buzzDesk"));
-    startView = new BuzzStartView(m_screen.panel_qddjs);
-    resultView = new BuzzResultView(m_screen.panel_qiangda, m_screen.flash_qd, this);
-    scoreWindow = new ScoreWindowView(m_screen.Panel_jifen, this);
-    multiView = new MultiTimerView(m_screen.Panel_jishi);
-    watchView = new StopwatchView(m_screen.Panel_dgjishi);
+    startView = new BuzzStartView(m_screen.buzzCountdownPanel);
+    resultView = new BuzzResultView(m_screen.buzzResultPanel, m_screen.buzzResultAnimation, this);
+    scoreWindow = new ScoreWindowView(m_screen.scorePanel, this);
+    multiView = new MultiTimerView(m_screen.multiTimerPanel);
+    watchView = new StopwatchView(m_screen.stopwatchPanel);
     logView = new BuzzLogView(&m_screen);
 
     // The program's gate is the sink of the buzz router; without one (a bare
@@ -121,8 +121,6 @@ BuzzDesk::BuzzDesk(RoundScreen &screen) : QObject(&screen), m_screen(screen)
 
     m_debugKeys = new BuzzDebugKeys(this, &m_screen);
     scores.setBroadcaster(m_screen.ctx().broadcaster);
-    pauseQuestionMedia = [this] { defaultPauseMedia(); };
-    resumeQuestionMedia = [this] { defaultResumeMedia(); };
 
     using S = RoundScreen::ShowStep;
     m_screen.addShowHook(S::LoadSettings, [this] { onShowSettings(); });
@@ -131,10 +129,12 @@ BuzzDesk::BuzzDesk(RoundScreen &screen) : QObject(&screen), m_screen(screen)
     m_screen.addShowHook(S::TimerButton, [this] { onShown(); });
     m_screen.addCloseHook([this] { onClosed(); });
     m_screen.addEscapeStep([this] { return escape(); });
-    m_screen.stopAnswerCountdown = [this] { stopCountdown(); };
+    connect(&session(), &RoundSession::countdownStopRequested, this, &BuzzDesk::stopCountdown);
     registerKeys();
     wireControls();
 }
+
+RoundSession &BuzzDesk::session() { return m_screen.session(); }
 
 BuzzDesk::~BuzzDesk()
 {
@@ -256,21 +256,21 @@ void BuzzDesk::registerKeys()
 void BuzzDesk::wireControls()
 {
     RoundScreen &s = m_screen;
-    connect(s.but_time, &QAbstractButton::clicked, this, [this] { toggleCountdown(true); });
-    connect(s.but_zcr, &QAbstractButton::clicked, this, [this] { hostKeyButton(); });
-    connect(s.but_jiafen, &QAbstractButton::clicked, this, [this] { scoreButton(+1); });
-    connect(s.but_jianfen, &QAbstractButton::clicked, this, [this] { scoreButton(-1); });
-    connect(s.SpeedButton4, &QAbstractButton::clicked, this, [this] { broadcastScores(); });
-    connect(s.combo_qdms, &QComboBox::activated, this,
-            [this](int i) { chooseBuzzMode(m_screen.combo_qdms->itemText(i)); });
-    connect(s.combo_jfms, &QComboBox::activated, this,
-            [this](int i) { chooseScoringMode(m_screen.combo_jfms->itemText(i)); });
-    connect(s.Shape_qdxs, &ShapeDot::clicked, this, [this] { m_screen.hideQuestionPanels(); });
-    s.lab_qdms_bz->installEventFilter(this);
-    for (ShadowLabel *l : s.lab_fz)
+    connect(s.countdownButton, &QAbstractButton::clicked, this, [this] { toggleCountdown(true); });
+    connect(s.hostButton, &QAbstractButton::clicked, this, [this] { hostKeyButton(); });
+    connect(s.addPointsButton, &QAbstractButton::clicked, this, [this] { scoreButton(+1); });
+    connect(s.takePointsButton, &QAbstractButton::clicked, this, [this] { scoreButton(-1); });
+    connect(s.sendScoresButton, &QAbstractButton::clicked, this, [this] { broadcastScores(); });
+    connect(s.buzzModeBox, &QComboBox::activated, this,
+            [this](int i) { chooseBuzzMode(m_screen.buzzModeBox->itemText(i)); });
+    connect(s.scoringModeBox, &QComboBox::activated, this,
+            [this](int i) { chooseScoringMode(m_screen.scoringModeBox->itemText(i)); });
+    connect(s.buzzIndicator, &ShapeDot::clicked, this, [this] { m_screen.hideQuestionPanels(); });
+    s.buzzModeDigit->installEventFilter(this);
+    for (ShadowLabel *l : s.scoreLabels)
         l->installEventFilter(this);
-    s.lab_time->installEventFilter(this);
-    s.lab_wdttime->installEventFilter(this);
+    s.choiceCountdown->installEventFilter(this);
+    s.qaCountdown->installEventFilter(this);
 
     connect(scoreWindow, &ScoreWindowView::entryFocusChanged, this,
             [this](bool focused) { m_screen.setKeyPreview(!focused); });
@@ -313,21 +313,21 @@ bool BuzzDesk::eventFilter(QObject *o, QEvent *e)
     if (e->type() != QEvent::MouseButtonRelease)
         return QObject::eventFilter(o, e);
     auto *m = static_cast<QMouseEvent *>(e);
-    if (o == m_screen.lab_qdms_bz && m->button() == Qt::LeftButton) {
+    if (o == m_screen.buzzModeDigit && m->button() == Qt::LeftButton) {
         cycleBuzzMode();
-    } else if (o == m_screen.lab_time || o == m_screen.lab_wdttime) {
+    } else if (o == m_screen.choiceCountdown || o == m_screen.qaCountdown) {
         // Left: the next preset; right: the presets start again. Right
         // presses are discarded program-wide, their releases still arrive.
         if (m->button() == Qt::LeftButton) {
-            readCountdownLabels();
-            if (countdown.presetClick(o == m_screen.lab_time ? 0 : 1))
-                writeCountdownLabels();
+            readCountdownValues();
+            if (countdown.presetClick(o == m_screen.choiceCountdown ? 0 : 1))
+                writeCountdownValues();
         } else if (m->button() == Qt::RightButton) {
             countdown.resetPresets();
         }
     } else {
         for (int i = 0; i < 12; ++i) {
-            if (o == m_screen.lab_fz[i]) {
+            if (o == m_screen.scoreLabels[i]) {
                 scoreLabelReleased(i + 1, m->button(), m->modifiers());
                 break;
             }
@@ -345,7 +345,7 @@ bool BuzzDesk::eventFilter(QObject *o, QEvent *e)
 
 void BuzzDesk::syncIndicator()
 {
-    m_screen.Shape_qdxs->setColor(m_gate->state().indicatorLime() ? QColor(Qt::green) : QColor(Qt::red));
+    m_screen.buzzIndicator->setColor(m_gate->state().indicatorLime() ? QColor(Qt::green) : QColor(Qt::red));
 }
 
 void BuzzDesk::toggleWindow()
@@ -365,8 +365,8 @@ void BuzzDesk::toggleWindow()
             m_screen.hideQuestionPanels();
         if (m_gate->state().countdownRunning())
             startCountdownPanel();
-        if (m_screen.question_kind == kMultimedia && resumeQuestionMedia)
-            resumeQuestionMedia();
+        if (session().questionKind() == kMultimedia)
+            defaultResumeMedia();
     } else {
         timer_qddjs->stop();
         startView->setVisible(false);
@@ -412,7 +412,7 @@ void BuzzDesk::startCountdownTick()
 
 void BuzzDesk::hostKeyButton()
 {
-    if (m_screen.lab_qdms_bz->text() == QLatin1String("4"))
+    if (session().buzzMode() == QLatin1String("4"))
         m_gate->hostKeyButton();
 }
 
@@ -424,7 +424,7 @@ void BuzzDesk::onJudged(const BuzzPress &p)
 {
     appendToDayFile(p);
     const int current = m_gate->windowNumber();
-    if (p.window != current || !m_screen.buzzer_ready)
+    if (p.window != current || !session().buzzerReady())
         return; // a report of an earlier window, overtaken by a new opening
     refreshLogView();
     switch (p.verdict) {
@@ -433,13 +433,13 @@ void BuzzDesk::onJudged(const BuzzPress &p)
         if (m_presentedWindow == p.window)
             break;
         m_presentedWindow = p.window;
-        if (m_screen.question_kind == kMultimedia && pauseQuestionMedia)
-            pauseQuestionMedia();
+        if (session().questionKind() == kMultimedia)
+            defaultPauseMedia();
         present(p.station, p.verdict == BuzzWindow::Verdict::Foul);
         break;
     case BuzzWindow::Verdict::Mark:
-        if (m_screen.question_kind == kMultimedia && pauseQuestionMedia)
-            pauseQuestionMedia();
+        if (session().questionKind() == kMultimedia)
+            defaultPauseMedia();
         break;
     case BuzzWindow::Verdict::IndicatorOnly:
         syncIndicator();
@@ -459,8 +459,8 @@ bool BuzzDesk::presentPendingDecision()
     if (d.station < 1 || current == m_presentedWindow)
         return false;
     m_presentedWindow = current;
-    if (m_screen.question_kind == kMultimedia && pauseQuestionMedia)
-        pauseQuestionMedia();
+    if (session().questionKind() == kMultimedia)
+        defaultPauseMedia();
     present(d.station, d.foul);
     return true;
 }
@@ -517,7 +517,7 @@ void BuzzDesk::showStationResult(int station)
 void BuzzDesk::present(int station, bool foul)
 {
     showStationResult(station);
-    m_screen.ed_th->setValue(station);
+    m_screen.stationSelector->setValue(station);
     emit resultShown(station, foul);
     showLead(); // known already when the screen was busy while the next press came
     const RoundSettings &s = m_screen.settings;
@@ -545,7 +545,7 @@ void BuzzDesk::runPlan(const QList<ResultStep> &plan)
 
 void BuzzDesk::runSteps()
 {
-    AnimationPlayer *anim = m_screen.flash_qd;
+    AnimationPlayer *anim = m_screen.buzzResultAnimation;
     while (!m_plan.isEmpty()) {
         const ResultStep st = m_plan.takeFirst();
         switch (st.kind) {
@@ -569,12 +569,12 @@ void BuzzDesk::runSteps()
             if (st.value >= 1 && st.value <= m_screen.settings.teamCount) {
                 m_screen.selectStation(st.value);
             } else {
-                m_screen.selected_station = st.value;
+                session().setSelectedStation(st.value);
             }
             break;
         case ResultStep::PauseMedia:
-            if (m_screen.question_kind == kMultimedia && pauseQuestionMedia)
-                pauseQuestionMedia();
+            if (session().questionKind() == kMultimedia)
+                defaultPauseMedia();
             break;
         case ResultStep::Hide:
             resultView->hideResult();
@@ -592,270 +592,18 @@ void BuzzDesk::runSteps()
 
 void BuzzDesk::defaultPauseMedia()
 {
-    if (m_screen.media && m_screen.media->isPlaying())
-        m_screen.media->pause();
-    if (m_screen.Flash1 && m_screen.Flash1->isPlaying())
-        m_screen.Flash1->stop();
+    if (m_screen.embeddedMedia && m_screen.embeddedMedia->isPlaying())
+        m_screen.embeddedMedia->pause();
+    if (m_screen.animation && m_screen.animation->isPlaying())
+        m_screen.animation->stop();
 }
 
 void BuzzDesk::defaultResumeMedia()
 {
-    if (m_screen.Panel_duomeiti && !m_screen.Panel_duomeiti->isHidden() && m_screen.media && !m_screen.media->url().isEmpty())
-        m_screen.media->play();
-    else if (m_screen.Panel_flash && !m_screen.Panel_flash->isHidden() && m_screen.Flash1)
-        m_screen.Flash1->play();
-}
-
-// ---------------------------------------------------------------- answer countdown
-
-std::array<int, 5> BuzzDesk::countdownStarts() const
-{
-    const RoundSettings &s = m_screen.settings;
-    if (s.round == 6 && s.useValueCountdown) {
-        const int level = pointLevel ? pointLevel() : 0;
-        if (level >= 1 && level <= 4) {
-            std::array<int, 5> a;
-            a.fill(s.valueCountdowns[level - 1]);
-            return a;
-        }
-    }
-    return s.countdowns;
-}
-
-int BuzzDesk::kindOnScreen() const { return cfg::kindIndex(m_screen.question_kind); }
-
-void BuzzDesk::readCountdownLabels()
-{
-    const auto labels = m_screen.countdownLabels();
-    for (int i = 0; i < 5; ++i)
-        countdown.setValue(i, parseIntStrict(labels[i]->text()).value_or(0));
-}
-
-void BuzzDesk::writeCountdownLabels()
-{
-    const auto labels = m_screen.countdownLabels();
-    for (int i = 0; i < 5; ++i)
-        labels[i]->setText(countdown.text(i));
-}
-
-void BuzzDesk::toggleCountdown(bool byButton)
-{
-    if (time_djs->isActive()) {
-        time_djs->stop();
-        const bool bc = countdown.pause(byButton ? AnswerCountdown::PauseBy::Button : AnswerCountdown::PauseBy::Key,
-                                        m_screen.selected_station);
-        if (byButton)
-            m_screen.but_time->setText(QStringLiteral("计时开始"));
-        if (bc)
-            broadcastScores();
-    } else {
-        countdown.start();
-        time_djs->start(1000);
-        if (byButton)
-            m_screen.but_time->setText(QStringLiteral("计时停止"));
-    }
-}
-
-void BuzzDesk::answerTick()
-{
-    const int kind = kindOnScreen();
-    if (kind < 0)
-        return;
-    // The labels are the running values (question loading writes them too).
-    readCountdownLabels();
-    const auto t = countdown.tick(kind, m_screen.selected_station);
-    m_screen.countdownLabels()[kind]->setText(QString::number(t.value));
-    if (t.stopped) {
-        time_djs->stop();
-        if (t.resetButton)
-            m_screen.but_time->setText(QStringLiteral("计时开始"));
-        if (t.broadcastScores)
-            broadcastScores();
-        return;
-    }
-    if (!t.djs.isEmpty() && m_screen.ctx().broadcaster)
-        m_screen.ctx().broadcaster->broadcast(NetRecord::command(QStringLiteral("djs"), t.djs));
-    if (!t.sound.isEmpty())
-        m_screen.playSound(t.sound);
-}
-
-void BuzzDesk::restoreCountdown()
-{
-    const RoundSettings &s = m_screen.settings;
-    if (s.round == 6 && s.useValueCountdown) {
-        const int level = pointLevel ? pointLevel() : 0;
-        if (level < 1 || level > 4)
-            return;
-    }
-    countdown.setStarts(countdownStarts());
-    countdown.restore();
-    writeCountdownLabels();
-}
-
-void BuzzDesk::stopCountdown()
-{
-    time_djs->stop();
-    countdown.stop();
-}
-
-// ---------------------------------------------------------------- scores
-
-void BuzzDesk::syncScoreLabels()
-{
-    for (int i = 1; i <= 12; ++i)
-        m_screen.lab_fz[i - 1]->setText(scores.scoreText(i));
-}
-
-void BuzzDesk::reportSave()
-{
-    if (!scores.lastError().isEmpty() && m_screen.ctx().dialogs)
-        m_screen.ctx().dialogs->error(scores.lastError());
-}
-
-void BuzzDesk::broadcastScores() { scores.broadcast(); }
-
-void BuzzDesk::addPoints(int sign, bool withSound)
-{
-    const int h = m_screen.highlightedStation();
-    if (h < 1)
-        return;
-    if (withSound)
-        m_screen.playSound(sign > 0 ? QStringLiteral("加分.wav") : QStringLiteral("减分.wav"));
-    scores.setHighlighted(h);
-    if (m_scoringMode == 2) {
-        openScoreWindow(sign);
-        return;
-    }
-    const auto amount = ScoreBook::stepAmount(m_screen.round(), pointValue ? pointValue() : QString(),
-                                              m_screen.settings.pointStep);
-    if (!amount) {
-        if (m_screen.ctx().dialogs)
-            m_screen.ctx().dialogs->error(notAnIntegerMessage(pointValue ? pointValue() : QString()));
-        return;
-    }
-    if (m_scoringMode == 3) {
-        // A second add while the window shows completes the first at once.
-        finishScoreWait();
-        scoreWindow->open(scores.teamName(h), scores.score(h), false);
-        scoreWait(1000, [this, h, sign, a = *amount] {
-            scores.setHighlighted(h);
-            scores.addToHighlighted(qint64(sign) * a);
-            syncScoreLabels();
-            scoreWindow->setScore(scores.score(h));
-            reportSave();
-            scoreWait(2000, [this] { scoreWindow->hideWindow(); });
-        });
-        return;
-    }
-    scores.addToHighlighted(qint64(sign) * *amount);
-    syncScoreLabels();
-    reportSave();
-}
-
-void BuzzDesk::scoreButton(int sign)
-{
-    const int n = m_screen.ed_th->value();
-    if (m_screen.highlightedStation() < 1 || n < 1 || n > m_screen.settings.teamCount)
-        return;
-    m_screen.playSound(sign > 0 ? QStringLiteral("加分.wav") : QStringLiteral("减分.wav"));
-    addPoints(sign, false);
-}
-
-void BuzzDesk::openScoreWindow(int sign)
-{
-    m_scoreSign = sign;
-    const int h = scores.highlighted();
-    scoreWindow->open(scores.teamName(h), scores.score(h), true);
-}
-
-void BuzzDesk::applyTyped(const QString &text)
-{
-    const auto err = scores.applyTyped(text, m_scoreSign);
-    if (err) {
-        if (m_screen.ctx().dialogs)
-            m_screen.ctx().dialogs->error(*err);
-        return;
-    }
-    syncScoreLabels();
-    if (scores.highlighted() >= 1)
-        scoreWindow->setScore(scores.score(scores.highlighted()));
-    reportSave();
-    scoreWindow->ed_fenshu->clear();
-    scoreWindow->Button1->setFocus(Qt::OtherFocusReason);
-}
-
-void BuzzDesk::scoreWait(int ms, std::function<void()> next)
-{
-    m_scoreNext = std::move(next);
-    m_scoreTimer->start(ms);
-}
-
-void BuzzDesk::finishScoreWait()
-{
-    while (m_scoreTimer->isActive()) {
-        m_scoreTimer->stop();
-        auto next = std::move(m_scoreNext);
-        m_scoreNext = nullptr;
-        if (next)
-            next();
-    }
-}
-
-bool BuzzDesk::skipWait()
-{
-    if (m_scoreTimer->isActive()) {
-        m_scoreTimer->stop();
-        auto next = std::move(m_scoreNext);
-        m_scoreNext = nullptr;
-        if (next)
-            next();
-        return true;
-    }
-    if (m_stepTimer->isActive()) {
-        m_stepTimer->stop();
-        runSteps();
-        return true;
-    }
-    return false;
-}
-
-void BuzzDesk::closeScoreWindow()
-{
-    // Hiding the window ends a mode-3 change at once (the score is kept).
-    finishScoreWait();
-    scoreWindow->hideWindow();
-    m_screen.setKeyPreview(true);
-    m_screen.Edit1->setFocus(Qt::OtherFocusReason);
-}
-
-void BuzzDesk::scoreLabelReleased(int station, Qt::MouseButton button, Qt::KeyboardModifiers mods)
-{
-    if (mods & Qt::ShiftModifier) {
-        broadcastScores();
-        return;
-    }
-    const int step = m_screen.settings.pointStep;
-    if (button == Qt::LeftButton)
-        scores.addToStation(station, step);
-    else if (button == Qt::RightButton)
-        scores.addToStation(station, -qint64(step));
-    else
-        return;
-    syncScoreLabels();
-    reportSave();
-}
-
-void BuzzDesk::chooseScoringMode(const QString &mode)
-{
-    AppContext &ctx = m_screen.ctx();
-    ctx.settings.setScoringMode(mode);
-    try {
-        m_scoringMode = ctx.settings.scoringMode();
-    } catch (const ConversionError &e) {
-        if (ctx.dialogs)
-            ctx.dialogs->error(e.message);
-    }
-    m_screen.Edit1->setFocus(Qt::OtherFocusReason);
+    if (m_screen.mediaPanel && !m_screen.mediaPanel->isHidden() && m_screen.embeddedMedia && !m_screen.embeddedMedia->url().isEmpty())
+        m_screen.embeddedMedia->play();
+    else if (m_screen.animationPanel && !m_screen.animationPanel->isHidden() && m_screen.animation)
+        m_screen.animation->play();
 }
 
 // ---------------------------------------------------------------- buzz mode
@@ -864,7 +612,7 @@ void BuzzDesk::applyBuzzModeText(const QString &mode)
 {
     AppContext &ctx = m_screen.ctx();
     ctx.settings.setBuzzMode(mode);
-    m_screen.lab_qdms_bz->setText(mode);
+    session().setBuzzMode(mode);
     try {
         m_gate->setMode(ctx.settings.buzzMode());
     } catch (const ConversionError &e) {
@@ -876,72 +624,14 @@ void BuzzDesk::applyBuzzModeText(const QString &mode)
 void BuzzDesk::chooseBuzzMode(const QString &mode)
 {
     applyBuzzModeText(mode);
-    m_screen.but_zcr->setEnabled(mode == QLatin1String("4"));
-    m_screen.Edit1->setFocus(Qt::OtherFocusReason);
+    m_screen.hostButton->setEnabled(mode == QLatin1String("4"));
+    m_screen.keyFocus->setFocus(Qt::OtherFocusReason);
 }
 
 void BuzzDesk::cycleBuzzMode()
 {
-    const int cur = parseIntStrict(m_screen.lab_qdms_bz->text()).value_or(0);
+    const int cur = parseIntStrict(session().buzzMode()).value_or(0);
     applyBuzzModeText(QString::number(cur >= 1 && cur < 4 ? cur + 1 : 1));
-}
-
-// ---------------------------------------------------------------- timing panels
-
-void BuzzDesk::openMultiTimer()
-{
-    m_gate->manualResult();
-    timer_qddjs->stop();
-    startView->setVisible(false);
-    syncIndicator();
-    if (m_screen.soundPlayer)
-        m_screen.soundPlayer->close();
-    multiTimer.open();
-    QStringList captions;
-    for (int i = 1; i <= 12; ++i)
-        captions << m_screen.ctx().settings.multiTimerCaption(i);
-    multiView->setCaptions(captions);
-    multiView->Button3->setText(QStringLiteral("开始扫描"));
-    multiView->render(multiTimer);
-    multiView->panel()->move(0, 0);
-    multiView->panel()->raise();
-    multiView->panel()->show();
-}
-
-void BuzzDesk::openStopwatch()
-{
-    if (m_screen.soundPlayer)
-        m_screen.soundPlayer->close();
-    Timer_dg1->stop();
-    Timer_dg2->stop();
-    stopwatch.reset();
-    watchView->Button_dgtzsm->setText(QStringLiteral("开始扫描"));
-    watchView->render(stopwatch);
-    watchView->panel()->move(0, 0);
-    watchView->panel()->raise();
-    watchView->panel()->show();
-}
-
-void BuzzDesk::multiTimerTick()
-{
-    multiTimer.tick();
-    if (!multiTimer.clockRunning())
-        Timer1->stop();
-    multiView->render(multiTimer);
-}
-
-void BuzzDesk::hardwareStop(int station)
-{
-    if (!multiView->panel()->isHidden()) {
-        multiTimer.stopStation(station);
-        multiView->render(multiTimer);
-    }
-    if (station == 12 && !watchView->panel()->isHidden()) {
-        stopwatch.stop();
-        Timer_dg1->stop();
-        Timer_dg2->stop();
-        watchView->render(stopwatch);
-    }
 }
 
 bool BuzzDesk::escape()

@@ -5,6 +5,9 @@
 // score book, timing clocks) on screen-thread timers, and is the buzz sink of
 // the program while the round screen is shown.
 //
+// Files: buzz_desk.cpp (window, judgement, result steps, buzz mode, Esc),
+// buzz_desk_countdown.cpp, buzz_desk_scores.cpp, buzz_desk_timing.cpp.
+//
 // The buzz window itself lives in the buzz gate (the program's, reached through the buzz router), which
 // judges every press at its arrival stamp, on the network thread for clients;
 // the desk opens, closes and arms it from keys and timers and shows the
@@ -29,6 +32,7 @@
 #include <functional>
 
 class BuzzLogView;
+class QAbstractButton;
 class BuzzResultView;
 class BuzzStartView;
 class MultiTimerView;
@@ -36,6 +40,7 @@ class QTimer;
 class ScoreWindowView;
 class StopwatchView;
 class RoundScreen;
+class RoundSession;
 
 class BuzzDesk : public QObject {
     Q_OBJECT
@@ -65,12 +70,6 @@ public:
     QTimer *Timer1 = nullptr;      // multi-station timing, 1000 ms
     QTimer *Timer_dg1 = nullptr;   // stopwatch seconds
     QTimer *Timer_dg2 = nullptr;   // stopwatch sub-second count
-
-    // ---- Hooks other parts of the round screen may set.
-    std::function<QString()> pointValue;   // round 6: the chosen tile's point value
-    std::function<int()> pointLevel;       // round 6: the chosen point level 1..4 (0 none)
-    std::function<void()> pauseQuestionMedia;  // default: pause the multimedia panel's players
-    std::function<void()> resumeQuestionMedia; // default: resume them
 
     // ---- A press as the gate judged it (on this thread; queued from the
     // network thread).
@@ -122,6 +121,9 @@ signals:
     // Shift+V showed (true) or hid the buzz log; the wired box's frame log
     // follows it.
     void logViewToggled(bool shown);
+    // A timing panel opened: its scan button is back at "开始扫描" (not
+    // scanning).
+    void scanButtonReset(QAbstractButton *button);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -147,8 +149,11 @@ private:
     void runSteps();
     void showStationResult(int station);
     int kindOnScreen() const;
-    void writeCountdownLabels();
-    void readCountdownLabels();
+    // The answer countdown's values to and from the round session (the
+    // countdown labels follow the session).
+    void writeCountdownValues();
+    void readCountdownValues();
+    RoundSession &session();
     std::array<int, 5> countdownStarts() const;
     void broadcastScores();
     void applyBuzzModeText(const QString &mode);

@@ -11,31 +11,31 @@
 QuestionDesk::QuestionDesk(RoundScreen &s) : QObject(&s), m_screen(s)
 {
     QuestionPanels &p = m_panels;
-    p.Panel_xzt = s.Panel_xzt;
-    p.lab_xzttm = s.lab_xzttm;
-    p.lab_option = s.lab_opt;
-    p.Image_option = s.Image_opt;
-    p.lab_time = s.lab_time;
-    p.panel_wendati = s.panel_wendati;
-    p.ed_wendati = s.ed_wendati;
-    p.ed_wendatida = s.ed_wendatida;
-    p.lab_wdttime = s.lab_wdttime;
-    p.Panel_lianxianti = s.Panel_lianxianti;
-    p.lab_lianxianti_tm = s.lab_lianxianti_tm;
-    p.lab_left = s.lab_lianxianti_daz;
-    p.lab_right = s.lab_lianxianti_day;
-    p.lab_lxttime = s.lab_lxttime;
-    p.Panel_tupianti = s.Panel_tupianti;
-    p.image_tupianti = s.image_tupianti;
-    p.lab_tpttime = s.lab_tpttime;
-    p.Panel_duomeiti = s.Panel_duomeiti;
-    p.but_play = s.but_play;
-    p.but_pause = s.but_pause;
-    p.but_stop = s.but_stop;
-    p.lab_mediatime = s.lab_mediatime;
-    p.Panel_flash = s.Panel_flash;
-    p.media = s.media;
-    p.Flash1 = s.Flash1;
+    p.Panel_xzt = s.choicePanel;
+    p.lab_xzttm = s.choiceQuestion;
+    p.lab_option = s.optionLabels;
+    p.Image_option = s.optionPictures;
+    p.lab_time = s.choiceCountdown;
+    p.panel_wendati = s.qaPanel;
+    p.ed_wendati = s.qaQuestion;
+    p.ed_wendatida = s.qaAnswer;
+    p.lab_wdttime = s.qaCountdown;
+    p.Panel_lianxianti = s.matchingPanel;
+    p.lab_lianxianti_tm = s.matchingQuestion;
+    p.lab_left = s.matchingLeftItems;
+    p.lab_right = s.matchingRightItems;
+    p.lab_lxttime = s.matchingCountdown;
+    p.Panel_tupianti = s.picturePanel;
+    p.image_tupianti = s.questionPicture;
+    p.lab_tpttime = s.pictureCountdown;
+    p.Panel_duomeiti = s.mediaPanel;
+    p.but_play = s.mediaPlayButton;
+    p.but_pause = s.mediaPauseButton;
+    p.but_stop = s.mediaStopButton;
+    p.lab_mediatime = s.mediaCountdown;
+    p.Panel_flash = s.animationPanel;
+    p.media = s.embeddedMedia;
+    p.Flash1 = s.animation;
     // Adds what the screen does not build itself: the matching board.
     p.populate(&s, nullptr);
 
@@ -44,10 +44,9 @@ QuestionDesk::QuestionDesk(RoundScreen &s) : QObject(&s), m_screen(s)
     m_answers = std::make_unique<AnswerPresenter>(*m_presenter, s.soundPlayer, this);
     connect(m_answers.get(), &AnswerPresenter::soundFailed, &s, &RoundScreen::reportPlayback);
     QuestionPresenter &q = *m_presenter;
-    q.stopCountdown = [this] {
-        if (m_screen.stopAnswerCountdown)
-            m_screen.stopAnswerCountdown();
-    };
+    q.stopCountdown = [this] { m_screen.session().stopCountdown(); };
+    // Countdown lengths go to the round session; the labels follow it.
+    q.setSession(&m_screen.session());
     q.hideBoard = [this] {
         for (QWidget *b : m_screen.boards())
             b->hide();
@@ -58,7 +57,7 @@ QuestionDesk::QuestionDesk(RoundScreen &s) : QObject(&s), m_screen(s)
         const int r = m_screen.round();
         m_screen.showView(r == 6 ? rounds::View::ValueBoard6 : rounds::firstView(r, false));
     };
-    connect(&q, &QuestionPresenter::questionKindChanged, this, [this](const QString &k) { m_screen.question_kind = k; });
+    connect(&q, &QuestionPresenter::questionKindChanged, &m_screen.session(), &RoundSession::setQuestionKind);
 
     s.addShowHook(RoundScreen::ShowStep::LoadSettings, [this] {
         refreshPlayers();
@@ -78,10 +77,10 @@ QuestionDesk::QuestionDesk(RoundScreen &s) : QObject(&s), m_screen(s)
     });
     s.addShowHook(RoundScreen::ShowStep::ResetQuestionArea, [this] { m_presenter->clearQuestion(); });
 
-    if (s.but_chuti)
-        connect(s.but_chuti, &QAbstractButton::clicked, this, [this] { next_question(); });
-    if (s.SpeedButton7)
-        connect(s.SpeedButton7, &QAbstractButton::clicked, this, [this] { reveal_answer(); });
+    if (s.nextQuestionButton)
+        connect(s.nextQuestionButton, &QAbstractButton::clicked, this, [this] { next_question(); });
+    if (s.revealAnswerButton)
+        connect(s.revealAnswerButton, &QAbstractButton::clicked, this, [this] { reveal_answer(); });
     registerKeys();
 }
 
@@ -91,14 +90,14 @@ void QuestionDesk::refreshPlayers()
 {
     // The screen makes its players when a factory is there (at creation or at
     // the first show).
-    m_panels.media = m_screen.media;
-    m_panels.Flash1 = m_screen.Flash1;
+    m_panels.media = m_screen.embeddedMedia;
+    m_panels.Flash1 = m_screen.animation;
     m_answers->setEffectsPlayer(m_screen.soundPlayer);
 }
 
 bool QuestionDesk::next_question()
 {
-    m_presenter->random_order = m_screen.random_order;
+    m_presenter->random_order = m_screen.session().randomOrder();
     return m_presenter->next_question();
 }
 

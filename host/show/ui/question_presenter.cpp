@@ -1,5 +1,7 @@
 #include "host/show/ui/question_presenter.h"
 
+#include "host/show/round_session.h"
+
 #include "host/bank/bank.h"
 #include "host/media/players.h"
 #include "host/kit/app_context.h"
@@ -194,23 +196,23 @@ void QuestionPresenter::reset_question_area()
         if (s.round == 6 && s.useValueCountdown && point_level >= 1 && point_level <= 4)
             secs.fill(s.valueCountdown[size_t(point_level - 1)]);
         clearChoice();
-        m_p.lab_time->setText(QString::number(secs[0]));
+        setCountdown(m_p.lab_time, 0, secs[0]);
         m_p.panel_wendati->hide();
         m_p.ed_wendati->hide();
         m_p.ed_wendatida->hide();
-        m_p.lab_wdttime->setText(QString::number(secs[1]));
+        setCountdown(m_p.lab_wdttime, 1, secs[1]);
         reloadMatchingIfShown();
         m_p.Panel_lianxianti->hide();
-        m_p.lab_lxttime->setText(QString::number(secs[2]));
+        setCountdown(m_p.lab_lxttime, 2, secs[2]);
         m_p.Panel_tupianti->hide();
-        m_p.lab_tpttime->setText(QString::number(secs[3]));
+        setCountdown(m_p.lab_tpttime, 3, secs[3]);
         m_p.Panel_duomeiti->hide();
         if (m_p.media)
             m_p.media->close();
         m_p.Panel_flash->hide();
         if (m_p.Flash1)
             m_p.Flash1->stop();
-        m_p.lab_mediatime->setText(QString::number(secs[4]));
+        setCountdown(m_p.lab_mediatime, 4, secs[4]);
     }
     emit questionCleared();
 }
@@ -334,9 +336,18 @@ bool QuestionPresenter::present(const QuestionPick &pick, Source source)
     return true;
 }
 
+void QuestionPresenter::setCountdown(ShadowLabel *label, int kind, int seconds)
+{
+    if (m_session)
+        m_session->setCountdown(kind, seconds);
+    else
+        label->setText(QString::number(seconds));
+}
+
 bool QuestionPresenter::display(const Question &q, Source source)
 {
     m_kind = q.tmlx.trimmed();
+    m_shownTexts = ShownQuestion();
     m_correct.clear();
     m_key.clear();
     m_answerText.clear();
@@ -389,10 +400,12 @@ bool QuestionPresenter::showChoice(const Question &q)
     const TextStyle as = anyOption ? styleOrThrow(q.dafont, q.dasize, q.dacolor, q.dabjs) : TextStyle{};
     showAtOrigin(m_p.Panel_xzt);
     apply(m_p.lab_xzttm, qs, q.tmmc);
+    m_shownTexts.question = q.tmmc;
     for (int i = 0; i < 6; ++i) {
         const QString t = q.daText(i);
         ShadowLabel *l = m_p.lab_option[size_t(i)];
         QWidget *pic = m_p.Image_option[size_t(i)];
+        m_shownTexts.options << (t.trimmed().isEmpty() ? QString() : t);
         if (t.trimmed().isEmpty()) {
             l->hide();
             pic->hide();
@@ -414,6 +427,7 @@ bool QuestionPresenter::showQA(const Question &q)
     showAtOrigin(m_p.panel_wendati);
     m_p.ed_wendati->show();
     apply(m_p.ed_wendati, qs, q.tmmc);
+    m_shownTexts.question = q.tmmc;
     apply(m_p.ed_wendatida, as, q.danr);
     m_p.ed_wendatida->hide();
     m_answerText = q.danr;
@@ -431,9 +445,12 @@ bool QuestionPresenter::showMatching(const Question &q, Source source)
         m_p.Image_lianxianti->load(m_ctx.folder.picture(roundMatchingPicture(round)));
     showAtOrigin(m_p.Panel_lianxianti);
     apply(m_p.lab_lianxianti_tm, qs, q.tmmc);
+    m_shownTexts.question = q.tmmc;
     for (int i = 0; i < 5; ++i) {
         apply(m_p.lab_left[size_t(i)], as, variantText(q.lxz[i]));
         apply(m_p.lab_right[size_t(i)], as, variantText(q.lxy[i]));
+        m_shownTexts.left << variantText(q.lxz[i]);
+        m_shownTexts.right << variantText(q.lxy[i]);
         m_key << q.daText(i).trimmed();
     }
     return true;
@@ -507,23 +524,11 @@ void QuestionPresenter::pause_question_media()
 
 ShownQuestion QuestionPresenter::shownQuestion() const
 {
-    ShownQuestion s;
+    // The texts the panels were given, not read back from them.
+    ShownQuestion s = m_shownTexts;
     s.kind = m_kind;
     s.correctOptions = m_correct;
     s.matchingKey = m_key;
     s.answer = m_answerText;
-    if (m_kind == cfg::kChoice) {
-        s.question = m_p.lab_xzttm->text();
-        for (ShadowLabel *l : m_p.lab_option)
-            s.options << (l->isHidden() ? QString() : l->text());
-    } else if (m_kind == cfg::kQA) {
-        s.question = m_p.ed_wendati->text();
-    } else if (m_kind == cfg::kMatching) {
-        s.question = m_p.lab_lianxianti_tm->text();
-        for (int i = 0; i < 5; ++i) {
-            s.left << m_p.lab_left[size_t(i)]->text();
-            s.right << m_p.lab_right[size_t(i)]->text();
-        }
-    }
     return s;
 }

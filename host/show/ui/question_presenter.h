@@ -17,6 +17,7 @@
 #include <functional>
 
 struct AppContext;
+class RoundSession;
 class MediaPlayer;
 
 // The round's settings the question area uses; loaded at the round's show.
@@ -37,6 +38,9 @@ public:
 
     QuestionSelector &selector() { return m_selector; }
     void setRoundSettings(const QuestionRoundSettings &s) { m_settings = s; }
+    // On the round screen the countdown lengths a reset sets go to the round
+    // session (whose labels follow it); without one they go to the labels.
+    void setSession(RoundSession *session) { m_session = session; }
     const QuestionRoundSettings &roundSettings() const { return m_settings; }
 
     // Hooks into the rest of the round screen (all optional).
@@ -111,6 +115,9 @@ private:
     QuestionPanels &m_p;
     QuestionSelector m_selector;
     QuestionRoundSettings m_settings;
+    RoundSession *m_session = nullptr;
+    ShownQuestion m_shownTexts; // what display() put on the panels
+    void setCountdown(ShadowLabel *label, int kind, int seconds);
     QString m_lastGroup;             // tile last chosen on a board
     QString m_value, m_tile;         // round 6
     QString m_kind, m_correct;

@@ -41,6 +41,7 @@ RoundScreen::RoundScreen(AppContext &ctx, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     team_names = QStringList(12, QString());
     build();
+    followSession();
     wireControlBar();
     registerKeys();
     ensurePlayers();
@@ -54,17 +55,25 @@ RoundScreen::RoundScreen(AppContext &ctx, QWidget *parent)
 
 RoundScreen::~RoundScreen() = default;
 
+void RoundScreen::followSession()
+{
+    connect(&m_session, &RoundSession::highlightedStationChanged, this, &RoundScreen::paintHighlight);
+    connect(&m_session, &RoundSession::buzzModeChanged, buzzModeDigit, &QLabel::setText);
+    connect(&m_session, &RoundSession::countdownChanged, this,
+            [this](int kind, int seconds) { countdownLabels()[size_t(kind)]->setText(QString::number(seconds)); });
+}
+
 void RoundScreen::wireControlBar()
 {
-    connect(ed_th, &QSpinBox::valueChanged, this, &RoundScreen::stationSelectorChanged);
-    connect(SpeedButton5, &QAbstractButton::clicked, this, &RoundScreen::hideQuestion);
-    connect(but_defen, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::TeamDisplay); });
-    connect(but_paihangbang, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Leaderboard); });
-    connect(SpeedButton3, &QAbstractButton::clicked, this, [this] { openRules(1); });
-    connect(SpeedButton6, &QAbstractButton::clicked, this, [this] { openRules(2); });
-    connect(SpeedButton8, &QAbstractButton::clicked, this, [this] { openRules(3); });
-    connect(but_mjs, &QAbstractButton::clicked, this, [this] { keys.dispatch({Qt::Key_M, Qt::NoModifier, false, false}); });
-    connect(Track1, &QSlider::valueChanged, this, [this](int v) {
+    connect(stationSelector, &QSpinBox::valueChanged, this, &RoundScreen::stationSelectorChanged);
+    connect(hideQuestionButton, &QAbstractButton::clicked, this, &RoundScreen::hideQuestion);
+    connect(teamDisplayButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::TeamDisplay); });
+    connect(leaderboardButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Leaderboard); });
+    connect(rulesButton1, &QAbstractButton::clicked, this, [this] { openRules(1); });
+    connect(rulesButton2, &QAbstractButton::clicked, this, [this] { openRules(2); });
+    connect(rulesButton3, &QAbstractButton::clicked, this, [this] { openRules(3); });
+    connect(countdownScreenButton, &QAbstractButton::clicked, this, [this] { keys.dispatch({Qt::Key_M, Qt::NoModifier, false, false}); });
+    connect(volumeSlider, &QSlider::valueChanged, this, [this](int v) {
         if (m_ctx.volume)
             m_ctx.volume->setSlider(v);
     });
@@ -77,10 +86,10 @@ void RoundScreen::wireControlBar()
         connect(wrongButtons[i], &QAbstractButton::clicked, this,
                 [this, k = wrongKeys[i]] { keys.dispatch({k, Qt::ShiftModifier, false, false}); });
     }
-    connect(SpeedButton20, &QAbstractButton::clicked, this, &RoundScreen::sendTeamNames);
-    connect(SpeedButton13, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_A.mp3")); });
-    connect(SpeedButton15, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_S.mp3")); });
-    connect(SpeedButton16, &QAbstractButton::clicked, this, [this] {
+    connect(sendTeamNamesButton, &QAbstractButton::clicked, this, &RoundScreen::sendTeamNames);
+    connect(music1Button, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_A.mp3")); });
+    connect(music2Button, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_S.mp3")); });
+    connect(stopMusicButton, &QAbstractButton::clicked, this, [this] {
         if (musicPlayer)
             musicPlayer->stop();
     });
@@ -88,13 +97,13 @@ void RoundScreen::wireControlBar()
 
 QList<QWidget *> RoundScreen::controlBarControls() const
 {
-    QList<QWidget *> out = {ed_th, but_chuti, but_time, SpeedButton7, SpeedButton5, but_jiafen, but_jianfen, but_defen,
-                            but_paihangbang, SpeedButton3, SpeedButton6, SpeedButton8, but_mjs, combo_qdms, combo_jfms, Track1};
+    QList<QWidget *> out = {stationSelector, nextQuestionButton, countdownButton, revealAnswerButton, hideQuestionButton, addPointsButton, takePointsButton, teamDisplayButton,
+                            leaderboardButton, rulesButton1, rulesButton2, rulesButton3, countdownScreenButton, buzzModeBox, scoringModeBox, volumeSlider};
     for (auto *b : rightButtons)
         out << b;
     for (auto *b : wrongButtons)
         out << b;
-    out << SpeedButton4 << SpeedButton20 << SpeedButton13 << SpeedButton15 << SpeedButton16 << but_zcr;
+    out << sendScoresButton << sendTeamNamesButton << music1Button << music2Button << stopMusicButton << hostButton;
     return out;
 }
 
@@ -122,7 +131,7 @@ QString RoundScreen::helpText()
 
 QList<QWidget *> RoundScreen::questionPanels() const
 {
-    return {Panel_xzt, panel_wendati, Panel_lianxianti, Panel_tupianti, Panel_duomeiti, Panel_flash};
+    return {choicePanel, qaPanel, matchingPanel, picturePanel, mediaPanel, animationPanel};
 }
 
 bool RoundScreen::questionShown() const
@@ -135,12 +144,12 @@ bool RoundScreen::questionShown() const
 
 std::array<ShadowLabel *, 5> RoundScreen::countdownLabels() const
 {
-    return {lab_time, lab_wdttime, lab_lxttime, lab_tpttime, lab_mediatime};
+    return {choiceCountdown, qaCountdown, matchingCountdown, pictureCountdown, mediaCountdown};
 }
 
 QList<QWidget *> RoundScreen::boards() const
 {
-    return {Panel_xztm2, Panel_xztm7, Panel_xztm8, Panel_zhyb_xzfz, Panel_zhyb_xztm, panel_chouti};
+    return {board2, board7, board8, valueBoard, round6Board, drawPanel};
 }
 
 int RoundScreen::round() const { return m_ctx.state.current_round; }
@@ -155,7 +164,7 @@ void RoundScreen::hideQuestion()
 {
     if (rounds::hideQuestionActs(round()))
         hideQuestionPanels();
-    Edit1->setFocus();
+    keyFocus->setFocus();
 }
 
 void RoundScreen::showView(rounds::View v)
@@ -165,22 +174,22 @@ void RoundScreen::showView(rounds::View v)
     case rounds::View::Home:
         break;
     case rounds::View::Board2:
-        target = Panel_xztm2;
+        target = board2;
         break;
     case rounds::View::Draw3:
-        target = panel_chouti;
+        target = drawPanel;
         break;
     case rounds::View::ValueBoard6:
-        target = Panel_zhyb_xzfz;
+        target = valueBoard;
         break;
     case rounds::View::QuestionBoard6:
-        target = Panel_zhyb_xztm;
+        target = round6Board;
         break;
     case rounds::View::Board7:
-        target = Panel_xztm7;
+        target = board7;
         break;
     case rounds::View::Board8:
-        target = Panel_xztm8;
+        target = board8;
         break;
     }
     for (QWidget *b : boards())
@@ -188,42 +197,41 @@ void RoundScreen::showView(rounds::View v)
     if (target) {
         target->move(0, 0);
         target->raise();
-        Panel1->raise();
-        panel_help->raise();
-        Panel_kongzhitai->raise();
+        scoreBar->raise();
+        helpBar->raise();
+        controlBar->raise();
     }
 }
 
 rounds::View RoundScreen::currentView() const
 {
     auto vis = [this](QWidget *w) { return w->isVisibleTo(const_cast<RoundScreen *>(this)); };
-    if (vis(Panel_xztm2))
+    if (vis(board2))
         return rounds::View::Board2;
-    if (vis(panel_chouti))
+    if (vis(drawPanel))
         return rounds::View::Draw3;
-    if (vis(Panel_zhyb_xzfz))
+    if (vis(valueBoard))
         return rounds::View::ValueBoard6;
-    if (vis(Panel_zhyb_xztm))
+    if (vis(round6Board))
         return rounds::View::QuestionBoard6;
-    if (vis(Panel_xztm7))
+    if (vis(board7))
         return rounds::View::Board7;
-    if (vis(Panel_xztm8))
+    if (vis(board8))
         return rounds::View::Board8;
     return rounds::View::Home;
 }
 
 void RoundScreen::highlightStation(int station)
 {
-    for (int i = 0; i < 12; ++i)
-        lab_fz[i]->setTransparent(i + 1 != station);
+    m_session.setHighlightedStation(station);
+    paintHighlight();
 }
 
-int RoundScreen::highlightedStation() const
+void RoundScreen::paintHighlight()
 {
+    const int station = m_session.highlightedStation();
     for (int i = 0; i < 12; ++i)
-        if (!lab_fz[i]->isTransparent())
-            return i + 1;
-    return 0;
+        scoreLabels[i]->setTransparent(i + 1 != station);
 }
 
 // ---------------------------------------------------------------- show step
@@ -302,7 +310,9 @@ void RoundScreen::stepLoadSettings()
     const int r = round();
     if (r < 1 || r > 10)
         throw ConversionError{QStringLiteral("没有选择环节（当前环节：%1）").arg(r)};
-    settings = RoundSettings::load(m_ctx.settings, r, settings, random_order);
+    bool random = m_session.randomOrder();
+    settings = RoundSettings::load(m_ctx.settings, r, settings, random);
+    m_session.setRandomOrder(random);
     const QStringList names = ScoreFile(m_ctx.folder.scoresIni()).teamNames(settings.teamCount);
     for (int i = 0; i < names.size(); ++i)
         team_names[i] = names[i];
@@ -311,32 +321,34 @@ void RoundScreen::stepLoadSettings()
 void RoundScreen::stepLayoutScoreBar()
 {
     const ScoreBarLayout l = ScoreBarLayout::compute(settings.teamCount);
-    Panel_kongzhitai->move(0, l.controlTop);
-    Panel1->setGeometry(0, l.barTop, ScoreBarLayout::kBarWidth, l.barHeight);
-    panel_help->move(0, l.helpTop);
-    for (QWidget *p : Panel_dw)
+    controlBar->move(0, l.controlTop);
+    scoreBar->setGeometry(0, l.barTop, ScoreBarLayout::kBarWidth, l.barHeight);
+    helpBar->move(0, l.helpTop);
+    for (QWidget *p : stationPanels)
         p->hide();
     for (int k = 0; k < l.places.size(); ++k) {
-        Panel_dw[k]->move(l.places[k]);
-        Panel_dw[k]->show();
+        stationPanels[k]->move(l.places[k]);
+        stationPanels[k]->show();
     }
-    Panel1->setVisible(settings.showScoreBar);
-    Panel_kongzhitai->setVisible(!settings.controlBarManual);
+    scoreBar->setVisible(settings.showScoreBar);
+    controlBar->setVisible(!settings.controlBarManual);
 }
 
 void RoundScreen::stepResetPanels()
 {
     for (int i = 0; i < settings.teamCount; ++i) {
-        lab_fz[i]->setText(QString::number(settings.baseScore));
-        lab_fz[i]->setTransparent(true);
+        scoreLabels[i]->setText(QString::number(settings.baseScore));
+        scoreLabels[i]->setTransparent(true);
     }
+    if (m_session.highlightedStation() <= settings.teamCount)
+        m_session.setHighlightedStation(0);
     hideQuestionPanels();
     for (QWidget *b : boards())
         b->hide();
-    for (QWidget *p : {static_cast<QWidget *>(panel_qiangda), panel_qddjs, static_cast<QWidget *>(Panel_jishi),
-                       static_cast<QWidget *>(Panel_dgjishi), static_cast<QWidget *>(Panel_jifen)})
+    for (QWidget *p : {static_cast<QWidget *>(buzzResultPanel), buzzCountdownPanel, static_cast<QWidget *>(multiTimerPanel),
+                       static_cast<QWidget *>(stopwatchPanel), static_cast<QWidget *>(scorePanel)})
         p->hide();
-    panel_help->hide();
+    helpBar->hide();
 }
 
 void RoundScreen::stepSoundNames() { m_ctx.state.sounds.assign(); }
@@ -346,7 +358,7 @@ void RoundScreen::stepLoadScores()
     const ScoreFile scores(m_ctx.folder.scoresIni());
     for (int i = 1; i <= settings.teamCount; ++i) {
         const int d = toIntOrThrow(scores.storedScoreText(i));
-        lab_fz[i - 1]->setText(QString::number(d + settings.baseScore));
+        scoreLabels[i - 1]->setText(QString::number(d + settings.baseScore));
     }
 }
 
@@ -366,31 +378,31 @@ void RoundScreen::stepRoundPictures()
     const rounds::Pictures pics = rounds::pictures(r);
     switch (pics.target) {
     case rounds::HomeTarget::HomeImage:
-        loadPicture(image_sy, pics.home);
+        loadPicture(homePicture, pics.home);
         break;
     case rounds::HomeTarget::Board2:
-        loadPicture(Panel_xztm2->background, pics.home);
+        loadPicture(board2->background, pics.home);
         break;
     case rounds::HomeTarget::Draw3:
-        loadPicture(panel_chouti->background, pics.home);
+        loadPicture(drawPanel->background, pics.home);
         break;
     case rounds::HomeTarget::Board7:
-        loadPicture(Panel_xztm7->background, pics.home);
+        loadPicture(board7->background, pics.home);
         break;
     case rounds::HomeTarget::Board8:
-        loadPicture(Panel_xztm8->background, pics.home);
+        loadPicture(board8->background, pics.home);
         break;
     case rounds::HomeTarget::Round6:
-        loadPicture(Panel_zhyb_xzfz->background, pics.home);
-        loadPicture(Panel_zhyb_xztm->background, pics.round6Question);
+        loadPicture(valueBoard->background, pics.home);
+        loadPicture(round6Board->background, pics.round6Question);
         break;
     }
-    loadPicture(Panel_xzt->background, pics.choice);
-    loadPicture(panel_wendati->background, pics.qa);
-    loadPicture(Panel_lianxianti->background, pics.matching);
-    if (flash_qd) {
-        flash_qd->setMovie(m_ctx.folder.buzzResultAnimation());
-        flash_qd->stop();
+    loadPicture(choicePanel->background, pics.choice);
+    loadPicture(qaPanel->background, pics.qa);
+    loadPicture(matchingPanel->background, pics.matching);
+    if (buzzResultAnimation) {
+        buzzResultAnimation->setMovie(m_ctx.folder.buzzResultAnimation());
+        buzzResultAnimation->stop();
     }
     applyTitles();
 }
@@ -398,9 +410,9 @@ void RoundScreen::stepRoundPictures()
 void RoundScreen::applyTitles()
 {
     const RoundTitle &t = settings.title;
-    QList<ShadowLabel *> labels = {lab_xzt, lab_wdt, lab_lxt};
+    QList<ShadowLabel *> labels = {choiceTitle, qaTitle, matchingTitle};
     const QStringList extra = rounds::extraTitleLabels(round());
-    for (ShadowLabel *l : {lab_2_bt, lab_7_bt, lab_8_bt, lab_6_xf, lab_6_xt}) {
+    for (ShadowLabel *l : {board2Title, board7Title, board8Title, valueBoardTitle, round6BoardTitle}) {
         if (extra.contains(l->objectName()))
             labels << l;
         else
@@ -420,39 +432,36 @@ void RoundScreen::applyTitles()
 
 void RoundScreen::stepResetQuestionArea()
 {
-    if (stopAnswerCountdown)
-        stopAnswerCountdown();
-    question_kind.clear();
-    lab_xzttm->setText(QString());
+    m_session.stopCountdown();
+    m_session.setQuestionKind(QString());
+    choiceQuestion->setText(QString());
     for (int i = 0; i < 6; ++i) {
-        lab_opt[i]->setText(QString());
-        lab_opt[i]->setTransparent(true);
-        lab_opt[i]->show();
-        Image_opt[i]->show();
+        optionLabels[i]->setText(QString());
+        optionLabels[i]->setTransparent(true);
+        optionLabels[i]->show();
+        optionPictures[i]->show();
     }
-    ed_wendati->hide();
-    ed_wendatida->hide();
-    for (QWidget *p : {Panel_lianxianti, Panel_tupianti, Panel_duomeiti, Panel_flash})
+    qaQuestion->hide();
+    qaAnswer->hide();
+    for (QWidget *p : {matchingPanel, picturePanel, mediaPanel, animationPanel})
         p->hide();
-    if (media)
-        media->close();
-    if (Flash1)
-        Flash1->stop();
-    const auto labels = countdownLabels();
-    for (int i = 0; i < 5; ++i)
-        labels[i]->setText(QString::number(settings.countdowns[i]));
+    if (embeddedMedia)
+        embeddedMedia->close();
+    if (animation)
+        animation->stop();
+    m_session.setCountdowns(settings.countdowns);
 }
 
 void RoundScreen::stepBuzzIndicator()
 {
-    Shape_qdxs->setColor(Qt::red);
-    buzzer_ready = true;
-    lab_qdms_bz->setText(settings.buzzModeText);
-    but_zcr->setEnabled(settings.buzzModeText == QLatin1String("4"));
+    buzzIndicator->setColor(Qt::red);
+    m_session.setBuzzerReady(true);
+    m_session.setBuzzMode(settings.buzzModeText);
+    hostButton->setEnabled(settings.buzzModeText == QLatin1String("4"));
     // The control bar may be on screen from the start: its boxes show the
     // configured modes.
-    combo_qdms->setCurrentText(settings.buzzModeText.trimmed());
-    combo_jfms->setCurrentText(settings.scoringModeText.trimmed());
+    buzzModeBox->setCurrentText(settings.buzzModeText.trimmed());
+    scoringModeBox->setCurrentText(settings.scoringModeText.trimmed());
 }
 
 void RoundScreen::stepRound6Board()
@@ -466,12 +475,12 @@ void RoundScreen::stepRound6Board()
 
 void RoundScreen::stepStationSelector()
 {
-    Edit1->setFocus();
+    keyFocus->setFocus();
     {
-        const QSignalBlocker block(ed_th);
-        ed_th->setValue(0);
+        const QSignalBlocker block(stationSelector);
+        stationSelector->setValue(0);
     }
-    selected_station = 0;
+    m_session.setSelectedStation(0);
 }
 
 void RoundScreen::placeValueTiles()
@@ -505,18 +514,18 @@ void RoundScreen::stepFirstView()
 
 void RoundScreen::stepTimerButton()
 {
-    but_time->setText(QStringLiteral("计时开始"));
-    selected_station = 0;
+    countdownButton->setText(QStringLiteral("计时开始"));
+    m_session.setSelectedStation(0);
 }
 
 // ---------------------------------------------------------------- close step
 
 void RoundScreen::onClose()
 {
-    if (Flash1)
-        Flash1->stop();
-    if (media)
-        media->close();
+    if (animation)
+        animation->stop();
+    if (embeddedMedia)
+        embeddedMedia->close();
     if (soundPlayer)
         soundPlayer->close();
     if (musicPlayer)
@@ -542,33 +551,33 @@ void RoundScreen::ensurePlayers()
         if (p && m_ctx.volume)
             m_ctx.volume->attach(p);
     };
-    if (!media) {
-        media = m_ctx.players->createEmbeddedPlayer(Panel_duomeiti);
-        if (media) {
-            media->setObjectName(QStringLiteral("media"));
-            media->setGeometry(130, 143, 764, 476);
-            attach(media);
-            connect(media, &EmbeddedPlayer::errorOccurred, this, &RoundScreen::reportPlayback, Qt::QueuedConnection);
-            connect(media, &EmbeddedPlayer::playStateChanged, this, [this](bool playing) {
+    if (!embeddedMedia) {
+        embeddedMedia = m_ctx.players->createEmbeddedPlayer(mediaPanel);
+        if (embeddedMedia) {
+            embeddedMedia->setObjectName(QStringLiteral("media"));
+            embeddedMedia->setGeometry(130, 143, 764, 476);
+            attach(embeddedMedia);
+            connect(embeddedMedia, &EmbeddedPlayer::errorOccurred, this, &RoundScreen::reportPlayback, Qt::QueuedConnection);
+            connect(embeddedMedia, &EmbeddedPlayer::playStateChanged, this, [this](bool playing) {
                 if (!playing)
-                    Edit1->setFocus();
+                    keyFocus->setFocus();
             });
         }
     }
-    if (!Flash1) {
-        Flash1 = m_ctx.players->createAnimationPlayer(Panel_flash);
-        if (Flash1) {
-            Flash1->setObjectName(QStringLiteral("Flash1"));
-            Flash1->setGeometry(0, 0, 1024, 768);
-            attach(Flash1);
+    if (!animation) {
+        animation = m_ctx.players->createAnimationPlayer(animationPanel);
+        if (animation) {
+            animation->setObjectName(QStringLiteral("Flash1"));
+            animation->setGeometry(0, 0, 1024, 768);
+            attach(animation);
         }
     }
-    if (!flash_qd) {
-        flash_qd = m_ctx.players->createAnimationPlayer(panel_qiangda);
-        if (flash_qd) {
-            flash_qd->setObjectName(QStringLiteral("flash_qd"));
-            flash_qd->setGeometry(0, 0, 1024, 768);
-            attach(flash_qd);
+    if (!buzzResultAnimation) {
+        buzzResultAnimation = m_ctx.players->createAnimationPlayer(buzzResultPanel);
+        if (buzzResultAnimation) {
+            buzzResultAnimation->setObjectName(QStringLiteral("flash_qd"));
+            buzzResultAnimation->setGeometry(0, 0, 1024, 768);
+            attach(buzzResultAnimation);
         }
     }
     // Errors of the players while they play reach the operator once; the box
@@ -625,7 +634,7 @@ void RoundScreen::openRules(int page)
 {
     m_ctx.state.rules_round = QString::number(round());
     m_ctx.state.rules_page = QString::number(page);
-    Edit1->setFocus();
+    keyFocus->setFocus();
     openScreen(ScreenId::Rules);
 }
 
@@ -647,24 +656,21 @@ void RoundScreen::stationSelectorChanged(int value)
         v = 0;
     if (v != value) {
         m_settingStation = true;
-        ed_th->setValue(v);
+        stationSelector->setValue(v);
         m_settingStation = false;
     }
-    selected_station = v;
+    m_session.setSelectedStation(v);
     highlightStation(v >= 1 && v <= n ? v : 0);
 }
 
 void RoundScreen::selectStation(int station)
 {
-    selected_station = station;
+    m_session.setSelectedStation(station);
     if (station > settings.teamCount)
         return;
     highlightStation(station);
-    {
-        const QSignalBlocker block(ed_th);
-        ed_th->setValue(station);
-    }
-    selected_station = station;
+    const QSignalBlocker block(stationSelector);
+    stationSelector->setValue(station);
 }
 
 void RoundScreen::goBack()
@@ -672,10 +678,10 @@ void RoundScreen::goBack()
     emit goingBack();
     const int r = round();
     auto stopPlayers = [this] {
-        if (media)
-            media->stop();
-        if (Flash1)
-            Flash1->stop();
+        if (embeddedMedia)
+            embeddedMedia->stop();
+        if (animation)
+            animation->stop();
     };
     auto backTo = [&](rounds::View v) {
         showView(v);
@@ -685,14 +691,14 @@ void RoundScreen::goBack()
     switch (r) {
     case 6:
         if (settings.riskMode != 1) {
-            if (Panel_zhyb_xztm->isVisibleTo(this))
+            if (round6Board->isVisibleTo(this))
                 showView(rounds::View::ValueBoard6);
             else if (!questionShown())
                 closeScreen();
             else
                 backTo(rounds::View::ValueBoard6);
         } else {
-            if (Panel_zhyb_xzfz->isVisibleTo(this))
+            if (valueBoard->isVisibleTo(this))
                 showView(rounds::View::QuestionBoard6);
             else if (!questionShown())
                 closeScreen();
@@ -704,23 +710,21 @@ void RoundScreen::goBack()
     case 7:
     case 8:
     case 9:
-        if (Panel_xztm7->isVisibleTo(this) || Panel_xztm8->isVisibleTo(this)) {
-            if (stopAnswerCountdown)
-                stopAnswerCountdown();
+        if (board7->isVisibleTo(this) || board8->isVisibleTo(this)) {
+            m_session.stopCountdown();
             closeScreen();
         } else if (!questionShown()) {
             closeScreen();
         } else {
-            if (stopAnswerCountdown)
-                stopAnswerCountdown();
+            m_session.stopCountdown();
             backTo(rounds::firstView(r, false));
         }
         return;
     case 3:
-        if (panel_chouti->isVisibleTo(this)) {
+        if (drawPanel->isVisibleTo(this)) {
             closeScreen();
         } else {
-            lab_ctnum->setText(QStringLiteral("0"));
+            drawNumber->setText(QStringLiteral("0"));
             backTo(rounds::View::Draw3);
         }
         return;
@@ -760,18 +764,18 @@ void RoundScreen::registerKeys()
     });
     keys.add(QStringLiteral("question_sound"), {Qt::Key_Z}, M::Any, [this](const KeyStroke &) { toggleSound(QStringLiteral("出题.wav")); });
     keys.add(QStringLiteral("help_bar"), {Qt::Key_H}, M::Any, [this](const KeyStroke &) {
-        panel_help->setVisible(!panel_help->isVisible());
-        panel_help->raise();
+        helpBar->setVisible(!helpBar->isVisible());
+        helpBar->raise();
     });
     keys.add(QStringLiteral("control_bar"), {Qt::Key_V}, M::NoShift, [this](const KeyStroke &) {
-        if (Panel_kongzhitai->isVisible()) {
-            Panel_kongzhitai->hide();
+        if (controlBar->isVisible()) {
+            controlBar->hide();
             return;
         }
-        combo_jfms->setCurrentText(m_ctx.settings.text(cfg::kContest, QStringLiteral("显示单个分数屏")).trimmed());
-        combo_qdms->setCurrentText(lab_qdms_bz->text());
-        Panel_kongzhitai->show();
-        Panel_kongzhitai->raise();
+        scoringModeBox->setCurrentText(m_ctx.settings.text(cfg::kContest, QStringLiteral("显示单个分数屏")).trimmed());
+        buzzModeBox->setCurrentText(m_session.buzzMode());
+        controlBar->show();
+        controlBar->raise();
     });
     keys.add(QStringLiteral("right_sound"), {Qt::Key_U, Qt::Key_I, Qt::Key_O, Qt::Key_P}, M::Any,
              [this](const KeyStroke &k) { playSound(QStringLiteral("回答正确_%1.wav").arg(QChar(k.key))); });

@@ -9,6 +9,7 @@
 #include "host/kit/show_screen.h"
 #include "host/kit/picture_box.h"
 #include "host/show/round_keys.h"
+#include "host/show/round_session.h"
 #include "host/show/round_settings.h"
 #include "host/show/round_views.h"
 
@@ -77,7 +78,7 @@ public:
         ResetQuestionArea, // 8. question area cleared, countdown labels set
         BuzzIndicator,     // 9. indicator red, buzzer_ready
         Round6Board,       // 10. round-6 question board tiles
-        StationSelector,   // 11. focus, ed_th = 0, selected_station = 0
+        StationSelector,   // 11. focus, stationSelector = 0, selected_station = 0
         FirstView,         // 12. the round's first view
         TimerButton,       // 13. "计时开始", selected_station = 0
     };
@@ -99,38 +100,39 @@ public:
     // ---- Round state shared with question, board, buzz and score code.
     int round() const;
     RoundSettings settings;      // what the show step loaded
-    bool random_order = false;   // kept from the last of rounds 1, 4, 5, 10
-    int selected_station = 0;    // 0..N, 0 = none
-    QString question_kind;       // kind of the question on screen
-    bool buzzer_ready = false;
+    // The round in play (selected station, question kind, buzz mode,
+    // countdown values, point value and level, random order); the labels that
+    // show these values follow its signals.
+    RoundSession &session() { return m_session; }
+    const RoundSession &session() const { return m_session; }
     QStringList team_names;      // 12 entries, fenshu.ini [参赛队伍]
     RoundKeyMap keys;
 
     // ---- Players (null when the context has no player factory).
     MediaPlayer *soundPlayer = nullptr; // sound effects, A/S/D/F/Z
     MediaPlayer *musicPlayer = nullptr; // control-bar background music
-    EmbeddedPlayer *media = nullptr;    // multimedia question panel
-    AnimationPlayer *Flash1 = nullptr;  // animation question panel
-    AnimationPlayer *flash_qd = nullptr;// buzz result animation
+    EmbeddedPlayer *embeddedMedia = nullptr;    // multimedia question panel
+    AnimationPlayer *animation = nullptr;  // animation question panel
+    AnimationPlayer *buzzResultAnimation = nullptr;// buzz result animation
 
     // ---- Home picture and content panels (1024 x 768 at 0, 0).
-    PictureBox *image_sy = nullptr;
-    ShowPanel *Panel_xzt = nullptr;
-    ShadowLabel *lab_xzt = nullptr, *lab_xzttm = nullptr, *lab_time = nullptr;
-    std::array<ShadowLabel *, 6> lab_opt{};   // lab_a .. lab_f
-    std::array<PictureBox *, 6> Image_opt{};  // Image_a .. Image_f
-    ShowPanel *panel_wendati = nullptr;
-    ShadowLabel *lab_wdt = nullptr, *ed_wendati = nullptr, *ed_wendatida = nullptr, *lab_wdttime = nullptr;
-    ShowPanel *Panel_lianxianti = nullptr;
-    ShadowLabel *lab_lxt = nullptr, *lab_lianxianti_tm = nullptr, *lab_lxttime = nullptr;
-    std::array<ShadowLabel *, 5> lab_lianxianti_daz{}, lab_lianxianti_day{};
-    ShowPanel *Panel_tupianti = nullptr;
-    PictureBox *image_tupianti = nullptr;
-    ShadowLabel *lab_tpttime = nullptr;
-    ShowPanel *Panel_duomeiti = nullptr;
-    QAbstractButton *but_play = nullptr, *but_pause = nullptr, *but_stop = nullptr;
-    ShadowLabel *lab_mediatime = nullptr;
-    ShowPanel *Panel_flash = nullptr;
+    PictureBox *homePicture = nullptr;
+    ShowPanel *choicePanel = nullptr;
+    ShadowLabel *choiceTitle = nullptr, *choiceQuestion = nullptr, *choiceCountdown = nullptr;
+    std::array<ShadowLabel *, 6> optionLabels{};   // lab_a .. lab_f
+    std::array<PictureBox *, 6> optionPictures{};  // Image_a .. Image_f
+    ShowPanel *qaPanel = nullptr;
+    ShadowLabel *qaTitle = nullptr, *qaQuestion = nullptr, *qaAnswer = nullptr, *qaCountdown = nullptr;
+    ShowPanel *matchingPanel = nullptr;
+    ShadowLabel *matchingTitle = nullptr, *matchingQuestion = nullptr, *matchingCountdown = nullptr;
+    std::array<ShadowLabel *, 5> matchingLeftItems{}, matchingRightItems{};
+    ShowPanel *picturePanel = nullptr;
+    PictureBox *questionPicture = nullptr;
+    ShadowLabel *pictureCountdown = nullptr;
+    ShowPanel *mediaPanel = nullptr;
+    QAbstractButton *mediaPlayButton = nullptr, *mediaPauseButton = nullptr, *mediaStopButton = nullptr;
+    ShadowLabel *mediaCountdown = nullptr;
+    ShowPanel *animationPanel = nullptr;
     // The six question panels (choice, question-and-answer, matching, picture,
     // multimedia, animation).
     QList<QWidget *> questionPanels() const;
@@ -139,64 +141,64 @@ public:
     std::array<ShadowLabel *, 5> countdownLabels() const;
 
     // ---- Boards.
-    ShowPanel *Panel_xztm2 = nullptr;
-    ShadowLabel *lab_2_bt = nullptr;
+    ShowPanel *board2 = nullptr;
+    ShadowLabel *board2Title = nullptr;
     QList<BoardTile> tiles2;  // lab_2_tm1..25, Image_2_tm1..25
-    ShowPanel *Panel_xztm7 = nullptr;
-    ShadowLabel *lab_7_bt = nullptr;
+    ShowPanel *board7 = nullptr;
+    ShadowLabel *board7Title = nullptr;
     QList<BoardTile> tiles7;  // lab_tm1..25, Image_tm1..25
-    ShowPanel *Panel_xztm8 = nullptr;
-    ShadowLabel *lab_8_bt = nullptr;
+    ShowPanel *board8 = nullptr;
+    ShadowLabel *board8Title = nullptr;
     QList<BoardTile> tiles8;  // lab_8_tm1..56, Image_8_tm1..56
-    ShowPanel *Panel_zhyb_xzfz = nullptr;
-    ShadowLabel *lab_6_xf = nullptr;
+    ShowPanel *valueBoard = nullptr;
+    ShadowLabel *valueBoardTitle = nullptr;
     QList<BoardTile> valueTiles; // image_fz1/Image_fz2..4 with lab_zhyb_1..4
-    ShowPanel *Panel_zhyb_xztm = nullptr;
-    ShadowLabel *lab_6_xt = nullptr;
+    ShowPanel *round6Board = nullptr;
+    ShadowLabel *round6BoardTitle = nullptr;
     QList<BoardTile> tiles6;  // lab_xztm_1..25, Image_tk1..25
-    QWidget *Shape1 = nullptr;
-    ShadowLabel *lab_zhyb_tmfzlx = nullptr;
-    ShowPanel *panel_chouti = nullptr;
-    ShadowLabel *lab_ctnum = nullptr;
-    QListWidget *listbox_ct = nullptr;
-    QLabel *Label9 = nullptr;
-    QAbstractButton *but_ctks = nullptr, *but_cttz = nullptr; // "开始", "停止"
+    QWidget *valueCaptionBox = nullptr;
+    ShadowLabel *valueCaption = nullptr;
+    ShowPanel *drawPanel = nullptr;
+    ShadowLabel *drawNumber = nullptr;
+    QListWidget *drawList = nullptr;
+    QLabel *drawCount = nullptr;
+    QAbstractButton *drawStartButton = nullptr, *drawStopButton = nullptr; // "开始", "停止"
     QList<QWidget *> boards() const;
 
     // ---- Buzz, timer and score panels (shells filled by their owners).
-    ShowPanel *panel_qiangda = nullptr;
-    QWidget *panel_qddjs = nullptr;
-    ShowPanel *Panel_jishi = nullptr;
-    ShowPanel *Panel_dgjishi = nullptr;
-    ShowPanel *Panel_jifen = nullptr;
+    ShowPanel *buzzResultPanel = nullptr;
+    QWidget *buzzCountdownPanel = nullptr;
+    ShowPanel *multiTimerPanel = nullptr;
+    ShowPanel *stopwatchPanel = nullptr;
+    ShowPanel *scorePanel = nullptr;
 
     // ---- Score bar.
-    QWidget *Panel1 = nullptr;
-    std::array<QWidget *, 12> Panel_dw{};   // Panel_dw1..12
-    std::array<ShadowLabel *, 12> lab_fz{}; // lab_fz1..12
-    QLabel *lab_qdms_bz = nullptr;
-    ShapeDot *Shape_qdxs = nullptr;
+    QWidget *scoreBar = nullptr;
+    std::array<QWidget *, 12> stationPanels{};   // Panel_dw1..12
+    std::array<ShadowLabel *, 12> scoreLabels{}; // lab_fz1..12
+    QLabel *buzzModeDigit = nullptr;
+    ShapeDot *buzzIndicator = nullptr;
     // Highlight (opaque) one station's score label, 0 = none.
     void highlightStation(int station);
-    int highlightedStation() const;
+    int highlightedStation() const { return m_session.highlightedStation(); }
 
     // ---- Help bar and control bar.
-    QWidget *panel_help = nullptr;
-    QLabel *lab_help = nullptr;
-    QWidget *Panel_kongzhitai = nullptr;
-    QSpinBox *ed_th = nullptr;
-    QAbstractButton *but_chuti = nullptr, *but_time = nullptr, *SpeedButton7 = nullptr, *SpeedButton5 = nullptr;
-    QAbstractButton *but_jiafen = nullptr, *but_jianfen = nullptr, *but_defen = nullptr, *but_paihangbang = nullptr;
-    QAbstractButton *SpeedButton3 = nullptr, *SpeedButton6 = nullptr, *SpeedButton8 = nullptr, *but_mjs = nullptr;
-    QComboBox *combo_qdms = nullptr, *combo_jfms = nullptr;
-    QSlider *Track1 = nullptr;
+    QWidget *helpBar = nullptr;
+    QLabel *helpLine = nullptr;
+    QWidget *controlBar = nullptr;
+    QSpinBox *stationSelector = nullptr;
+    QAbstractButton *nextQuestionButton = nullptr, *countdownButton = nullptr, *revealAnswerButton = nullptr, *hideQuestionButton = nullptr;
+    QAbstractButton *addPointsButton = nullptr, *takePointsButton = nullptr, *teamDisplayButton = nullptr, *leaderboardButton = nullptr;
+    QAbstractButton *rulesButton1 = nullptr, *rulesButton2 = nullptr, *rulesButton3 = nullptr, *countdownScreenButton = nullptr;
+    QComboBox *buzzModeBox = nullptr, *scoringModeBox = nullptr;
+    QSlider *volumeSlider = nullptr;
     std::array<QAbstractButton *, 4> rightButtons{}; // SpeedButton9..12: 正确1..4
     std::array<QAbstractButton *, 4> wrongButtons{}; // SpeedButton17, 14, 18, 19: 错误1..4
-    QAbstractButton *SpeedButton4 = nullptr, *SpeedButton20 = nullptr, *SpeedButton13 = nullptr;
-    QAbstractButton *SpeedButton15 = nullptr, *SpeedButton16 = nullptr, *but_zcr = nullptr;
+    QAbstractButton *sendScoresButton = nullptr, *sendTeamNamesButton = nullptr, *music1Button = nullptr;
+    QAbstractButton *music2Button = nullptr, *stopMusicButton = nullptr, *hostButton = nullptr;
     // Controls of the control bar from left to right.
     QList<QWidget *> controlBarControls() const;
-    QLineEdit *Edit1 = nullptr;
+    QLineEdit *keyFocus = nullptr;
 
     // ---- Actions of this part.
     void hideQuestion();              // "隐藏题目"
@@ -223,9 +225,6 @@ public:
     BoardDesk *boardDesk = nullptr;
     // The wired buzzer box on the serial line (made at creation).
     SerialDesk *serial = nullptr;
-
-    // Hooks the countdown code sets: stop the answer countdown (Esc, boards).
-    Hook stopAnswerCountdown;
 
     static QString helpText();
 
@@ -267,9 +266,12 @@ private:
     void placeValueTiles();
     void loadPicture(PictureBox *box, const QString &name);
     void stationSelectorChanged(int value);
+    void followSession();
+    void paintHighlight();
     void ensurePlayers();
 
     AppContext &m_ctx;
+    RoundSession m_session;
     QList<QPair<ShowStep, Hook>> m_showHooks;
     QList<Hook> m_closeHooks;
     QList<std::function<bool()>> m_escapeSteps;

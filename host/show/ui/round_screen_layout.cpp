@@ -108,81 +108,81 @@ void RoundScreen::build()
 {
     auto *home = new ShowPanel(QStringLiteral("Panel_home"), QRect(0, 0, 1024, 768), this, QColor(20, 50, 110),
                                QColor(5, 15, 40));
-    image_sy = new PictureBox(home);
-    image_sy->setObjectName(QStringLiteral("image_sy"));
-    image_sy->setGeometry(0, 0, 1024, 768);
+    homePicture = new PictureBox(home);
+    homePicture->setObjectName(QStringLiteral("image_sy"));
+    homePicture->setGeometry(0, 0, 1024, 768);
     delete home->background;
-    home->background = image_sy;
+    home->background = homePicture;
 
     buildQuestionPanels();
     buildBoards();
     buildShells();
     buildScoreBar();
 
-    panel_help = new QWidget(this);
-    panel_help->setObjectName(QStringLiteral("panel_help"));
-    panel_help->setAttribute(Qt::WA_StyledBackground, true);
-    panel_help->setStyleSheet(QStringLiteral("QWidget#panel_help{background:#fff8d0;}"));
-    panel_help->setGeometry(0, 705, 1024, 32);
-    lab_help = new QLabel(helpText(), panel_help);
-    lab_help->setObjectName(QStringLiteral("lab_help"));
-    lab_help->setTextFormat(Qt::PlainText);
-    lab_help->setWordWrap(true);
-    lab_help->setStyleSheet(QStringLiteral("color:#202020;font-size:11px;"));
-    lab_help->setGeometry(4, 0, 1016, 32);
-    panel_help->hide();
+    helpBar = new QWidget(this);
+    helpBar->setObjectName(QStringLiteral("panel_help"));
+    helpBar->setAttribute(Qt::WA_StyledBackground, true);
+    helpBar->setStyleSheet(QStringLiteral("QWidget#panel_help{background:#fff8d0;}"));
+    helpBar->setGeometry(0, 705, 1024, 32);
+    helpLine = new QLabel(helpText(), helpBar);
+    helpLine->setObjectName(QStringLiteral("lab_help"));
+    helpLine->setTextFormat(Qt::PlainText);
+    helpLine->setWordWrap(true);
+    helpLine->setStyleSheet(QStringLiteral("color:#202020;font-size:11px;"));
+    helpLine->setGeometry(4, 0, 1016, 32);
+    helpBar->hide();
 
     buildControlBar();
 
-    Edit1 = focusHolder();
+    keyFocus = focusHolder();
 }
 
 void RoundScreen::buildQuestionPanels()
 {
     // Choice.
-    Panel_xzt = new ShowPanel(QStringLiteral("Panel_xzt"), QRect(0, 0, 1024, 768), this, QColor(16, 64, 128), QColor(6, 22, 60));
-    lab_xzt = makeTitle(Panel_xzt, QStringLiteral("lab_xzt"));
-    lab_xzttm = makeLabel(Panel_xzt, QStringLiteral("lab_xzttm"), QRect(46, 133, 931, 204),
+    choicePanel = new ShowPanel(QStringLiteral("Panel_xzt"), QRect(0, 0, 1024, 768), this, QColor(16, 64, 128), QColor(6, 22, 60));
+    choiceTitle = makeTitle(choicePanel, QStringLiteral("lab_xzt"));
+    choiceQuestion = makeLabel(choicePanel, QStringLiteral("lab_xzttm"), QRect(46, 133, 931, 204),
                           pixelFont(QStringLiteral("黑体"), 32, true), Qt::white, Qt::AlignLeft | Qt::AlignTop, true);
     const int colX[2] = {35, 530};
     const int rowY[3] = {362, 473, 583};
     const QString letters = QStringLiteral("abcdef");
     for (int i = 0; i < 6; ++i) {
         const QPoint at(colX[i % 2], rowY[i / 2]);
-        auto *img = new PictureBox(Panel_xzt);
+        auto *img = new PictureBox(choicePanel);
         img->setObjectName(QStringLiteral("Image_") + letters[i]);
         img->setGeometry(QRect(at, QSize(470, 110)));
         img->setFallback(QColor(40, 90, 170), QColor(200, 220, 255), 40);
         img->setBadge(letters.mid(i, 1).toUpper());
-        Image_opt[i] = img;
-        lab_opt[i] = makeLabel(Panel_xzt, QStringLiteral("lab_") + letters[i], QRect(at + QPoint(87, 10), QSize(369, 91)),
+        optionPictures[i] = img;
+        optionLabels[i] = makeLabel(choicePanel, QStringLiteral("lab_") + letters[i], QRect(at + QPoint(87, 10), QSize(369, 91)),
                                pixelFont(QStringLiteral("黑体"), 26, true), Qt::white, Qt::AlignLeft | Qt::AlignVCenter, true);
     }
-    lab_time = makeCountdown(Panel_xzt, QStringLiteral("lab_time"), {878, 23});
+    choiceCountdown = makeCountdown(choicePanel, QStringLiteral("lab_time"), {878, 23});
 
     // Question and answer.
-    panel_wendati = new ShowPanel(QStringLiteral("panel_wendati"), QRect(0, 0, 1024, 768), this, QColor(20, 80, 90),
+    qaPanel = new ShowPanel(QStringLiteral("panel_wendati"), QRect(0, 0, 1024, 768), this, QColor(20, 80, 90),
                                   QColor(4, 26, 34));
-    lab_wdt = makeTitle(panel_wendati, QStringLiteral("lab_wdt"));
-    ed_wendati = makeLabel(panel_wendati, QStringLiteral("ed_wendati"), QRect(156, 181, 782, 464),
+    qaTitle = makeTitle(qaPanel, QStringLiteral("lab_wdt"));
+    qaQuestion = makeLabel(qaPanel, QStringLiteral("ed_wendati"), QRect(156, 181, 782, 464),
                            pixelFont(QStringLiteral("黑体"), 32, true), Qt::white, Qt::AlignLeft | Qt::AlignTop, true);
-    ed_wendatida = makeLabel(panel_wendati, QStringLiteral("ed_wendatida"), QRect(156, 181, 782, 464),
+    qaAnswer = makeLabel(qaPanel, QStringLiteral("ed_wendatida"), QRect(156, 181, 782, 464),
                              pixelFont(QStringLiteral("黑体"), 32, true), Qt::yellow, Qt::AlignLeft | Qt::AlignTop, true);
-    ed_wendatida->hide();
-    lab_wdttime = makeCountdown(panel_wendati, QStringLiteral("lab_wdttime"), {857, 42});
+    qaAnswer->hide();
+    qaCountdown = makeCountdown(qaPanel, QStringLiteral("lab_wdttime"), {857, 42});
 
     // Matching.
-    Panel_lianxianti = new ShowPanel(QStringLiteral("Panel_lianxianti"), QRect(0, 0, 1024, 768), this, QColor(60, 40, 110),
+    matchingPanel = new ShowPanel(QStringLiteral("Panel_lianxianti"), QRect(0, 0, 1024, 768), this, QColor(60, 40, 110),
                                      QColor(20, 10, 44));
-    lab_lxt = makeTitle(Panel_lianxianti, QStringLiteral("lab_lxt"));
-    lab_lianxianti_tm = makeLabel(Panel_lianxianti, QStringLiteral("lab_lianxianti_tm"), QRect(76, 120, 871, 87),
+    matchingTitle = makeTitle(matchingPanel, QStringLiteral("lab_lxt"));
+    matchingQuestion = makeLabel(matchingPanel, QStringLiteral("lab_lianxianti_tm"), QRect(76, 120, 871, 87),
                                   pixelFont(QStringLiteral("黑体"), 28, true), Qt::white, Qt::AlignLeft | Qt::AlignTop, true);
     const int rows[5] = {251, 333, 413, 496, 577};
     for (int i = 0; i < 5; ++i) {
-        lab_lianxianti_daz[i] = makeLabel(Panel_lianxianti, QStringLiteral("lab_lianxianti_daz%1").arg(i + 1),
+        matchingLeftItems[i] = makeLabel(matchingPanel, QStringLiteral("lab_lianxianti_daz%1").arg(i + 1),
                                           QRect(0, rows[i], 339, 56), pixelFont(QStringLiteral("黑体"), 24, true), Qt::white,
                                           Qt::AlignRight | Qt::AlignVCenter, true);
-        lab_lianxianti_day[i] = makeLabel(Panel_lianxianti, QStringLiteral("lab_lianxianti_day%1").arg(i + 1),
+        matchingRightItems[i] = makeLabel(matchingPanel, QStringLiteral("lab_lianxianti_day%1").arg(i + 1),
                                           QRect(677, rows[i], 339, 56), pixelFont(QStringLiteral("黑体"), 24, true), Qt::white,
                                           Qt::AlignLeft | Qt::AlignVCenter, true);
     }
@@ -194,26 +194,26 @@ void RoundScreen::buildQuestionPanels()
         box->setGeometry(872, 10, 130, 80);
         return box;
     };
-    lab_lxttime = makeCountdown(yellowBox(Panel_lianxianti, QStringLiteral("Shape_lxttime")), QStringLiteral("lab_lxttime"), {0, 0});
+    matchingCountdown = makeCountdown(yellowBox(matchingPanel, QStringLiteral("Shape_lxttime")), QStringLiteral("lab_lxttime"), {0, 0});
 
     // Picture.
-    Panel_tupianti = new ShowPanel(QStringLiteral("Panel_tupianti"), QRect(0, 0, 1024, 768), this, QColor(30, 30, 30),
+    picturePanel = new ShowPanel(QStringLiteral("Panel_tupianti"), QRect(0, 0, 1024, 768), this, QColor(30, 30, 30),
                                    QColor(0, 0, 0));
-    image_tupianti = new PictureBox(Panel_tupianti);
-    image_tupianti->setObjectName(QStringLiteral("image_tupianti"));
-    image_tupianti->setGeometry(0, 0, 1024, 768);
-    lab_tpttime = makeCountdown(yellowBox(Panel_tupianti, QStringLiteral("Shape_tpttime")), QStringLiteral("lab_tpttime"), {0, 0});
+    questionPicture = new PictureBox(picturePanel);
+    questionPicture->setObjectName(QStringLiteral("image_tupianti"));
+    questionPicture->setGeometry(0, 0, 1024, 768);
+    pictureCountdown = makeCountdown(yellowBox(picturePanel, QStringLiteral("Shape_tpttime")), QStringLiteral("lab_tpttime"), {0, 0});
 
     // Audio and video.
-    Panel_duomeiti = new ShowPanel(QStringLiteral("Panel_duomeiti"), QRect(0, 0, 1024, 768), this, QColor(40, 40, 60),
+    mediaPanel = new ShowPanel(QStringLiteral("Panel_duomeiti"), QRect(0, 0, 1024, 768), this, QColor(40, 40, 60),
                                    QColor(10, 10, 20));
-    but_play = makeButton(Panel_duomeiti, QStringLiteral("but_play"), QStringLiteral("开始播放"), QRect(690, 623, 70, 28));
-    but_pause = makeButton(Panel_duomeiti, QStringLiteral("but_pause"), QStringLiteral("暂停"), QRect(764, 623, 68, 28));
-    but_stop = makeButton(Panel_duomeiti, QStringLiteral("but_stop"), QStringLiteral("停止"), QRect(836, 623, 68, 28));
-    lab_mediatime = makeCountdown(Panel_duomeiti, QStringLiteral("lab_mediatime"), {866, 12});
+    mediaPlayButton = makeButton(mediaPanel, QStringLiteral("but_play"), QStringLiteral("开始播放"), QRect(690, 623, 70, 28));
+    mediaPauseButton = makeButton(mediaPanel, QStringLiteral("but_pause"), QStringLiteral("暂停"), QRect(764, 623, 68, 28));
+    mediaStopButton = makeButton(mediaPanel, QStringLiteral("but_stop"), QStringLiteral("停止"), QRect(836, 623, 68, 28));
+    mediaCountdown = makeCountdown(mediaPanel, QStringLiteral("lab_mediatime"), {866, 12});
 
     // Animation.
-    Panel_flash = new ShowPanel(QStringLiteral("Panel_flash"), QRect(0, 0, 1024, 768), this, QColor(0, 0, 0), QColor(0, 0, 0));
+    animationPanel = new ShowPanel(QStringLiteral("Panel_flash"), QRect(0, 0, 1024, 768), this, QColor(0, 0, 0), QColor(0, 0, 0));
 }
 
 void RoundScreen::buildBoards()
@@ -227,32 +227,32 @@ void RoundScreen::buildBoards()
                             QRect(x - 18, y - 12, 168, 106), QRect(x - 4, y, 140, 82), 67);
         }
     };
-    Panel_xztm2 = new ShowPanel(QStringLiteral("Panel_xztm2"), QRect(0, 0, 1024, 768), this, QColor(110, 20, 30), QColor(40, 0, 10));
-    lab_2_bt = makeTitle(Panel_xztm2, QStringLiteral("lab_2_bt"));
-    grid25(Panel_xztm2, QStringLiteral("lab_2_tm"), QStringLiteral("Image_2_tm"), tiles2);
+    board2 = new ShowPanel(QStringLiteral("Panel_xztm2"), QRect(0, 0, 1024, 768), this, QColor(110, 20, 30), QColor(40, 0, 10));
+    board2Title = makeTitle(board2, QStringLiteral("lab_2_bt"));
+    grid25(board2, QStringLiteral("lab_2_tm"), QStringLiteral("Image_2_tm"), tiles2);
 
-    Panel_xztm7 = new ShowPanel(QStringLiteral("Panel_xztm7"), QRect(0, 0, 1024, 768), this, QColor(20, 90, 60), QColor(0, 30, 20));
-    lab_7_bt = makeTitle(Panel_xztm7, QStringLiteral("lab_7_bt"));
-    grid25(Panel_xztm7, QStringLiteral("lab_tm"), QStringLiteral("Image_tm"), tiles7);
+    board7 = new ShowPanel(QStringLiteral("Panel_xztm7"), QRect(0, 0, 1024, 768), this, QColor(20, 90, 60), QColor(0, 30, 20));
+    board7Title = makeTitle(board7, QStringLiteral("lab_7_bt"));
+    grid25(board7, QStringLiteral("lab_tm"), QStringLiteral("Image_tm"), tiles7);
 
-    Panel_xztm8 = new ShowPanel(QStringLiteral("Panel_xztm8"), QRect(0, 0, 1024, 768), this, QColor(90, 50, 120), QColor(30, 10, 50));
-    lab_8_bt = makeTitle(Panel_xztm8, QStringLiteral("lab_8_bt"));
+    board8 = new ShowPanel(QStringLiteral("Panel_xztm8"), QRect(0, 0, 1024, 768), this, QColor(90, 50, 120), QColor(30, 10, 50));
+    board8Title = makeTitle(board8, QStringLiteral("lab_8_bt"));
     const int rows8[8] = {99, 181, 262, 342, 423, 505, 585, 665};
     for (int i = 0; i < 56; ++i) {
         const int x = 40 + 136 * (i % 7), y = rows8[i / 7];
-        tiles8 << makeTile(Panel_xztm8, QStringLiteral("lab_8_tm%1").arg(i + 1), QStringLiteral("Image_8_tm%1").arg(i + 1),
+        tiles8 << makeTile(board8, QStringLiteral("lab_8_tm%1").arg(i + 1), QStringLiteral("Image_8_tm%1").arg(i + 1),
                            QRect(x - 4, y - 4, 128, 76), QRect(x, y, 120, 68), 53);
     }
 
     // Round 6: value board and question board.
-    Panel_zhyb_xzfz = new ShowPanel(QStringLiteral("Panel_zhyb_xzfz"), QRect(0, 0, 1024, 768), this, QColor(120, 70, 10),
+    valueBoard = new ShowPanel(QStringLiteral("Panel_zhyb_xzfz"), QRect(0, 0, 1024, 768), this, QColor(120, 70, 10),
                                     QColor(50, 20, 0));
-    lab_6_xf = makeTitle(Panel_zhyb_xzfz, QStringLiteral("lab_6_xf"));
+    valueBoardTitle = makeTitle(valueBoard, QStringLiteral("lab_6_xf"));
     const QStringList valueFrames = {QStringLiteral("image_fz1"), QStringLiteral("Image_fz2"), QStringLiteral("Image_fz3"),
                                      QStringLiteral("Image_fz4")};
     const auto places = rounds::valueTiles(4);
     for (int k = 0; k < 4; ++k) {
-        BoardTile t = makeTile(Panel_zhyb_xzfz, QStringLiteral("lab_zhyb_%1").arg(k + 1), valueFrames[k],
+        BoardTile t = makeTile(valueBoard, QStringLiteral("lab_zhyb_%1").arg(k + 1), valueFrames[k],
                                QRect(places[k].picture, QSize(376, 191)), QRect(places[k].label, QSize(310, 150)), 133);
         t.frame->setFallback(QColor(240, 200, 80), QColor(255, 255, 255), 30);
         t.label->setColor(Qt::blue);
@@ -260,68 +260,68 @@ void RoundScreen::buildBoards()
         t.label->setText(QString::number(10 * (k + 1)));
         valueTiles << t;
     }
-    Panel_zhyb_xztm = new ShowPanel(QStringLiteral("Panel_zhyb_xztm"), QRect(0, 0, 1024, 768), this, QColor(120, 40, 10),
+    round6Board = new ShowPanel(QStringLiteral("Panel_zhyb_xztm"), QRect(0, 0, 1024, 768), this, QColor(120, 40, 10),
                                     QColor(40, 10, 0));
-    lab_6_xt = makeTitle(Panel_zhyb_xztm, QStringLiteral("lab_6_xt"));
+    round6BoardTitle = makeTitle(round6Board, QStringLiteral("lab_6_xt"));
     const int cols6[5] = {64, 249, 437, 620, 805};
     const int rows6[5] = {134, 256, 377, 497, 619};
     for (int i = 0; i < 25; ++i) {
         const int x = cols6[i % 5], y = rows6[i / 5];
-        tiles6 << makeTile(Panel_zhyb_xztm, QStringLiteral("lab_xztm_%1").arg(i + 1), QStringLiteral("Image_tk%1").arg(i + 1),
+        tiles6 << makeTile(round6Board, QStringLiteral("lab_xztm_%1").arg(i + 1), QStringLiteral("Image_tk%1").arg(i + 1),
                            QRect(x - 14, y - 10, 170, 112), QRect(x, y, 142, 92), 80);
         tiles6.last().label->setText(QString::number(i + 1));
     }
-    Shape1 = new QWidget(Panel_zhyb_xztm);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setAttribute(Qt::WA_StyledBackground, true);
-    Shape1->setStyleSheet(QStringLiteral("background:rgba(255,255,255,200);border:2px solid #ffd666;border-radius:10px;"));
-    Shape1->setGeometry(392, 40, 240, 76);
-    lab_zhyb_tmfzlx = makeLabel(Shape1, QStringLiteral("lab_zhyb_tmfzlx"), QRect(0, 0, 240, 76),
+    valueCaptionBox = new QWidget(round6Board);
+    valueCaptionBox->setObjectName(QStringLiteral("Shape1"));
+    valueCaptionBox->setAttribute(Qt::WA_StyledBackground, true);
+    valueCaptionBox->setStyleSheet(QStringLiteral("background:rgba(255,255,255,200);border:2px solid #ffd666;border-radius:10px;"));
+    valueCaptionBox->setGeometry(392, 40, 240, 76);
+    valueCaption = makeLabel(valueCaptionBox, QStringLiteral("lab_zhyb_tmfzlx"), QRect(0, 0, 240, 76),
                                 pixelFont(QStringLiteral("黑体"), 48, true), Qt::red, Qt::AlignCenter);
-    Shape1->hide();
+    valueCaptionBox->hide();
 
     // Round 3: the draw.
-    panel_chouti = new ShowPanel(QStringLiteral("panel_chouti"), QRect(0, 0, 1024, 768), this, QColor(140, 20, 40), QColor(50, 0, 10));
-    lab_ctnum = makeLabel(panel_chouti, QStringLiteral("lab_ctnum"), QRect(212, 190, 600, 300),
+    drawPanel = new ShowPanel(QStringLiteral("panel_chouti"), QRect(0, 0, 1024, 768), this, QColor(140, 20, 40), QColor(50, 0, 10));
+    drawNumber = makeLabel(drawPanel, QStringLiteral("lab_ctnum"), QRect(212, 190, 600, 300),
                           pixelFont(QStringLiteral("黑体"), 200, true), Qt::red, Qt::AlignCenter);
-    lab_ctnum->setShadowColor(Qt::white);
-    lab_ctnum->setText(QStringLiteral("0"));
-    listbox_ct = new QListWidget(panel_chouti);
-    listbox_ct->setObjectName(QStringLiteral("listbox_ct"));
-    listbox_ct->setGeometry(10, 10, 80, 200);
-    listbox_ct->hide();
-    Label9 = new QLabel(QStringLiteral("0"), panel_chouti);
-    Label9->setObjectName(QStringLiteral("Label9"));
-    Label9->setGeometry(20, 640, 120, 30);
-    Label9->setStyleSheet(QStringLiteral("color:white;font-size:20px;"));
-    but_ctks = makeButton(panel_chouti, QStringLiteral("but_ctks"), QStringLiteral("开始"), QRect(404, 560, 100, 40));
-    but_cttz = makeButton(panel_chouti, QStringLiteral("but_cttz"), QStringLiteral("停止"), QRect(520, 560, 100, 40));
-    for (auto *b : {but_ctks, but_cttz})
+    drawNumber->setShadowColor(Qt::white);
+    drawNumber->setText(QStringLiteral("0"));
+    drawList = new QListWidget(drawPanel);
+    drawList->setObjectName(QStringLiteral("listbox_ct"));
+    drawList->setGeometry(10, 10, 80, 200);
+    drawList->hide();
+    drawCount = new QLabel(QStringLiteral("0"), drawPanel);
+    drawCount->setObjectName(QStringLiteral("Label9"));
+    drawCount->setGeometry(20, 640, 120, 30);
+    drawCount->setStyleSheet(QStringLiteral("color:white;font-size:20px;"));
+    drawStartButton = makeButton(drawPanel, QStringLiteral("but_ctks"), QStringLiteral("开始"), QRect(404, 560, 100, 40));
+    drawStopButton = makeButton(drawPanel, QStringLiteral("but_cttz"), QStringLiteral("停止"), QRect(520, 560, 100, 40));
+    for (auto *b : {drawStartButton, drawStopButton})
         b->setStyleSheet(QStringLiteral("QToolButton{color:white;background:#c03040;border:2px solid #ffd666;border-radius:8px;"
                                         "font-size:20px;}"));
 }
 
 void RoundScreen::buildShells()
 {
-    panel_qiangda = new ShowPanel(QStringLiteral("panel_qiangda"), QRect(0, 0, 1024, 768), this, QColor(160, 20, 20), QColor(60, 0, 0));
-    panel_qddjs = new QWidget(this);
-    panel_qddjs->setObjectName(QStringLiteral("panel_qddjs"));
-    panel_qddjs->setGeometry(120, 80, 785, 569);
-    Panel_jishi = new ShowPanel(QStringLiteral("Panel_jishi"), QRect(0, 0, 1024, 768), this, QColor(20, 40, 80), QColor(0, 10, 30));
-    Panel_dgjishi = new ShowPanel(QStringLiteral("Panel_dgjishi"), QRect(0, 0, 1024, 768), this, QColor(230, 230, 230),
+    buzzResultPanel = new ShowPanel(QStringLiteral("panel_qiangda"), QRect(0, 0, 1024, 768), this, QColor(160, 20, 20), QColor(60, 0, 0));
+    buzzCountdownPanel = new QWidget(this);
+    buzzCountdownPanel->setObjectName(QStringLiteral("panel_qddjs"));
+    buzzCountdownPanel->setGeometry(120, 80, 785, 569);
+    multiTimerPanel = new ShowPanel(QStringLiteral("Panel_jishi"), QRect(0, 0, 1024, 768), this, QColor(20, 40, 80), QColor(0, 10, 30));
+    stopwatchPanel = new ShowPanel(QStringLiteral("Panel_dgjishi"), QRect(0, 0, 1024, 768), this, QColor(230, 230, 230),
                                   QColor(180, 180, 180));
-    Panel_jifen = new ShowPanel(QStringLiteral("Panel_jifen"), QRect(0, 0, 1024, 768), this, QColor(20, 60, 130), QColor(0, 20, 50));
+    scorePanel = new ShowPanel(QStringLiteral("Panel_jifen"), QRect(0, 0, 1024, 768), this, QColor(20, 60, 130), QColor(0, 20, 50));
 }
 
 void RoundScreen::buildScoreBar()
 {
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAttribute(Qt::WA_StyledBackground, true);
-    Panel1->setStyleSheet(QStringLiteral("QWidget#Panel1{background:rgba(0,0,30,190);border-top:1px solid #ffd666;}"));
-    Panel1->setGeometry(0, 720, 1024, 45);
+    scoreBar = new QWidget(this);
+    scoreBar->setObjectName(QStringLiteral("Panel1"));
+    scoreBar->setAttribute(Qt::WA_StyledBackground, true);
+    scoreBar->setStyleSheet(QStringLiteral("QWidget#Panel1{background:rgba(0,0,30,190);border-top:1px solid #ffd666;}"));
+    scoreBar->setGeometry(0, 720, 1024, 45);
     for (int i = 0; i < 12; ++i) {
-        auto *p = new QWidget(Panel1);
+        auto *p = new QWidget(scoreBar);
         p->setObjectName(QStringLiteral("Panel_dw%1").arg(i + 1));
         p->setAttribute(Qt::WA_StyledBackground, true);
         p->setStyleSheet(QStringLiteral("QWidget#Panel_dw%1{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #3a6fc4,"
@@ -337,80 +337,80 @@ void RoundScreen::buildScoreBar()
                               pixelFont(QStringLiteral("Times New Roman"), 24, true), Qt::white, Qt::AlignCenter);
         lab->setBackground(QColor(255, 230, 80));
         lab->setText(QStringLiteral("1000"));
-        Panel_dw[i] = p;
-        lab_fz[i] = lab;
+        stationPanels[i] = p;
+        scoreLabels[i] = lab;
     }
-    lab_qdms_bz = new QLabel(QStringLiteral("1"), Panel1);
-    lab_qdms_bz->setObjectName(QStringLiteral("lab_qdms_bz"));
-    lab_qdms_bz->setGeometry(2, 2, 12, 16);
-    lab_qdms_bz->setStyleSheet(QStringLiteral("color:#c0c0c0;font-size:11px;background:transparent;"));
-    Shape_qdxs = new ShapeDot(Panel1);
-    Shape_qdxs->setObjectName(QStringLiteral("Shape_qdxs"));
-    Shape_qdxs->move(4, 20);
+    buzzModeDigit = new QLabel(QStringLiteral("1"), scoreBar);
+    buzzModeDigit->setObjectName(QStringLiteral("lab_qdms_bz"));
+    buzzModeDigit->setGeometry(2, 2, 12, 16);
+    buzzModeDigit->setStyleSheet(QStringLiteral("color:#c0c0c0;font-size:11px;background:transparent;"));
+    buzzIndicator = new ShapeDot(scoreBar);
+    buzzIndicator->setObjectName(QStringLiteral("Shape_qdxs"));
+    buzzIndicator->move(4, 20);
 }
 
 void RoundScreen::buildControlBar()
 {
-    Panel_kongzhitai = addBar(QStringLiteral("Panel_kongzhitai"), QRect(0, 702, 1024, 66),
+    controlBar = addBar(QStringLiteral("Panel_kongzhitai"), QRect(0, 702, 1024, 66),
                               controlBarStyle(QStringLiteral("Panel_kongzhitai"), 12, 12, 1)
                                   + QStringLiteral("QComboBox,QSpinBox{font-size:12px;}"));
 
     int x = 4, y = 3;
     auto label = [&](const QString &t, int w) {
-        auto *l = new QLabel(t, Panel_kongzhitai);
+        auto *l = new QLabel(t, controlBar);
         l->setGeometry(x, y, w, 28);
         l->setAlignment(Qt::AlignCenter);
         x += w;
         return l;
     };
     auto button = [&](const char *name, const QString &caption, int w) {
-        auto *b = makeButton(Panel_kongzhitai, QLatin1String(name), caption, QRect(x, y, w, 28));
+        auto *b = makeButton(controlBar, QLatin1String(name), caption, QRect(x, y, w, 28));
         x += w + 3;
         return b;
     };
     label(QStringLiteral("台号:"), 34);
-    ed_th = new QSpinBox(Panel_kongzhitai);
-    ed_th->setObjectName(QStringLiteral("ed_th"));
-    ed_th->setRange(-1, 99);
-    ed_th->setGeometry(x, y, 44, 28);
-    ed_th->setFocusPolicy(Qt::ClickFocus);
+    stationSelector = new QSpinBox(controlBar);
+    stationSelector->setObjectName(QStringLiteral("ed_th"));
+    stationSelector->setRange(-1, 99);
+    stationSelector->setGeometry(x, y, 44, 28);
+    stationSelector->setFocusPolicy(Qt::ClickFocus);
     x += 47;
-    but_chuti = button("but_chuti", QStringLiteral("出题"), 44);
-    but_time = button("but_time", QStringLiteral("计时开始"), 62);
-    SpeedButton7 = button("SpeedButton7", QStringLiteral("显示答案"), 62);
-    SpeedButton5 = button("SpeedButton5", QStringLiteral("隐藏题目"), 62);
-    but_jiafen = button("but_jiafen", QStringLiteral("加分"), 40);
-    but_jianfen = button("but_jianfen", QStringLiteral("减分"), 40);
-    but_defen = button("but_defen", QStringLiteral("显示得分"), 62);
-    but_paihangbang = button("but_paihangbang", QStringLiteral("排行榜"), 52);
-    SpeedButton3 = button("SpeedButton3", QStringLiteral("规则1"), 44);
-    SpeedButton6 = button("SpeedButton6", QStringLiteral("规则2"), 44);
-    SpeedButton8 = button("SpeedButton8", QStringLiteral("规则3"), 44);
-    but_mjs = button("but_mjs", QStringLiteral("进入倒计时"), 72);
+    nextQuestionButton = button("but_chuti", QStringLiteral("出题"), 44);
+    countdownButton = button("but_time", QStringLiteral("计时开始"), 62);
+    revealAnswerButton = button("SpeedButton7", QStringLiteral("显示答案"), 62);
+    hideQuestionButton = button("SpeedButton5", QStringLiteral("隐藏题目"), 62);
+    addPointsButton = button("but_jiafen", QStringLiteral("加分"), 40);
+    takePointsButton = button("but_jianfen", QStringLiteral("减分"), 40);
+    teamDisplayButton = button("but_defen", QStringLiteral("显示得分"), 62);
+    leaderboardButton = button("but_paihangbang", QStringLiteral("排行榜"), 52);
+    rulesButton1 = button("SpeedButton3", QStringLiteral("规则1"), 44);
+    rulesButton2 = button("SpeedButton6", QStringLiteral("规则2"), 44);
+    rulesButton3 = button("SpeedButton8", QStringLiteral("规则3"), 44);
+    countdownScreenButton = button("but_mjs", QStringLiteral("进入倒计时"), 72);
     label(QStringLiteral("抢答模式:"), 58);
-    combo_qdms = new QComboBox(Panel_kongzhitai);
-    combo_qdms->setObjectName(QStringLiteral("combo_qdms"));
-    combo_qdms->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-    combo_qdms->setGeometry(x, y, 40, 28);
-    combo_qdms->setFocusPolicy(Qt::NoFocus);
+    buzzModeBox = new QComboBox(controlBar);
+    buzzModeBox->setObjectName(QStringLiteral("combo_qdms"));
+    buzzModeBox->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    buzzModeBox->setGeometry(x, y, 40, 28);
+    buzzModeBox->setFocusPolicy(Qt::NoFocus);
     x += 43;
     label(QStringLiteral("记分模式:"), 58);
-    combo_jfms = new QComboBox(Panel_kongzhitai);
-    combo_jfms->setObjectName(QStringLiteral("combo_jfms"));
-    combo_jfms->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-    combo_jfms->setGeometry(x, y, 40, 28);
-    combo_jfms->setFocusPolicy(Qt::NoFocus);
+    scoringModeBox = new QComboBox(controlBar);
+    scoringModeBox->setObjectName(QStringLiteral("combo_jfms"));
+    scoringModeBox->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    scoringModeBox->setGeometry(x, y, 40, 28);
+    scoringModeBox->setFocusPolicy(Qt::NoFocus);
 
     // Second row.
     x = 4;
     y = 35;
     label(QStringLiteral("小"), 16);
-    Track1 = new QSlider(Qt::Horizontal, Panel_kongzhitai);
-    Track1->setObjectName(QStringLiteral("Track1"));
-    Track1->setRange(0, 255);
-    Track1->setValue(130);
-    Track1->setFocusPolicy(Qt::NoFocus);
-    Track1->setGeometry(x, y, 96, 28);
+    volumeSlider = new QSlider(Qt::Horizontal, controlBar);
+    volumeSlider->setObjectName(QStringLiteral("Track1"));
+    volumeSlider->setRange(0, 255);
+    volumeSlider->setValue(130);
+    volumeSlider->setFocusPolicy(Qt::NoFocus);
+    volumeSlider->setGeometry(x, y, 96, 28);
     x += 96;
     label(QStringLiteral("音量 大"), 46);
     const char *rightNames[4] = {"SpeedButton9", "SpeedButton10", "SpeedButton11", "SpeedButton12"};
@@ -419,10 +419,10 @@ void RoundScreen::buildControlBar()
         rightButtons[i] = button(rightNames[i], QStringLiteral("正确%1").arg(i + 1), 44);
     for (int i = 0; i < 4; ++i)
         wrongButtons[i] = button(wrongNames[i], QStringLiteral("错误%1").arg(i + 1), 44);
-    SpeedButton4 = button("SpeedButton4", QStringLiteral("刷新记分屏分数"), 94);
-    SpeedButton20 = button("SpeedButton20", QStringLiteral("刷新队伍名称"), 82);
-    SpeedButton13 = button("SpeedButton13", QStringLiteral("背景音乐1"), 62);
-    SpeedButton15 = button("SpeedButton15", QStringLiteral("背景音乐2"), 62);
-    SpeedButton16 = button("SpeedButton16", QStringLiteral("音乐停止"), 58);
-    but_zcr = button("but_zcr", QStringLiteral("主持人键"), 58);
+    sendScoresButton = button("SpeedButton4", QStringLiteral("刷新记分屏分数"), 94);
+    sendTeamNamesButton = button("SpeedButton20", QStringLiteral("刷新队伍名称"), 82);
+    music1Button = button("SpeedButton13", QStringLiteral("背景音乐1"), 62);
+    music2Button = button("SpeedButton15", QStringLiteral("背景音乐2"), 62);
+    stopMusicButton = button("SpeedButton16", QStringLiteral("音乐停止"), 58);
+    hostButton = button("but_zcr", QStringLiteral("主持人键"), 58);
 }

@@ -128,6 +128,7 @@ void SerialDesk::wire()
             memo_qdjg->raise();
     });
 
+    connect(desk, &BuzzDesk::scanButtonReset, this, [this](QAbstractButton *b) { m_scanning.remove(b); });
     connect(desk->multiView->Button3, &QAbstractButton::clicked, this,
             [this, desk] { toggleScan(desk->multiView->Button3); });
     connect(desk->watchView->Button_dgtzsm, &QAbstractButton::clicked, this,
@@ -142,11 +143,11 @@ void SerialDesk::wire()
     connect(desk->watchView->Button_dgtzjs, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
     for (QLabel *p : desk->multiView->Panel_js)
         p->installEventFilter(this);
-    connect(m_screen.but_ctks, &QAbstractButton::clicked, this, [this] {
+    connect(m_screen.drawStartButton, &QAbstractButton::clicked, this, [this] {
         rules.clearStops();
         writeFrame(scanStartFrame());
     });
-    connect(m_screen.SpeedButton4, &QAbstractButton::clicked, this, &SerialDesk::refreshScoreBoard);
+    connect(m_screen.sendScoresButton, &QAbstractButton::clicked, this, &SerialDesk::refreshScoreBoard);
 }
 
 bool SerialDesk::eventFilter(QObject *o, QEvent *e)
@@ -162,18 +163,20 @@ bool SerialDesk::eventFilter(QObject *o, QEvent *e)
 
 void SerialDesk::toggleScan(QAbstractButton *button)
 {
-    if (button->text() == QStringLiteral("开始扫描")) {
+    if (!m_scanning.contains(button)) {
         writeFrame(scanStartFrame());
+        m_scanning.insert(button);
         button->setText(QStringLiteral("停止扫描"));
     } else {
         writeFrame(scanStopFrame());
+        m_scanning.remove(button);
         button->setText(QStringLiteral("开始扫描"));
     }
 }
 
 bool SerialDesk::writeFrame(const Frame &frame)
 {
-    if (!m_screen.buzzer_ready)
+    if (!m_screen.session().buzzerReady())
         return false;
     return link->write(frame);
 }
@@ -232,7 +235,7 @@ void SerialDesk::runStops()
         desk->hardwareStop(k);
         if (k == 12 && !desk->watchView->panel()->isHidden())
             continue;
-        if (m_screen.currentView() == rounds::View::Draw3 && m_screen.selected_station == k && m_screen.boardDesk
+        if (m_screen.currentView() == rounds::View::Draw3 && m_screen.session().selectedStation() == k && m_screen.boardDesk
             && m_screen.boardDesk->draw.rolling()) {
             m_screen.boardDesk->stopDraw();
             desk->gate().closeStep();

@@ -13,6 +13,7 @@
 #include "host/buzz/serial_link.h"
 
 #include <QObject>
+#include <QSet>
 
 class QLabel;
 class QPlainTextEdit;
@@ -65,4 +66,5 @@ private:
     QTimer *m_noticeTimer = nullptr;
     QTimer *m_boardTimer = nullptr;
     QList<buzzer::Frame> m_board;
+    QSet<QAbstractButton *> m_scanning; // scan buttons whose scan is on
 };
