@@ -404,6 +404,24 @@ void TestBuzzDesk::buzzModeControls()
     emit h.s()->scoringModeBox->activated(2);
     QCOMPARE(h.desk->scoringMode(), 3);
     QCOMPARE(h.ctx().settings.text("竞赛设置", "显示单个分数屏"), QStringLiteral("3"));
+
+    // A settings file that cannot be written: the chosen modes hold for the
+    // show, the file keeps the old ones, and the operator is told why.
+    QFile config(h.ctx().folder.configIni());
+    const QByteArray before = [&] { QFile f(config.fileName()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    QVERIFY(config.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    h.s()->buzzModeBox->setCurrentIndex(1);
+    emit h.s()->buzzModeBox->activated(1);
+    emit h.s()->scoringModeBox->activated(0);
+    QVERIFY(config.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(h.desk->windowState().mode(), 2);
+    QCOMPARE(h.desk->scoringMode(), 1);
+    QCOMPARE(h.dialogs.errors.size(), 2);
+    QVERIFY(h.dialogs.errors[0].startsWith(QStringLiteral("抢答模式没有写入设置文件")));
+    QVERIFY(h.dialogs.errors[1].startsWith(QStringLiteral("记分模式没有写入设置文件")));
+    QFile after(config.fileName());
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
 }
 
 void TestBuzzDesk::debugKeyInjectsBuzz()

@@ -492,7 +492,8 @@ void BoardDesk::chooseFont(int place)
     if (size <= 0)
         size = QFontInfo(*chosen).pointSize();
     // Takes effect the next time the round opens.
-    ctx.settings.setTileFont(m_screen.round(), chosen->family(), size);
+    if (!ctx.settings.setTileFont(m_screen.round(), chosen->family(), size))
+        ctx.dialogs->error(QStringLiteral("题板字体没有写入设置文件：%1").arg(ctx.settings.lastError()));
 }
 
 // ---------------------------------------------------------------- draw

@@ -611,8 +611,17 @@ void BuzzDesk::defaultResumeMedia()
 void BuzzDesk::applyBuzzModeText(const QString &mode)
 {
     AppContext &ctx = m_screen.ctx();
-    ctx.settings.setBuzzMode(mode);
+    const bool stored = ctx.settings.setBuzzMode(mode);
     session().setBuzzMode(mode);
+    if (!stored) {
+        // The chosen mode still holds for this show; the file keeps the old one.
+        if (ctx.dialogs)
+            ctx.dialogs->error(QStringLiteral("抢答模式没有写入设置文件，本场仍按所选的模式 %1 进行：%2")
+                                   .arg(mode, ctx.settings.lastError()));
+        if (const auto m = parseIntStrict(mode))
+            m_gate->setMode(*m);
+        return;
+    }
     try {
         m_gate->setMode(ctx.settings.buzzMode());
     } catch (const ConversionError &e) {

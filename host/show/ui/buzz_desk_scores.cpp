@@ -176,7 +176,16 @@ void BuzzDesk::scoreLabelReleased(int station, Qt::MouseButton button, Qt::Keybo
 void BuzzDesk::chooseScoringMode(const QString &mode)
 {
     AppContext &ctx = m_screen.ctx();
-    ctx.settings.setScoringMode(mode);
+    if (!ctx.settings.setScoringMode(mode)) {
+        // The chosen mode still holds for this show; the file keeps the old one.
+        if (ctx.dialogs)
+            ctx.dialogs->error(QStringLiteral("记分模式没有写入设置文件，本场仍按所选的模式 %1 进行：%2")
+                                   .arg(mode, ctx.settings.lastError()));
+        if (const auto m = parseIntStrict(mode))
+            m_scoringMode = *m;
+        m_screen.keyFocus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     try {
         m_scoringMode = ctx.settings.scoringMode();
     } catch (const ConversionError &e) {
