@@ -1,5 +1,6 @@
 #include "host/bank/question_transfer.h"
 #include "host/bank/bank_transaction.h"
+#include "host/bank/question_store.h"
 #include "common/text_codec.h"
 #include "host/config/program_folder.h"
 #include "host/config/settings.h"
@@ -341,6 +342,13 @@ TransferReport QuestionTransfer::importWholeBank(const SourceBank &source, Setti
         const auto qs = parseIntStrict(r[Qs]);
         if (!qs) {
             rep.skipped << SkippedRow{r.sourceRow, caption(Qs), QStringLiteral("期数“%1”不是整数，已跳过").arg(r[Qs])};
+            continue;
+        }
+        // Only issues the maintenance screen can choose are played: a question
+        // of any other issue could be neither shown nor corrected.
+        if (!parseIssue(r[Qs])) {
+            rep.skipped << SkippedRow{r.sourceRow, caption(Qs),
+                                      QStringLiteral("期数“%1”不在 0 到 100 之间（比赛只能选这些期），已跳过").arg(*qs)};
             continue;
         }
         const QString bshj = r[Bshj].trimmed();
