@@ -1,4 +1,5 @@
 #include "host/bank/bank.h"
+#include "host/bank/bank_transaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,6 +77,9 @@ const char *const kSchema[] = {
     "create index if not exists tiku_group on tiku (qs, bshj, tmfz, th, tmyes, ctsx)",
     // The round screen's look-ups of unused questions by (qs, bshj) in ctsx order.
     "create index if not exists tiku_unused on tiku (qs, bshj, tmyes, ctsx)",
+    // The maintenance list of a round in ctsx order (a page of thousands of
+    // rows without sorting them) and the move's look-up of a neighbour by ctsx.
+    "create index if not exists tiku_order on tiku (qs, bshj, ctsx)",
     "create table if not exists bshjsz (bshj text, hjmc text)",
     "create table if not exists guize (bshj numeric, gzbz numeric, gznr text, ziti text, yanse numeric,"
     " daxiao numeric, yinying numeric, bjtppath text)",
@@ -440,18 +444,6 @@ bool Bank::update(const Question &x)
 }
 
 namespace {
-struct Tx {
-    QSqlDatabase db;
-    bool done = false;
-    explicit Tx(QSqlDatabase d) : db(std::move(d)) { db.transaction(); }
-    bool commit() { done = db.commit(); return done; }
-    ~Tx()
-    {
-        if (!done)
-            db.rollback();
-    }
-};
-
 bool renumberIn(QSqlDatabase db, const GroupKey &key, QString &err)
 {
     QSqlQuery sel(db);
@@ -484,17 +476,29 @@ bool Bank::renumber(const GroupKey &key)
 {
     if (!isOpen())
         return false;
-    Tx tx(db());
+    BankTransaction tx(db());
+    if (!tx.began()) {
+        m_error = tx.error();
+        return false;
+    }
     if (!renumberIn(db(), key, m_error))
         return false;
-    return tx.commit();
+    if (!tx.commit()) {
+        m_error = tx.error();
+        return false;
+    }
+    return true;
 }
 
 bool Bank::swapOrder(const GroupKey &key, int a, int b)
 {
     if (!isOpen())
         return false;
-    Tx tx(db());
+    BankTransaction tx(db());
+    if (!tx.began()) {
+        m_error = tx.error();
+        return false;
+    }
     QSqlQuery q(db());
     q.prepare(QLatin1String(key.hasTh() ? sql::kMoveUpdateTh : key.hasTmfz() ? sql::kMoveUpdateTmfz : sql::kMoveUpdate));
     auto step = [&](int from, int to) {
@@ -514,14 +518,22 @@ bool Bank::swapOrder(const GroupKey &key, int a, int b)
     };
     if (!step(a, -1) || !step(b, a) || !step(-1, b))
         return false;
-    return tx.commit();
+    if (!tx.commit()) {
+        m_error = tx.error();
+        return false;
+    }
+    return true;
 }
 
 bool Bank::deleteAndRenumber(const QList<qint64> &rowids, const GroupKey &key)
 {
     if (!isOpen())
         return false;
-    Tx tx(db());
+    BankTransaction tx(db());
+    if (!tx.began()) {
+        m_error = tx.error();
+        return false;
+    }
     QSqlQuery q(db());
     q.prepare(QLatin1String(sql::kDeleteRow));
     for (qint64 id : rowids) {
@@ -533,7 +545,11 @@ bool Bank::deleteAndRenumber(const QList<qint64> &rowids, const GroupKey &key)
     }
     if (!renumberIn(db(), key, m_error))
         return false;
-    return tx.commit();
+    if (!tx.commit()) {
+        m_error = tx.error();
+        return false;
+    }
+    return true;
 }
 
 bool Bank::deleteRound(int qs, const QString &bshj)
@@ -620,7 +636,11 @@ bool Bank::replaceRulesPage(const RulesPage &p)
 {
     if (!isOpen())
         return false;
-    Tx tx(db());
+    BankTransaction tx(db());
+    if (!tx.began()) {
+        m_error = tx.error();
+        return false;
+    }
     QSqlQuery q(db());
     q.prepare(QLatin1String(sql::kDeleteRulesPage));
     q.bindValue(QStringLiteral(":ls"), p.bshj);
@@ -638,7 +658,11 @@ bool Bank::replaceRulesPage(const RulesPage &p)
         m_error = q.lastError().text();
         return false;
     }
-    return tx.commit();
+    if (!tx.commit()) {
+        m_error = tx.error();
+        return false;
+    }
+    return true;
 }
 
 QStringList Bank::presets() const
@@ -686,7 +710,11 @@ bool Bank::runScript(const QString &script)
 {
     if (!isOpen())
         return false;
-    Tx tx(db());
+    BankTransaction tx(db());
+    if (!tx.began()) {
+        m_error = tx.error();
+        return false;
+    }
     QSqlQuery q(db());
     QString stmt;
     for (const QString &line : script.split(QLatin1Char('\n'))) {
@@ -702,7 +730,11 @@ bool Bank::runScript(const QString &script)
             stmt.clear();
         }
     }
-    return tx.commit();
+    if (!tx.commit()) {
+        m_error = tx.error();
+        return false;
+    }
+    return true;
 }
 
 QString Bank::fileName() const { return isOpen() ? db().databaseName() : QString(); }

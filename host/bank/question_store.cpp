@@ -1,4 +1,5 @@
 #include "host/bank/question_store.h"
+#include "host/bank/bank_transaction.h"
 
 #include "common/text_codec.h"
 
@@ -115,31 +116,6 @@ void bindList(QSqlQuery &q, const ListQuery &l, Shape s)
         q.bindValue(QStringLiteral(":lsy"), l.filter == UsedFilter::Used ? 1 : 0);
 }
 
-// One transaction on the bank's connection: begun on construction, rolled
-// back unless committed.
-class Transaction {
-public:
-    explicit Transaction(QSqlDatabase db) : m_db(std::move(db)) { m_open = m_db.transaction(); }
-    ~Transaction()
-    {
-        if (m_open)
-            m_db.rollback();
-    }
-    bool began() const { return m_open; }
-    QString error() const { return m_db.lastError().text(); }
-    bool commit()
-    {
-        if (!m_db.commit())
-            return false;
-        m_open = false;
-        return true;
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_open = false;
-};
-
 bool kindHas(const QString &kind, const char *column)
 {
     const QString c = QLatin1String(column);
@@ -222,7 +198,7 @@ bool QuestionStore::add(Question &x)
 {
     if (!m_bank || !m_bank->isOpen())
         return fail(QStringLiteral("题目保存失败"), QStringLiteral("题库没有打开"));
-    Transaction tx(m_bank->db());
+    BankTransaction tx(m_bank->db());
     if (!tx.began())
         return fail(QStringLiteral("题目保存失败"), tx.error());
     Question q = x;
@@ -241,7 +217,7 @@ bool QuestionStore::change(const Question &x)
     const QString what = QStringLiteral("题目修改失败");
     if (!m_bank || !m_bank->isOpen())
         return fail(what, QStringLiteral("题库没有打开"));
-    Transaction tx(m_bank->db());
+    BankTransaction tx(m_bank->db());
     if (!tx.began())
         return fail(what, tx.error());
     std::optional<Question> cur = m_bank->byRowid(x.rowid);
@@ -314,7 +290,7 @@ bool QuestionStore::deleteRows(const QList<qint64> &rowids, const GroupKey *grou
     const QString what = QStringLiteral("删除题目失败，题库未作改动");
     if (!m_bank || !m_bank->isOpen())
         return fail(what, QStringLiteral("题库没有打开"));
-    Transaction tx(m_bank->db());
+    BankTransaction tx(m_bank->db());
     if (!tx.began())
         return fail(what, tx.error());
     QList<GroupKey> groups;
@@ -404,7 +380,7 @@ MoveResult QuestionStore::move(const GroupKey &group, qint64 rowid, bool up, int
         return MoveResult::AtEdge;
     const int target = up ? order - 1 : order + 1;
 
-    Transaction tx(m_bank->db());
+    BankTransaction tx(m_bank->db());
     if (!tx.began()) {
         fail(what, tx.error());
         return MoveResult::Failed;
@@ -446,27 +422,33 @@ MoveResult QuestionStore::move(const GroupKey &group, qint64 rowid, bool up, int
     return MoveResult::Moved;
 }
 
-bool QuestionStore::setUsed(const QList<qint64> &rowids, bool used)
+bool QuestionStore::updateRows(const QList<qint64> &rowids, const char *statement, const QString &what,
+                               const std::function<void(QSqlQuery &)> &bindValues)
 {
-    const QString what = QStringLiteral("设置出题标记失败，题库未作改动");
     if (!m_bank || !m_bank->isOpen())
         return fail(what, QStringLiteral("题库没有打开"));
     if (rowids.isEmpty())
         return true;
-    Transaction tx(m_bank->db());
+    BankTransaction tx(m_bank->db());
     if (!tx.began())
         return fail(what, tx.error());
     QSqlQuery q(m_bank->db());
-    q.prepare(QLatin1String(sql::kSetUsed));
+    q.prepare(QLatin1String(statement));
     for (qint64 id : rowids) {
         q.bindValue(QStringLiteral(":ls"), id);
-        q.bindValue(QStringLiteral(":ls1"), used ? 1 : 0);
+        bindValues(q);
         if (!q.exec())
             return fail(what, q.lastError().text());
     }
     if (!tx.commit())
         return fail(what, tx.error());
     return true;
+}
+
+bool QuestionStore::setUsed(const QList<qint64> &rowids, bool used)
+{
+    return updateRows(rowids, sql::kSetUsed, QStringLiteral("设置出题标记失败，题库未作改动"),
+                      [used](QSqlQuery &q) { q.bindValue(QStringLiteral(":ls1"), used ? 1 : 0); });
 }
 
 bool QuestionStore::toggleUsed(qint64 rowid)
@@ -483,28 +465,15 @@ bool QuestionStore::toggleUsed(qint64 rowid)
 
 bool QuestionStore::setLooks(const QList<qint64> &rowids, const BulkLooks &looks)
 {
-    const QString what = QStringLiteral("修改字体或颜色失败，题库未作改动");
-    if (!m_bank || !m_bank->isOpen())
-        return fail(what, QStringLiteral("题库没有打开"));
-    if (rowids.isEmpty())
-        return true;
-    Transaction tx(m_bank->db());
-    if (!tx.began())
-        return fail(what, tx.error());
+    // A look left out is bound as null, which keeps the row's own value.
     const QVariant none(QMetaType(QMetaType::QString));
     auto value = [&](const std::optional<QString> &v) { return v ? QVariant(*v) : none; };
-    QSqlQuery q(m_bank->db());
-    q.prepare(QLatin1String(kSetLooks));
-    for (qint64 id : rowids) {
-        q.bindValue(QStringLiteral(":ls"), id);
-        q.bindValue(QStringLiteral(":ls1"), value(looks.tmfont));
-        q.bindValue(QStringLiteral(":ls2"), value(looks.dafont));
-        q.bindValue(QStringLiteral(":ls3"), value(looks.tmcolor));
-        q.bindValue(QStringLiteral(":ls4"), value(looks.dacolor));
-        if (!q.exec())
-            return fail(what, q.lastError().text());
-    }
-    if (!tx.commit())
-        return fail(what, tx.error());
-    return true;
+    const QVariant tmfont = value(looks.tmfont), dafont = value(looks.dafont), tmcolor = value(looks.tmcolor),
+                   dacolor = value(looks.dacolor);
+    return updateRows(rowids, kSetLooks, QStringLiteral("修改字体或颜色失败，题库未作改动"), [&](QSqlQuery &q) {
+        q.bindValue(QStringLiteral(":ls1"), tmfont);
+        q.bindValue(QStringLiteral(":ls2"), dafont);
+        q.bindValue(QStringLiteral(":ls3"), tmcolor);
+        q.bindValue(QStringLiteral(":ls4"), dacolor);
+    });
 }

@@ -7,8 +7,11 @@
 #include "host/bank/bank.h"
 
 #include <QList>
+#include <functional>
 #include <QString>
 #include <optional>
+
+class QSqlQuery;
 
 // Round slots ("第一环节".."第十环节") and the group keys they use.
 namespace round_slot {
@@ -96,6 +99,10 @@ private:
     bool fail(const QString &what, const QString &why) const;
     bool deleteRows(const QList<qint64> &rowids, const GroupKey *group);
     bool renumberGroup(const GroupKey &group, const QString &what);
+    // Runs statement once per row (":ls" = the rowid, the rest bound by
+    // bindValues), all rows in one transaction.
+    bool updateRows(const QList<qint64> &rowids, const char *statement, const QString &what,
+                    const std::function<void(QSqlQuery &)> &bindValues);
     Bank *m_bank = nullptr;
     mutable QString m_error;
 };

@@ -1,4 +1,6 @@
 #include "host/bank/question_transfer.h"
+#include "host/bank/bank_transaction.h"
+#include "host/bank/question_store.h"
 #include "common/text_codec.h"
 #include "host/config/program_folder.h"
 #include "host/config/settings.h"
@@ -172,24 +174,6 @@ private:
     QHash<QString, int> m_max;
 };
 
-struct Transaction {
-    QSqlDatabase db;
-    bool open = false;
-    explicit Transaction(QSqlDatabase d) : db(std::move(d)) { open = db.transaction(); }
-    bool commit()
-    {
-        if (!open)
-            return false;
-        open = false;
-        return db.commit();
-    }
-    ~Transaction()
-    {
-        if (open)
-            db.rollback();
-    }
-};
-
 void report(const TransferProgress &p, int percent)
 {
     if (p)
@@ -275,9 +259,9 @@ TransferReport QuestionTransfer::importGroup(const SourceBank &source, const Imp
             && (!withTmfz || sameKey(r[Tmfz], chosenTmfz)))
             rows << i;
     }
-    Transaction tx(m_bank.db());
-    if (!tx.open) {
-        rep.error = QStringLiteral("题库正忙，无法开始导入：%1").arg(m_bank.db().lastError().text());
+    BankTransaction tx(m_bank.db());
+    if (!tx.began()) {
+        rep.error = QStringLiteral("题库正忙，无法开始导入：%1").arg(tx.error());
         return rep;
     }
     Writer w(m_bank.db());
@@ -327,7 +311,7 @@ TransferReport QuestionTransfer::importGroup(const SourceBank &source, const Imp
             report(progress, 30 + int(60LL * n / qMax<qsizetype>(1, rows.size())));
     }
     if (!tx.commit()) {
-        rep.error = QStringLiteral("导入失败，题库没有改动：%1").arg(m_bank.db().lastError().text());
+        rep.error = QStringLiteral("导入失败，题库没有改动：%1").arg(tx.error());
         return rep;
     }
     report(progress, 100);
@@ -360,6 +344,13 @@ TransferReport QuestionTransfer::importWholeBank(const SourceBank &source, Setti
             rep.skipped << SkippedRow{r.sourceRow, caption(Qs), QStringLiteral("期数“%1”不是整数，已跳过").arg(r[Qs])};
             continue;
         }
+        // Only issues the maintenance screen can choose are played: a question
+        // of any other issue could be neither shown nor corrected.
+        if (!parseIssue(r[Qs])) {
+            rep.skipped << SkippedRow{r.sourceRow, caption(Qs),
+                                      QStringLiteral("期数“%1”不在 0 到 100 之间（比赛只能选这些期），已跳过").arg(*qs)};
+            continue;
+        }
         const QString bshj = r[Bshj].trimmed();
         if (bshj.isEmpty()) {
             rep.skipped << SkippedRow{r.sourceRow, caption(Bshj), QStringLiteral("环节名称为空，已跳过")};
@@ -374,9 +365,9 @@ TransferReport QuestionTransfer::importWholeBank(const SourceBank &source, Setti
         }
         groups[*it].rows << i;
     }
-    Transaction tx(m_bank.db());
-    if (!tx.open) {
-        rep.error = QStringLiteral("题库正忙，无法开始导入：%1").arg(m_bank.db().lastError().text());
+    BankTransaction tx(m_bank.db());
+    if (!tx.began()) {
+        rep.error = QStringLiteral("题库正忙，无法开始导入：%1").arg(tx.error());
         return rep;
     }
     Writer w(m_bank.db());
@@ -476,7 +467,7 @@ TransferReport QuestionTransfer::importWholeBank(const SourceBank &source, Setti
     }
     report(progress, 95);
     if (!tx.commit())
-        return failed(m_bank.db().lastError().text());
+        return failed(tx.error());
     // config.ini carries the same round names for the round screens.
     if (settings)
         rep.configProblem = writeRoundNames(*settings, rep);
@@ -572,11 +563,11 @@ TransferReport QuestionTransfer::exportToGroup(const QList<qint64> &rowids, int 
     }
     const QList<QuestionRecord> rows = records(rowids);
     const QString k1 = keyText(tmfz), k2 = k1.isNull() ? QString() : keyText(th);
-    Transaction tx(m_bank.db());
+    BankTransaction tx(m_bank.db());
     Writer w(m_bank.db());
     const auto base = w.maxOrder(qs, roundName, k1, k2);
-    if (!tx.open || !base) {
-        rep.error = QStringLiteral("导出失败，题库没有改动：%1").arg(w.error);
+    if (!tx.began() || !base) {
+        rep.error = QStringLiteral("导出失败，题库没有改动：%1").arg(tx.began() ? w.error : tx.error());
         return rep;
     }
     int b = *base;
@@ -594,7 +585,7 @@ TransferReport QuestionTransfer::exportToGroup(const QList<qint64> &rowids, int 
         ++rep.perRound[{qs, roundName}];
     }
     if (!tx.commit()) {
-        rep.error = QStringLiteral("导出失败，题库没有改动：%1").arg(m_bank.db().lastError().text());
+        rep.error = QStringLiteral("导出失败，题库没有改动：%1").arg(tx.error());
         return rep;
     }
     rep.ok = true;

@@ -45,11 +45,13 @@ public:
     static QString pictureFolder() { return QStringLiteral("系统图片"); }
     static QString animationFolder() { return QStringLiteral("系统图片/动画"); }
     static QString soundFolder() { return QStringLiteral("音效"); }
-    static QString questionPictureFolder() { return QStringLiteral("多媒体素材/题目/图片题"); }
+    // The question media: one folder per kind below "多媒体素材/题目".
+    static QString questionMediaFolder() { return QStringLiteral("多媒体素材/题目"); }
+    static QString questionPictureFolder() { return questionMediaFolder() + QStringLiteral("/图片题"); }
     static QString answerPictureFolder() { return QStringLiteral("多媒体素材/答案/图片题答案"); }
-    static QString audioFolder() { return QStringLiteral("多媒体素材/题目/音频题"); }
-    static QString videoFolder() { return QStringLiteral("多媒体素材/题目/视频题"); }
-    static QString flashFolder() { return QStringLiteral("多媒体素材/题目/flash题"); }
+    static QString audioFolder() { return questionMediaFolder() + QStringLiteral("/音频题"); }
+    static QString videoFolder() { return questionMediaFolder() + QStringLiteral("/视频题"); }
+    static QString flashFolder() { return questionMediaFolder() + QStringLiteral("/flash题"); }
     static QString lotteryFolder() { return QStringLiteral("抽奖"); }
     static QString rulesFolder() { return QStringLiteral("环节规则"); }
     static QString buzzLogFolder() { return QStringLiteral("抢答记录"); }
@@ -88,6 +90,8 @@ public:
     QString questionPicture(const QString &name) const { return fileIn(questionPictureFolder(), name); }
     QString answerPicture(const QString &name) const { return fileIn(answerPictureFolder(), name); }
     QString rulesPicture(const QString &name) const { return fileIn(rulesFolder(), name); }
+    // The folder of the question media (where a file dialog for them opens).
+    QString questionMediaPath() const { return path(questionMediaFolder()); }
     // The file of a multimedia question, in the folder its kind selects.
     QString questionMedia(const QString &name) const;
     QString roundTitleAnimation(int round) const;

@@ -1,10 +1,12 @@
 #include "host/bank/bank.h"
+#include "host/bank/question_store.h"
 #include "tests/support/fixture.h"
 
 #include "tests/support/bank_inspector.h"
 
 #include <QSqlQuery>
 #include <QtTest>
+#include <functional>
 
 class TestBank : public QObject {
     Q_OBJECT
@@ -18,6 +20,7 @@ private slots:
     void rulesPagesReplace();
     void unopenableFile();
     void hostileTextIsData();
+    void failedBeginIsReported();
 };
 
 static Question makeQ(const QString &bshj, const QString &text, QString tmfz = {}, QString th = {})
@@ -204,6 +207,46 @@ void TestBank::hostileTextIsData()
     QCOMPARE(bank.nextUnused(GroupKey{1, evil})->tmmc, evil);
     QVERIFY(bank.setRoundName("第一环节", evil));
     QCOMPARE(*bank.roundNameOfSlot("第一环节"), evil);
+}
+
+void TestBank::failedBeginIsReported()
+{
+    // A connection already inside a transaction refuses BEGIN. Every writer
+    // that needs its own transaction must then refuse too, not write into
+    // (and commit) the transaction it happened to find.
+    ProgramFolderFixture fx;
+    Bank bank;
+    QVERIFY(bank.open(fx.path("b.db")));
+    GroupKey k{1, "必答题"};
+    Question a = makeQ("必答题", "甲"), b = makeQ("必答题", "乙");
+    QVERIFY(bank.append(a) && bank.append(b));
+    QuestionStore store(&bank);
+    QSqlDatabase db = BankInspector::database(bank);
+    QVERIFY(db.transaction());
+    QVERIFY(QSqlQuery(db).exec("update tiku set tmmc='外层' where rowid=" + QString::number(a.rowid)));
+    const QList<QPair<const char *, std::function<bool()>>> writers{
+        {"swap", [&] { return bank.swapOrder(k, 1, 2); }},
+        {"renumber", [&] { return bank.renumber(k); }},
+        {"delete and renumber", [&] { return bank.deleteAndRenumber({b.rowid}, k); }},
+        {"rules page", [&] { return bank.replaceRulesPage({"1", "1", "x", "黑体", "255", "20", "2", "a.jpg"}); }},
+        {"used marks", [&] { return store.setUsed({a.rowid, b.rowid}, true); }},
+        {"looks", [&] { return store.setLooks({a.rowid}, BulkLooks{QString("宋体"), {}, {}, {}}); }},
+    };
+    for (const auto &[name, write] : writers) {
+        QVERIFY2(!write(), name);
+        const QString why = QString(name).startsWith("used") || QString(name).startsWith("looks") ? store.lastError()
+                                                                                                   : bank.lastError();
+        QVERIFY2(why.contains("无法开始题库事务"), qPrintable(QString(name) + ": " + why));
+    }
+    // The outer transaction is still open and still the caller's to end.
+    QVERIFY(db.rollback());
+    QSqlQuery q(db);
+    QVERIFY(q.exec("select tmmc, ctsx, tmyes, tmfont from tiku order by rowid"));
+    QStringList rows;
+    while (q.next())
+        rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}.join('/');
+    QCOMPARE(rows, (QStringList{"甲/1/0/", "乙/2/0/"}));
+    QVERIFY(!bank.rulesPage("1", "1"));
 }
 
 QTEST_GUILESS_MAIN(TestBank)

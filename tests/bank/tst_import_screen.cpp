@@ -1,9 +1,13 @@
 // The import screen and the export panel, driven like an operator would: real
 // bank file, real fixture files, scripted dialogs, offscreen widgets.
+#include "common/text_codec.h"
 #include "host/bank/bank.h"
 #include "host/bank/source_readers.h"
 #include "host/bank/ui/export_panel.h"
 #include "host/bank/ui/import_screen.h"
+#include "host/bank/ui/question_maintenance_screen.h"
+#include "host/shell/launcher.h"
+#include "tests/show/tst_show_main_harness.h"
 #include "host/kit/app_context.h"
 #include "host/kit/screen.h"
 #include "tests/support/bank_inspector.h"
@@ -25,6 +29,7 @@ class TestImportScreen : public QObject {
 private slots:
     void legacyBankThroughTheScreen();
     void oneImportAtATime();
+    void importedQuestionsPlayInTheRound();
     void exportPanelCopiesAndSavesSheet();
 };
 
@@ -174,6 +179,55 @@ void TestImportScreen::oneImportAtATime()
     QVERIFY2(rig.dialogs.infos.last().contains(QStringLiteral("判断题")), qPrintable(rig.dialogs.infos.last()));
     screen->exitScreen();
     QVERIFY(rig.window.stack()->top() != screen);
+}
+
+void TestImportScreen::importedQuestionsPlayInTheRound()
+{
+    // The whole way a crew goes: launcher, maintenance, import, and the
+    // round screen playing what came in, without touching a file.
+    ShowHarness h;
+    // The demo bank of the default program folder (its round 1 is 必答题, as the source's).
+    QFile demo(ProgramFolderFixture::sourceDir() + "/assets/demo_bank.sql");
+    QVERIFY(demo.open(QIODevice::ReadOnly) && h.ctx().bank->runScript(QString::fromUtf8(demo.readAll())));
+    qobject_cast<LauncherScreen *>(h.program->screen("Tfrm_main"))->openTile(1);
+    auto *maintenance = qobject_cast<MaintenanceScreen *>(h.top());
+    QVERIFY(maintenance);
+    maintenance->issueBox->setValue(3);
+    QCOMPARE(h.ctx().state.current_issue, QStringLiteral("3"));
+    child<QPushButton>(maintenance, "Button3")->click();
+    auto *screen = qobject_cast<ImportScreen *>(h.top());
+    QVERIFY(screen);
+    // The import starts at the issue in play and reaches no issue that the
+    // maintenance screen (and so the round screen) cannot choose.
+    auto *issue = child<QSpinBox>(screen, "ed_qs");
+    QCOMPARE(issue->value(), 3);
+    QCOMPARE(issue->maximum(), maintenance->issueBox->maximum());
+
+    screen->openSource(importfx::fixture("legacy-bank.mdb"));
+    QTRY_VERIFY(!screen->isBusy());
+    issue->setValue(1);
+    child<QComboBox>(screen, "Combo_hjlx")->setCurrentText("第一环节");
+    child<QPushButton>(screen, "Button2")->click();
+    QCOMPARE(rows(screen, "DBGridEh1"), 6);
+    child<QPushButton>(screen, "Button3")->click();
+    child<QPushButton>(screen, "Button5")->click();
+    QTRY_VERIFY(!screen->isBusy());
+    QVERIFY(h.dialogs.infos.contains(QStringLiteral("题目已经成功导入到第 1 期题库中！")));
+    // Issue 3 is in play: the crew is told how to play issue 1.
+    QVERIFY2(h.dialogs.infos.last().contains(QStringLiteral("把期数改为 1")), qPrintable(h.dialogs.infos.last()));
+    screen->exitScreen();
+    QCOMPARE(h.top(), maintenance);
+    maintenance->issueBox->setValue(1);
+    maintenance->closeScreen();
+
+    QVERIFY(h.enterRound(1));
+    h.key(h.round()->Edit1, Qt::Key_Up);
+    QString shown;
+    for (const NetRecord &r : h.broadcaster.sent)
+        if (r.isCommand("timu")) // the text travels in three parts, cut byte-wise
+            shown = gbkDecode(r.raw(NetRecord::Part1) + r.raw(NetRecord::Part2) + r.raw(NetRecord::Part3));
+    QVERIFY2(shown.contains(QStringLiteral("我国现行宪法是哪一年通过的")), qPrintable(shown));
+    QVERIFY(h.dialogs.errors.isEmpty());
 }
 
 void TestImportScreen::exportPanelCopiesAndSavesSheet()

@@ -23,6 +23,7 @@ private slots:
     void migrationAppendsAfterExistingQuestions();
     void migrationCommandRefusesUnreadableFiles();
     void migrationWithReadOnlySettingsSaysSo();
+    void issuesNoScreenCanChooseAreSkipped();
     void replaceAndAppendNumbering();
     void boardSlotsAndRoundNames();
     void failedImportChangesNothing();
@@ -267,6 +268,26 @@ void TestQuestionImport::migrationWithReadOnlySettingsSaysSo()
     Bank bank;
     QVERIFY(bank.open(ProgramFolder(fx.root()).database()));
     QCOMPARE(bankRows(bank).size(), 44);
+}
+
+void TestQuestionImport::issuesNoScreenCanChooseAreSkipped()
+{
+    ProgramFolderFixture fx;
+    auto src = sources::read(importfx::fixture("legacy-bank.mdb"), nullptr);
+    QVERIFY(src);
+    src->questions[0][qcol::Qs] = "150";
+    src->questions[1][qcol::Qs] = "100";
+    Bank bank;
+    QVERIFY(bank.open(fx.path("b.db")));
+    const TransferReport r = QuestionTransfer(bank).importWholeBank(*src);
+    QVERIFY(r.ok);
+    QCOMPARE(r.written, 43); // 45 less the unknown kind and issue 150
+    QCOMPARE(r.perRound.value({100, QStringLiteral("必答题")}), 1);
+    const auto it = std::find_if(r.skipped.cbegin(), r.skipped.cend(),
+                                 [](const SkippedRow &s) { return s.reason.contains(QStringLiteral("“150”")); });
+    QVERIFY(it != r.skipped.cend());
+    QCOMPARE(it->column, QStringLiteral("期数"));
+    QCOMPARE(orders(bank, "where qs=150"), QList<int>{});
 }
 
 void TestQuestionImport::replaceAndAppendNumbering()

@@ -114,6 +114,8 @@ void TestProgramFolder::lookUpIgnoresCasePerComponent()
     ProgramFolder pf(fx.root());
     QCOMPARE(pf.sound(ProgramFolder::rightAnswerSound('U').toUpper()), fx.path("音效/回答正确_u.wav"));
     QCOMPARE(pf.questionMedia("clip.swf"), fx.path("多媒体素材/题目/Flash题/Clip.SWF"));
+    // The editor's media dialog opens on the folder that holds every kind's folder.
+    QVERIFY(pf.questionMedia("clip.swf").startsWith(pf.questionMediaPath() + "/"));
     QVERIFY(pf.exists("系统图片/动画/第十环节标题.gif"));
     // A missing name keeps its spelling, so the caller's error names the file asked for.
     QCOMPARE(pf.sound("抢答.wav"), fx.path("音效/抢答.wav"));

@@ -758,7 +758,7 @@ void QuestionEditorScreen::chooseAnswerPicture()
 void QuestionEditorScreen::chooseMedia()
 {
     const QString chosen = ctx().dialogs->openFileName(
-        QStringLiteral("选择题目内容"), ctx().folder.path(QStringLiteral("多媒体素材/题目")),
+        QStringLiteral("选择题目内容"), ctx().folder.questionMediaPath(),
         QStringLiteral("视频文件（*.dat *.mpg *.mpeg *.avi *.wmv） (*.dat *.mpg *.mpeg *.avi *.wmv);;Flash文件（*.swf） (*.swf);;"
                        "音频文件（*.mp3 *.wav *.wma） (*.mp3 *.wav *.wma);;所有文件（*.*） (*)"));
     if (chosen.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "host/bank/ui/import_screen.h"
 #include "host/bank/bank.h"
+#include "host/bank/question_store.h"
 #include "host/bank/source_readers.h"
 #include "host/bank/ui/question_grid_model.h"
 #include "host/kit/app_context.h"
@@ -100,7 +101,8 @@ ImportScreen::ImportScreen(AppContext &ctx, QWidget *parent)
     caption(this, QStringLiteral("题目期数："), QRect(10, 386, 75, 28));
     m_issue = new QSpinBox(this);
     m_issue->setObjectName(QStringLiteral("ed_qs"));
-    m_issue->setRange(0, 999);
+    // The issues the maintenance screen can make current, so every import can be played.
+    m_issue->setRange(0, 100);
     m_issue->setGeometry(85, 386, 70, 28);
     caption(this, QStringLiteral("环节类型："), QRect(170, 386, 75, 28));
     m_slot = new QComboBox(this);
@@ -202,6 +204,9 @@ bool ImportScreen::onShow()
         reportError(QStringLiteral("题库没有打开，无法导入题目。"));
         return false;
     }
+    // Imports go to the issue in play unless the operator names another.
+    if (const auto issue = parseIssue(ctx().state.current_issue))
+        m_issue->setValue(*issue);
     // The round names may have changed since the last visit.
     slotChanged();
     return true;
@@ -467,8 +472,15 @@ void ImportScreen::workDone()
         }
         m_gauge->setValue(100);
         if (dialogs) {
-            dialogs->info(QStringLiteral("题目已经成功导入到第 ") + QString::number(target().qs)
+            const int issue = target().qs;
+            dialogs->info(QStringLiteral("题目已经成功导入到第 ") + QString::number(issue)
                           + QStringLiteral(" 期题库中！"));
+            // The round screen plays the current issue, which the maintenance screen sets.
+            const auto current = parseIssue(ctx().state.current_issue);
+            if (current && *current != issue)
+                dialogs->info(QStringLiteral("比赛出的是第 %1 期的题。要在比赛中出刚导入的题，请在题目维护界面把期数改为 %2。")
+                                  .arg(*current)
+                                  .arg(issue));
             if (!o.report.skipped.isEmpty())
                 dialogs->info(o.report.summary(QFileInfo(m_source->file).fileName()).mid(2).join(QLatin1Char('\n')));
         }
