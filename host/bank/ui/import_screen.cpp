@@ -133,10 +133,11 @@ ImportScreen::ImportScreen(AppContext &ctx, QWidget *parent)
     m_importButton = button(this, QStringLiteral("Button3"), QStringLiteral("导入题目"), QRect(130, 426, 110, 30));
     m_wholeButton = button(this, QStringLiteral("Button8"), QStringLiteral("导入整个题库"), QRect(250, 426, 130, 30));
     m_exitButton = button(this, QStringLiteral("Button4"), QStringLiteral("退 出"), QRect(904, 426, 110, 30));
-    caption(this, QStringLiteral("一组题：选择数据源 → 期数、环节类型 → 查询数据 → 导入题目（替换或追加）。"
+    QLabel *steps = caption(this, QStringLiteral("一组题：选择数据源 → 期数、环节类型 → 查询数据 → 导入题目（替换或追加）。"
                                  "整个题库：全部期数和环节的题追加到题库。"),
-            QRect(390, 426, 510, 30))
-        ->setStyleSheet(QStringLiteral("color: #E0E0E0; font-size: 12px;"));
+            QRect(390, 424, 510, 34));
+    steps->setWordWrap(true); // two lines in the gap between the buttons
+    steps->setStyleSheet(QStringLiteral("color: #E0E0E0; font-size: 12px;"));
 
     caption(this, QStringLiteral("本题库的题目"), QRect(10, 466, 300, 24));
     m_bankGrid = grid(this, QStringLiteral("DBGridEh2"), m_bankModel, QRect(10, 492, 1004, 266));
