@@ -25,10 +25,19 @@
 #include "host/bank/ui/import_screen.h"
 
 #include <QApplication>
+#include <malloc.h>
 
 HostProgram::HostProgram(const QString &folder, Dialogs *dialogs, QObject *parent)
     : QObject(parent), m_ctx(folder)
 {
+#ifdef M_ARENA_MAX
+    // The network, serial and media threads each got a malloc arena of their
+    // own, and over a long show their freed blocks stayed resident: two arenas
+    // keep a show's memory flat and well below that (the memory soak
+    // benchmark shows both). MALLOC_ARENA_MAX in the environment still wins.
+    if (qEnvironmentVariableIsEmpty("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, 2);
+#endif
     if (!dialogs) {
         m_ownDialogs = std::make_unique<WidgetDialogs>();
         dialogs = m_ownDialogs.get();
