@@ -1,6 +1,7 @@
 #pragma once
-// Lets tests look at the bank's tables directly (the bank keeps its database
-// connection to itself).
+// Test access to the bank's SQLite connection, for checks and set-ups that the
+// bank's own operations do not offer (raw column values, triggers that make a
+// write fail). Product code reaches the connection only inside host/bank.
 #include "host/bank/bank.h"
 
 #include <QSqlDatabase>

@@ -33,7 +33,7 @@ public:
     // Ends the animation on screen now (the timer's step).
     void finishAnimation();
 
-    // Plays a file of "音效/" on the sound-effect player.
+    // Plays a file of the program folder's sound folder (ProgramFolder::sound) on the sound-effect player.
     void playSound(const QString &name);
 
 signals:
