@@ -277,6 +277,7 @@ void latencyRun(const char *title, int presses, bool busyGui)
                 arrivalOrder, apart, apart ? 100.0 * double(arrivalOrder) / double(apart) : 0.0);
     std::printf("  records stamped by the kernel: %lld of %lld\n", qlonglong(server.kernelStampedRecords()),
                 qlonglong(server.recordsRead()));
+    std::printf("  network thread scheduling: %s\n", qPrintable(inputPriorityName(server.inputPriority())));
 }
 
 // Receivers of the fan-out run on their own thread with an event loop.

@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QThread>
+
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
@@ -449,7 +450,12 @@ bool NetServer::start()
     quint16 bound = 0;
     QString error;
     QMetaObject::invokeMethod(
-        m_worker, [&] { ok = m_worker->listen(m_port, &bound, &error); }, Qt::BlockingQueuedConnection);
+        m_worker,
+        [&] {
+            m_priority = raiseInputThreadPriority();
+            ok = m_worker->listen(m_port, &bound, &error);
+        },
+        Qt::BlockingQueuedConnection);
     m_listening = ok;
     m_boundPort = bound;
     m_error = error;

@@ -6,6 +6,8 @@
 // handles the complete 1939-byte records in order of their arrival stamps.
 // Stamps: the kernel's receive time of a record's last byte (SO_TIMESTAMPNS)
 // where Linux gives it, else the monotonic clock at the read.
+// The network thread asks for a low real-time priority (input_priority.h) so
+// that a busy GUI or media thread does not hold up the read.
 // Judgement: an "ANSWER" is judged by the buzz gate right there, on the
 // network thread, so a busy GUI thread neither delays nor changes the verdict;
 // the GUI thread gets the verdict from the gate, and the sinks (if set) get the
@@ -24,6 +26,7 @@
 // for one station only; the host key "khd0" is accepted from loopback and from
 // the configured addresses only.
 #include "host/buzz/buzz_entry.h"
+#include "host/buzz/input_priority.h"
 #include "common/broadcaster.h"
 
 #include <QObject>
@@ -74,6 +77,8 @@ public:
     bool isListening() const { return m_listening; }
     quint16 port() const { return m_boundPort; }
     QString errorText() const { return m_error; }
+    // The network thread's scheduling (input_priority.h), set by start().
+    InputPriority inputPriority() const { return m_priority; }
 
     // The gate that judges "ANSWER" presses on the network thread (set before
     // start(); it must outlive the server).
@@ -108,6 +113,7 @@ private:
     int m_keepInterval = 2;
     int m_keepProbes = 3;
     bool m_listening = false;
+    InputPriority m_priority = InputPriority::Default;
     QString m_error;
     BuzzGate *m_gate = nullptr;
     BuzzSink *m_buzz = nullptr;

@@ -1,6 +1,7 @@
 #include "host/buzz/serial_link.h"
 
 #include "host/buzz/buzz_entry.h"
+#include "host/buzz/input_priority.h"
 
 #include <QSerialPort>
 #include <QThread>
@@ -22,6 +23,7 @@ public:
 
     void start()
     {
+        raiseInputThreadPriority(); // presses are judged on this thread
         m_retry = new QTimer(this);
         m_retry->setInterval(m_retryMs);
         QObject::connect(m_retry, &QTimer::timeout, this, [this] { attempt(); });

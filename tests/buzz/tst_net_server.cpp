@@ -9,6 +9,9 @@
 #include <memory>
 #include <thread>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -123,6 +126,7 @@ private slots:
     void verdictDecidedWhileGuiThreadIsBlocked();
     void oneWakeUpIsJudgedInKernelArrivalOrder();
     void keepAliveReleasesAVanishedStation();
+    void inputThreadSchedulingIsWhatItReports();
 
 private:
     bool waitConnections(int n) { return QTest::qWaitFor([&] { return server->connectionCount() == n; }, 5000); }
@@ -581,6 +585,41 @@ void TestNetServer::keepAliveReleasesAVanishedStation()
     QVERIFY(again.connectTo(server->port()));
     again.send(NetRecord::buzz(QStringLiteral("khd4")));
     QTRY_COMPARE(sink.stations(), (QList<int>{4, 9, 4}));
+}
+
+// The reading thread's policy is what raiseInputThreadPriority() says it got,
+// the server's network thread got the same as any thread of this process
+// would, and the calling thread of start() (the GUI thread) is left alone.
+void TestNetServer::inputThreadSchedulingIsWhatItReports()
+{
+    const int mainPolicy = sched_getscheduler(0);
+    const int mainNice = getpriority(PRIO_PROCESS, 0);
+    InputPriority got = InputPriority::Default;
+    int policy = -1;
+    int nice = 0;
+    std::thread t([&] {
+        const int niceBefore = getpriority(PRIO_PROCESS, 0);
+        got = raiseInputThreadPriority();
+        policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+        nice = getpriority(PRIO_PROCESS, 0) - niceBefore;
+    });
+    t.join();
+    switch (got) {
+    case InputPriority::RealTime:
+        QCOMPARE(policy, SCHED_FIFO);
+        break;
+    case InputPriority::Raised:
+        QCOMPARE(policy, SCHED_OTHER);
+        QVERIFY(nice < 0);
+        break;
+    case InputPriority::Default:
+        QCOMPARE(policy, SCHED_OTHER);
+        QCOMPARE(nice, 0);
+        break;
+    }
+    QCOMPARE(server->inputPriority(), got);
+    QCOMPARE(sched_getscheduler(0), mainPolicy);
+    QCOMPARE(getpriority(PRIO_PROCESS, 0), mainNice);
 }
 
 QTEST_MAIN(TestNetServer)
