@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -126,7 +129,18 @@ QString WidgetKeyScriptTarget::shot(const KeyScriptItem &item)
     const QString dir = QFileInfo(item.name).absolutePath();
     if (!QDir().mkpath(dir))
         return QStringLiteral("cannot make folder %1").arg(dir);
-    if (!root->window()->grab().save(item.name, "PNG"))
+    // On a real display the picture is taken from the screen, so that native
+    // child windows (a playing video) are in it; off screen, or where the
+    // screen cannot be read, the window paints itself into the picture.
+    QWidget *window = root->window();
+    QPixmap picture;
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && window->screen()) {
+        const QRect r = window->geometry();
+        picture = window->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+    }
+    if (picture.isNull())
+        picture = window->grab();
+    if (!picture.save(item.name, "PNG"))
         return QStringLiteral("cannot write %1").arg(item.name);
     return {};
 }

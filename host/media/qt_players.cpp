@@ -1,4 +1,5 @@
 #include "host/media/qt_players.h"
+#include "host/media/video_surface.h"
 
 #include "host/media/volume.h"
 
@@ -10,7 +11,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QVideoWidget>
+#include <QVideoSink>
 
 static void initClipResources() { Q_INIT_RESOURCE(voice_clips); }
 
@@ -110,18 +111,18 @@ void QtMediaPlayer::setVideoOutput(QWidget *videoWidget)
         m_player->setVideoOutput(nullptr);
         return;
     }
-    if (auto *vw = qobject_cast<QVideoWidget *>(videoWidget)) {
-        m_player->setVideoOutput(vw);
+    if (auto *vs = qobject_cast<VideoSurface *>(videoWidget)) {
+        m_player->setVideoOutput(vs->videoSink());
         return;
     }
     if (!m_ownVideo) {
-        m_ownVideo = new QVideoWidget(videoWidget);
+        m_ownVideo = new VideoSurface(videoWidget);
         auto *layout = videoWidget->layout() ? videoWidget->layout() : new QVBoxLayout(videoWidget);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_ownVideo);
         m_ownVideo->show();
     }
-    m_player->setVideoOutput(m_ownVideo.data());
+    m_player->setVideoOutput(m_ownVideo->videoSink());
 }
 
 void QtMediaPlayer::setVolume(qreal level) { m_audio->setVolume(float(level)); }
@@ -129,13 +130,13 @@ void QtMediaPlayer::setVolume(qreal level) { m_audio->setVolume(float(level)); }
 // ---- QtEmbeddedPlayer ----
 
 QtEmbeddedPlayer::QtEmbeddedPlayer(QWidget *parent)
-    : EmbeddedPlayer(parent), m_player(new QMediaPlayer(this)), m_audio(new QAudioOutput(this)), m_video(new QVideoWidget(this))
+    : EmbeddedPlayer(parent), m_player(new QMediaPlayer(this)), m_audio(new QAudioOutput(this)), m_video(new VideoSurface(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_video);
     m_player->setAudioOutput(m_audio);
-    m_player->setVideoOutput(m_video);
+    m_player->setVideoOutput(m_video->videoSink());
     connect(m_player, &QMediaPlayer::playbackStateChanged, this,
             [this](QMediaPlayer::PlaybackState s) { emit playStateChanged(s == QMediaPlayer::PlayingState); });
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
@@ -158,6 +159,7 @@ QtEmbeddedPlayer::~QtEmbeddedPlayer()
 void QtEmbeddedPlayer::setUrl(const QString &path)
 {
     m_player->stop();
+    m_video->clear(); // no frame of the last file before the new one plays
     m_url = path;
     if (path.isEmpty()) {
         m_player->setSource(QUrl());
@@ -185,6 +187,7 @@ void QtEmbeddedPlayer::close()
 {
     m_player->stop();
     m_player->setSource(QUrl());
+    m_video->clear();
     m_url.clear();
 }
 
@@ -256,12 +259,12 @@ void QtAnimationPlayer::setMovie(const QString &path)
         m_video = new QMediaPlayer(this);
         m_audio = new QAudioOutput(this);
         m_audio->setVolume(float(m_volume));
-        m_videoWidget = new QVideoWidget(this);
+        m_videoWidget = new VideoSurface(this);
         m_videoWidget->setGeometry(rect());
         m_videoWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_videoWidget->show();
         m_video->setAudioOutput(m_audio);
-        m_video->setVideoOutput(m_videoWidget);
+        m_video->setVideoOutput(m_videoWidget->videoSink());
         m_video->setLoops(m_loop ? QMediaPlayer::Infinite : 1);
         m_video->setSource(QUrl::fromLocalFile(m_resolved));
     }

@@ -9,7 +9,7 @@ class QAudioOutput;
 class QMediaPlayer;
 class QMovie;
 class QSoundEffect;
-class QVideoWidget;
+class VideoSurface;
 class Volume;
 
 class QtMediaPlayer : public MediaPlayer {
@@ -29,7 +29,7 @@ public:
     void close() override;
     bool isPlaying() const override;
     QString lastError() const override { return m_error; }
-    // A QVideoWidget is used as it is; any other widget gets a video widget
+    // A VideoSurface is used as it is; any other widget gets a video surface
     // filling it.
     void setVideoOutput(QWidget *videoWidget) override;
     void setVolume(qreal level) override;
@@ -40,7 +40,7 @@ private:
     void reportError(const QString &message);
     QMediaPlayer *m_player;
     QAudioOutput *m_audio;
-    QPointer<QVideoWidget> m_ownVideo;
+    QPointer<VideoSurface> m_ownVideo;
     QString m_fileName, m_error;
     bool m_open = false;
 };
@@ -61,12 +61,12 @@ public:
     void setVolume(qreal level) override;
 
     QMediaPlayer *backend() const { return m_player; }
-    QVideoWidget *videoWidget() const { return m_video; }
+    VideoSurface *videoWidget() const { return m_video; }
 
 private:
     QMediaPlayer *m_player;
     QAudioOutput *m_audio;
-    QVideoWidget *m_video;
+    VideoSurface *m_video;
     QString m_url;
 };
 
@@ -102,7 +102,7 @@ private:
     QMovie *m_movie = nullptr;
     QMediaPlayer *m_video = nullptr;
     QAudioOutput *m_audio = nullptr;
-    QVideoWidget *m_videoWidget = nullptr;
+    VideoSurface *m_videoWidget = nullptr;
     bool m_loop = true;
     qreal m_volume = 1.0;
 };

@@ -7,7 +7,7 @@
 #include <QMediaPlayer>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
+#include "host/media/video_surface.h"
 #include <QtTest>
 
 // Real-backend tests play committed files of the default program folder and
@@ -178,6 +178,21 @@ void TestPlayers::realEmbeddedPlayerShowsVideo()
     QTRY_VERIFY_WITH_TIMEOUT(frames >= 5, 8000);
     QCOMPARE(frameSize, QSize(352, 288));
     QVERIFY(p.isPlaying());
+    // The picture is painted in the widget tree (the clip's middle is not the
+    // black of an empty surface), so a panel raised over the video covers it:
+    // the buzz result must be seen over a playing question video.
+    const QPoint middle(p.width() / 2, p.height() / 2);
+    QVERIFY(!p.videoWidget()->testAttribute(Qt::WA_NativeWindow));
+    QTRY_VERIFY_WITH_TIMEOUT(p.grab().toImage().pixelColor(middle) != QColor(Qt::black), 5000);
+    QWidget panel(&p);
+    panel.setAutoFillBackground(true);
+    QPalette pal = panel.palette();
+    pal.setColor(QPalette::Window, QColor(0, 200, 0));
+    panel.setPalette(pal);
+    panel.setGeometry(p.rect().adjusted(100, 100, -100, -100));
+    panel.show();
+    panel.raise();
+    QCOMPARE(p.grab().toImage().pixelColor(middle), QColor(0, 200, 0));
     p.stop();
     QTRY_VERIFY(!p.isPlaying());
 }
