@@ -251,6 +251,20 @@ void latencyRun(const char *title, int presses, bool busyGui)
     const Stats g = stats(watch.latencyUs);
     std::printf("  press-to-verdict latency (gate, at arrival): median %.0f us, p99 %.0f us, max %.0f us\n", g.median,
                 g.p99, g.max);
+    // The same latency in two parts: the wire (press to the kernel's receive
+    // stamp) and the host (receive stamp to verdict: wake-up, read, judgement).
+    std::vector<double> wireUs, hostUs;
+    for (size_t k = 0; k < watch.judgedOrder.size(); ++k) {
+        const size_t i = size_t(watch.judgedOrder[k]);
+        const double total = watch.latencyUs[k];
+        const double wire = double(watch.arrivalNs[i] - (*watch.presses)[i].stampNs) / 1000.0;
+        wireUs.push_back(wire);
+        hostUs.push_back(total - wire);
+    }
+    const Stats w = stats(wireUs), h = stats(hostUs);
+    std::printf("    of which wire (press to kernel stamp): median %.0f us, p99 %.0f us; host (kernel stamp to verdict): "
+                "median %.0f us, p99 %.0f us\n",
+                w.median, w.p99, h.median, h.p99);
     // Presses at least 1 ms apart by kernel arrival stamp, judged in that order.
     std::vector<int> gateRank(watch.arrivalNs.size(), -1);
     for (size_t k = 0; k < watch.judgedOrder.size(); ++k)
