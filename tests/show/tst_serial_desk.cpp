@@ -28,12 +28,9 @@ struct SerialHarness : ShowHarness {
         : ShowHarness(withDevice(link, settings)), sim(link)
     {
         ctx().clips = &clips;
-        auto *flash = new RecordingAnimationPlayer(round()->buzzResultPanel);
-        flash->requireFile = false;
-        round()->buzzResultAnimation = flash;
-        round()->soundPlayer = new RecordingMediaPlayer(round());
-        desk = round()->buzz;
-        serial = round()->serial;
+        ui().buzzResultAnimation()->requireFile = false;
+        desk = ui().part<BuzzDesk>();
+        serial = ui().part<SerialDesk>();
         serial->link->setRetryMs(30);
     }
     static Settings3 withDevice(const QString &link, Settings3 s)
@@ -43,7 +40,7 @@ struct SerialHarness : ShowHarness {
         return s;
     }
     RoundScreen *s() { return round(); }
-    void press(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { key(s()->keyFocus, k, m); }
+    void press(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { key(s()->focusHolder(), k, m); }
     bool linkOpen() { return QTest::qWaitFor([&] { return serial->link->isOpen(); }, 5000); }
     // Sends a command to the box and waits until the screen has handled n frames.
     bool box(const QString &line, int frames = 1)
@@ -58,7 +55,7 @@ struct SerialHarness : ShowHarness {
         while (desk->skipWait() && ++guard < 50) {
         }
     }
-    bool resultShown() { return !s()->buzzResultPanel->isHidden(); }
+    bool resultShown() { return !ui().buzzResultPanel()->isHidden(); }
 };
 
 // What a buzz-in of station 3 right after Space, and one after the signal,
@@ -156,7 +153,7 @@ void TestSerialDesk::boxCountdownLogAndBadFrames()
     QVERIFY(log->isHidden());
     h.press(Qt::Key_Space);
     QVERIFY(h.box("count 3"));
-    QVERIFY(!h.s()->buzzCountdownPanel->isHidden());
+    QVERIFY(!h.ui().buzzCountdownPanel()->isHidden());
     QCOMPARE(h.desk->startView->lab_qddjs->text(), QStringLiteral("3"));
     QVERIFY(h.box("count 2"));
     QVERIFY(h.box("count 1"));
@@ -248,7 +245,7 @@ void TestSerialDesk::scoreBoardRefresh()
     QVERIFY(h.linkOpen());
     h.desk->scores.addToStation(2, 45);
     h.broadcaster.sent.clear();
-    h.s()->sendScoresButton->click();
+    h.ui().sendScoresButton()->click();
     QCOMPARE(h.broadcaster.sent.size(), 1); // the clients get the scores as before
     QCOMPARE(h.sim.waitLine("BOARD"), QStringLiteral("BOARD 1 100"));
     QCOMPARE(h.sim.waitLine("BOARD"), QStringLiteral("BOARD 2 145"));
@@ -298,7 +295,7 @@ void TestSerialDesk::missingDeviceIsANoticeNotABox()
     h.press(Qt::Key_B);
     h.desk->multiView->Button3->click();
     QCOMPARE(h.desk->multiView->Button3->text(), QStringLiteral("停止扫描"));
-    h.s()->sendScoresButton->click();
+    h.ui().sendScoresButton()->click();
     QCOMPARE(h.serial->pendingBoardFrames(), 0);
 }
 

@@ -66,14 +66,14 @@ QTimer *makeTimer(QObject *parent, const char *name, int ms)
 }
 } // namespace
 
-BuzzDesk::BuzzDesk(RoundScreen &screen) : QObject(&screen), m_screen(screen)
+BuzzDesk::BuzzDesk(RoundScreen &screen, const BuzzDeskViews &views) : QObject(&screen), m_screen(screen), m_views(views)
 {
     setObjectName(QStringLiteral("buzzDesk"));
-    startView = new BuzzStartView(m_screen.buzzCountdownPanel);
-    resultView = new BuzzResultView(m_screen.buzzResultPanel, m_screen.buzzResultAnimation, this);
-    scoreWindow = new ScoreWindowView(m_screen.scorePanel, this);
-    multiView = new MultiTimerView(m_screen.multiTimerPanel);
-    watchView = new StopwatchView(m_screen.stopwatchPanel);
+    startView = new BuzzStartView(m_views.shells.startCountdown);
+    resultView = new BuzzResultView(m_views.shells.result, m_views.players->buzzResult, this);
+    scoreWindow = new ScoreWindowView(m_views.shells.score, this);
+    multiView = new MultiTimerView(m_views.shells.multiTimer);
+    watchView = new StopwatchView(m_views.shells.stopwatch);
     logView = new BuzzLogView(&m_screen);
 
     // The program's gate is the sink of the buzz router; without one (a bare
@@ -255,22 +255,21 @@ void BuzzDesk::registerKeys()
 
 void BuzzDesk::wireControls()
 {
-    RoundScreen &s = m_screen;
-    connect(s.countdownButton, &QAbstractButton::clicked, this, [this] { toggleCountdown(true); });
-    connect(s.hostButton, &QAbstractButton::clicked, this, [this] { hostKeyButton(); });
-    connect(s.addPointsButton, &QAbstractButton::clicked, this, [this] { scoreButton(+1); });
-    connect(s.takePointsButton, &QAbstractButton::clicked, this, [this] { scoreButton(-1); });
-    connect(s.sendScoresButton, &QAbstractButton::clicked, this, [this] { broadcastScores(); });
-    connect(s.buzzModeBox, &QComboBox::activated, this,
-            [this](int i) { chooseBuzzMode(m_screen.buzzModeBox->itemText(i)); });
-    connect(s.scoringModeBox, &QComboBox::activated, this,
-            [this](int i) { chooseScoringMode(m_screen.scoringModeBox->itemText(i)); });
-    connect(s.buzzIndicator, &ShapeDot::clicked, this, [this] { m_screen.hideQuestionPanels(); });
-    s.buzzModeDigit->installEventFilter(this);
-    for (ShadowLabel *l : s.scoreLabels)
+    connect(m_views.countdownButton, &QAbstractButton::clicked, this, [this] { toggleCountdown(true); });
+    connect(m_views.hostButton, &QAbstractButton::clicked, this, [this] { hostKeyButton(); });
+    connect(m_views.addPointsButton, &QAbstractButton::clicked, this, [this] { scoreButton(+1); });
+    connect(m_views.takePointsButton, &QAbstractButton::clicked, this, [this] { scoreButton(-1); });
+    connect(m_views.sendScoresButton, &QAbstractButton::clicked, this, [this] { broadcastScores(); });
+    connect(m_views.buzzModeBox, &QComboBox::activated, this,
+            [this](int i) { chooseBuzzMode(m_views.buzzModeBox->itemText(i)); });
+    connect(m_views.scoringModeBox, &QComboBox::activated, this,
+            [this](int i) { chooseScoringMode(m_views.scoringModeBox->itemText(i)); });
+    connect(m_views.scoreBar.buzzIndicator, &ShapeDot::clicked, this, [this] { m_screen.hideQuestionPanels(); });
+    m_views.scoreBar.buzzModeDigit->installEventFilter(this);
+    for (ShadowLabel *l : m_views.scoreBar.scoreLabels)
         l->installEventFilter(this);
-    s.choiceCountdown->installEventFilter(this);
-    s.qaCountdown->installEventFilter(this);
+    m_views.choiceCountdown->installEventFilter(this);
+    m_views.qaCountdown->installEventFilter(this);
 
     connect(scoreWindow, &ScoreWindowView::entryFocusChanged, this,
             [this](bool focused) { m_screen.setKeyPreview(!focused); });
@@ -313,21 +312,21 @@ bool BuzzDesk::eventFilter(QObject *o, QEvent *e)
     if (e->type() != QEvent::MouseButtonRelease)
         return QObject::eventFilter(o, e);
     auto *m = static_cast<QMouseEvent *>(e);
-    if (o == m_screen.buzzModeDigit && m->button() == Qt::LeftButton) {
+    if (o == m_views.scoreBar.buzzModeDigit && m->button() == Qt::LeftButton) {
         cycleBuzzMode();
-    } else if (o == m_screen.choiceCountdown || o == m_screen.qaCountdown) {
+    } else if (o == m_views.choiceCountdown || o == m_views.qaCountdown) {
         // Left: the next preset; right: the presets start again. Right
         // presses are discarded program-wide, their releases still arrive.
         if (m->button() == Qt::LeftButton) {
             readCountdownValues();
-            if (countdown.presetClick(o == m_screen.choiceCountdown ? 0 : 1))
+            if (countdown.presetClick(o == m_views.choiceCountdown ? 0 : 1))
                 writeCountdownValues();
         } else if (m->button() == Qt::RightButton) {
             countdown.resetPresets();
         }
     } else {
         for (int i = 0; i < 12; ++i) {
-            if (o == m_screen.scoreLabels[i]) {
+            if (o == m_views.scoreBar.scoreLabels[i]) {
                 scoreLabelReleased(i + 1, m->button(), m->modifiers());
                 break;
             }
@@ -345,7 +344,7 @@ bool BuzzDesk::eventFilter(QObject *o, QEvent *e)
 
 void BuzzDesk::syncIndicator()
 {
-    m_screen.buzzIndicator->setColor(m_gate->state().indicatorLime() ? QColor(Qt::green) : QColor(Qt::red));
+    m_views.scoreBar.buzzIndicator->setColor(m_gate->state().indicatorLime() ? QColor(Qt::green) : QColor(Qt::red));
 }
 
 void BuzzDesk::toggleWindow()
@@ -517,7 +516,7 @@ void BuzzDesk::showStationResult(int station)
 void BuzzDesk::present(int station, bool foul)
 {
     showStationResult(station);
-    m_screen.stationSelector->setValue(station);
+    m_views.stationSelector->setValue(station);
     emit resultShown(station, foul);
     showLead(); // known already when the screen was busy while the next press came
     const RoundSettings &s = m_screen.settings;
@@ -545,7 +544,7 @@ void BuzzDesk::runPlan(const QList<ResultStep> &plan)
 
 void BuzzDesk::runSteps()
 {
-    AnimationPlayer *anim = m_screen.buzzResultAnimation;
+    AnimationPlayer *anim = m_views.players->buzzResult;
     while (!m_plan.isEmpty()) {
         const ResultStep st = m_plan.takeFirst();
         switch (st.kind) {
@@ -592,18 +591,18 @@ void BuzzDesk::runSteps()
 
 void BuzzDesk::defaultPauseMedia()
 {
-    if (m_screen.embeddedMedia && m_screen.embeddedMedia->isPlaying())
-        m_screen.embeddedMedia->pause();
-    if (m_screen.animation && m_screen.animation->isPlaying())
-        m_screen.animation->stop();
+    if (m_views.players->embedded && m_views.players->embedded->isPlaying())
+        m_views.players->embedded->pause();
+    if (m_views.players->animation && m_views.players->animation->isPlaying())
+        m_views.players->animation->stop();
 }
 
 void BuzzDesk::defaultResumeMedia()
 {
-    if (m_screen.mediaPanel && !m_screen.mediaPanel->isHidden() && m_screen.embeddedMedia && !m_screen.embeddedMedia->url().isEmpty())
-        m_screen.embeddedMedia->play();
-    else if (m_screen.animationPanel && !m_screen.animationPanel->isHidden() && m_screen.animation)
-        m_screen.animation->play();
+    if (m_views.mediaPanel && !m_views.mediaPanel->isHidden() && m_views.players->embedded && !m_views.players->embedded->url().isEmpty())
+        m_views.players->embedded->play();
+    else if (m_views.animationPanel && !m_views.animationPanel->isHidden() && m_views.players->animation)
+        m_views.players->animation->play();
 }
 
 // ---------------------------------------------------------------- buzz mode
@@ -633,8 +632,8 @@ void BuzzDesk::applyBuzzModeText(const QString &mode)
 void BuzzDesk::chooseBuzzMode(const QString &mode)
 {
     applyBuzzModeText(mode);
-    m_screen.hostButton->setEnabled(mode == QLatin1String("4"));
-    m_screen.keyFocus->setFocus(Qt::OtherFocusReason);
+    m_views.hostButton->setEnabled(mode == QLatin1String("4"));
+    m_views.keyFocus->setFocus(Qt::OtherFocusReason);
 }
 
 void BuzzDesk::cycleBuzzMode()

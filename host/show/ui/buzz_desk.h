@@ -26,6 +26,7 @@
 #include "host/buzz/buzz_window.h"
 #include "host/buzz/multi_timer.h"
 #include "host/buzz/score_book.h"
+#include "host/show/ui/round_screen_views.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -45,7 +46,7 @@ class RoundSession;
 class BuzzDesk : public QObject {
     Q_OBJECT
 public:
-    explicit BuzzDesk(RoundScreen &screen);
+    BuzzDesk(RoundScreen &screen, const BuzzDeskViews &views);
     ~BuzzDesk() override;
 
     // ---- Engines.
@@ -164,6 +165,7 @@ private:
     void defaultResumeMedia();
 
     RoundScreen &m_screen;
+    BuzzDeskViews m_views;
     BuzzGate *m_gate = nullptr;
     BuzzGate *m_ownGate = nullptr; // when the program hands none (tests)
     int m_presentedWindow = 0;     // the gate window whose decision is on screen

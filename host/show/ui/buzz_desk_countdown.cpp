@@ -63,14 +63,14 @@ void BuzzDesk::toggleCountdown(bool byButton)
         const bool bc = countdown.pause(byButton ? AnswerCountdown::PauseBy::Button : AnswerCountdown::PauseBy::Key,
                                         session().selectedStation());
         if (byButton)
-            m_screen.countdownButton->setText(QStringLiteral("计时开始"));
+            m_views.countdownButton->setText(QStringLiteral("计时开始"));
         if (bc)
             broadcastScores();
     } else {
         countdown.start();
         time_djs->start(1000);
         if (byButton)
-            m_screen.countdownButton->setText(QStringLiteral("计时停止"));
+            m_views.countdownButton->setText(QStringLiteral("计时停止"));
     }
 }
 
@@ -86,7 +86,7 @@ void BuzzDesk::answerTick()
     if (t.stopped) {
         time_djs->stop();
         if (t.resetButton)
-            m_screen.countdownButton->setText(QStringLiteral("计时开始"));
+            m_views.countdownButton->setText(QStringLiteral("计时开始"));
         if (t.broadcastScores)
             broadcastScores();
         return;

@@ -31,7 +31,7 @@
 void BuzzDesk::syncScoreLabels()
 {
     for (int i = 1; i <= 12; ++i)
-        m_screen.scoreLabels[i - 1]->setText(scores.scoreText(i));
+        m_views.scoreBar.scoreLabels[i - 1]->setText(scores.scoreText(i));
 }
 
 void BuzzDesk::reportSave()
@@ -82,7 +82,7 @@ void BuzzDesk::addPoints(int sign, bool withSound)
 
 void BuzzDesk::scoreButton(int sign)
 {
-    const int n = m_screen.stationSelector->value();
+    const int n = m_views.stationSelector->value();
     if (m_screen.highlightedStation() < 1 || n < 1 || n > m_screen.settings.teamCount)
         return;
     m_screen.playSound(sign > 0 ? QStringLiteral("加分.wav") : QStringLiteral("减分.wav"));
@@ -153,7 +153,7 @@ void BuzzDesk::closeScoreWindow()
     finishScoreWait();
     scoreWindow->hideWindow();
     m_screen.setKeyPreview(true);
-    m_screen.keyFocus->setFocus(Qt::OtherFocusReason);
+    m_views.keyFocus->setFocus(Qt::OtherFocusReason);
 }
 
 void BuzzDesk::scoreLabelReleased(int station, Qt::MouseButton button, Qt::KeyboardModifiers mods)
@@ -183,7 +183,7 @@ void BuzzDesk::chooseScoringMode(const QString &mode)
                                    .arg(mode, ctx.settings.lastError()));
         if (const auto m = parseIntStrict(mode))
             m_scoringMode = *m;
-        m_screen.keyFocus->setFocus(Qt::OtherFocusReason);
+        m_views.keyFocus->setFocus(Qt::OtherFocusReason);
         return;
     }
     try {
@@ -192,5 +192,5 @@ void BuzzDesk::chooseScoringMode(const QString &mode)
         if (ctx.dialogs)
             ctx.dialogs->error(e.message);
     }
-    m_screen.keyFocus->setFocus(Qt::OtherFocusReason);
+    m_views.keyFocus->setFocus(Qt::OtherFocusReason);
 }

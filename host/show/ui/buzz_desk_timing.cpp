@@ -34,8 +34,8 @@ void BuzzDesk::openMultiTimer()
     timer_qddjs->stop();
     startView->setVisible(false);
     syncIndicator();
-    if (m_screen.soundPlayer)
-        m_screen.soundPlayer->close();
+    if (m_views.players->sound)
+        m_views.players->sound->close();
     multiTimer.open();
     QStringList captions;
     for (int i = 1; i <= 12; ++i)
@@ -51,8 +51,8 @@ void BuzzDesk::openMultiTimer()
 
 void BuzzDesk::openStopwatch()
 {
-    if (m_screen.soundPlayer)
-        m_screen.soundPlayer->close();
+    if (m_views.players->sound)
+        m_views.players->sound->close();
     Timer_dg1->stop();
     Timer_dg2->stop();
     stopwatch.reset();

@@ -18,7 +18,8 @@
 
 using namespace buzzer;
 
-SerialDesk::SerialDesk(RoundScreen &screen) : QObject(&screen), m_screen(screen)
+SerialDesk::SerialDesk(RoundScreen &screen, Buttons buttons, BuzzDesk &buzz, BoardDesk &boards)
+    : QObject(&screen), m_screen(screen), m_buttons(buttons), m_buzz(buzz), m_boards(boards)
 {
     setObjectName(QStringLiteral("serialDesk"));
     link = new SerialLink(FrameMatcher::roundScreen(), this);
@@ -110,7 +111,7 @@ void SerialDesk::registerKeys()
 
 void SerialDesk::wire()
 {
-    BuzzDesk *desk = m_screen.buzz;
+    BuzzDesk *desk = &m_buzz;
     // Space and Shift+Space start the hardware countdown phase; Space clears the log.
     connect(desk, &BuzzDesk::windowToggled, this, [this] {
         rules.startCountdownPhase();
@@ -143,17 +144,17 @@ void SerialDesk::wire()
     connect(desk->watchView->Button_dgtzjs, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
     for (QLabel *p : desk->multiView->Panel_js)
         p->installEventFilter(this);
-    connect(m_screen.drawStartButton, &QAbstractButton::clicked, this, [this] {
+    connect(m_buttons.drawStart, &QAbstractButton::clicked, this, [this] {
         rules.clearStops();
         writeFrame(scanStartFrame());
     });
-    connect(m_screen.sendScoresButton, &QAbstractButton::clicked, this, &SerialDesk::refreshScoreBoard);
+    connect(m_buttons.sendScores, &QAbstractButton::clicked, this, &SerialDesk::refreshScoreBoard);
 }
 
 bool SerialDesk::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-        const auto &panels = m_screen.buzz->multiView->Panel_js;
+        const auto &panels = m_buzz.multiView->Panel_js;
         for (int i = 0; i < 12; ++i)
             if (o == panels[i])
                 rules.clearStop(i + 1);
@@ -189,7 +190,7 @@ void SerialDesk::refreshScoreBoard()
         return;
     const int n = m_screen.settings.teamCount;
     for (int i = 1; i <= n; ++i)
-        m_board << scoreBoardScoreFrame(i, m_screen.buzz->scores.score(i));
+        m_board << scoreBoardScoreFrame(i, m_buzz.scores.score(i));
     nextBoardFrame();
 }
 
@@ -204,7 +205,7 @@ void SerialDesk::nextBoardFrame()
 
 void SerialDesk::handleFrame(const MatchedFrame &frame)
 {
-    BuzzDesk *desk = m_screen.buzz;
+    BuzzDesk *desk = &m_buzz;
     const auto o = rules.frame(frame.bytes, desk->windowState().isLocked());
     memo_qdjg->appendPlainText(o.hex);
     switch (o.kind) {
@@ -229,15 +230,15 @@ void SerialDesk::handleFrame(const MatchedFrame &frame)
 
 void SerialDesk::runStops()
 {
-    BuzzDesk *desk = m_screen.buzz;
+    BuzzDesk *desk = &m_buzz;
     for (int k : rules.flaggedStations()) {
         // Timing panels: the station stops; station 12 also stops the stopwatch.
         desk->hardwareStop(k);
         if (k == 12 && !desk->watchView->panel()->isHidden())
             continue;
-        if (m_screen.currentView() == rounds::View::Draw3 && m_screen.session().selectedStation() == k && m_screen.boardDesk
-            && m_screen.boardDesk->draw.rolling()) {
-            m_screen.boardDesk->stopDraw();
+        if (m_screen.currentView() == rounds::View::Draw3 && m_screen.session().selectedStation() == k
+            && m_boards.draw.rolling()) {
+            m_boards.stopDraw();
             desk->gate().closeStep();
             return;
         }

@@ -15,6 +15,9 @@
 #include <QObject>
 #include <QSet>
 
+class BoardDesk;
+class BuzzDesk;
+class QAbstractButton;
 class QLabel;
 class QPlainTextEdit;
 class QTimer;
@@ -29,7 +32,13 @@ public:
     static constexpr int kLogCentredX = 162;
     static constexpr int kLogBesideX = 316;
 
-    explicit SerialDesk(RoundScreen &screen);
+    // The buttons the desk answers besides the timing panels' scan buttons:
+    // the draw's "开始" and "刷新记分屏分数".
+    struct Buttons {
+        QAbstractButton *drawStart = nullptr;
+        QAbstractButton *sendScores = nullptr;
+    };
+    SerialDesk(RoundScreen &screen, Buttons buttons, BuzzDesk &buzz, BoardDesk &boards);
     ~SerialDesk() override;
 
     HardwareBuzzer rules;
@@ -63,6 +72,9 @@ private:
     bool eventFilter(QObject *o, QEvent *e) override;
 
     RoundScreen &m_screen;
+    Buttons m_buttons;
+    BuzzDesk &m_buzz;
+    BoardDesk &m_boards;
     QTimer *m_noticeTimer = nullptr;
     QTimer *m_boardTimer = nullptr;
     QList<buzzer::Frame> m_board;
