@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     stamps.next = ctx.buzzRouter->buzzSink();
     ctx.buzzRouter->setBuzzSink(&stamps);
     qint64 shownAt = 0;
-    QObject::connect(desk, &BuzzDesk::resultShown, [&] { shownAt = monotonicNs(); });
+    QObject::connect(&desk->window(), &BuzzWindowDesk::resultShown, [&] { shownAt = monotonicNs(); });
 
     std::vector<double> toRead, toJudged;
     for (int i = 0; i < runs; ++i) {

@@ -88,7 +88,7 @@ void TestBuzzDesk::fullQuestionInModeOne()
                    {"竞赛环节1设置", "加减分值", "10"}});
     QVERIFY(h.enterRound(1));
     QCOMPARE(h.ctx().buzzRouter->buzzSink(), static_cast<BuzzSink *>(&h.desk->gate()));
-    QSignalSpy shown(h.desk, &BuzzDesk::resultShown);
+    QSignalSpy shown(&h.desk->window(), &BuzzWindowDesk::resultShown);
     h.ctx().buzzRouter->buzzIn(3, BuzzSource::Network, 0); // closed window: nothing
     QVERIFY(!h.resultShown());
     h.press(Qt::Key_Space);
@@ -99,7 +99,7 @@ void TestBuzzDesk::fullQuestionInModeOne()
     h.ctx().buzzRouter->buzzIn(5, BuzzSource::Network, 0);
     QCOMPARE(shown.size(), 1);
     QVERIFY(h.resultShown());
-    QCOMPARE(h.desk->resultView->lab_qiangda->text(), QStringLiteral("黄队"));
+    QCOMPARE(h.desk->window().resultView->lab_qiangda->text(), QStringLiteral("黄队"));
     QCOMPARE(h.ui().buzzIndicator()->color(), QColor(Qt::red));
     QCOMPARE(h.clips.played, QStringList{"qdcg"});
     h.press(Qt::Key_Space); // ignored while the result is on screen
@@ -107,7 +107,7 @@ void TestBuzzDesk::fullQuestionInModeOne()
     h.finishResult();
     QCOMPARE(h.clips.played, (QStringList{"qdcg", "3h"}));
     QVERIFY(!h.resultShown());
-    QVERIFY(!h.desk->resultView->blinking());
+    QVERIFY(!h.desk->window().resultView->blinking());
     QCOMPARE(h.s()->session().selectedStation(), 3);
     QCOMPARE(h.s()->highlightedStation(), 3);
     // + scores the selected station, saves both sections and broadcasts.
@@ -135,15 +135,15 @@ void TestBuzzDesk::modeTwoCountdownFoulAndSuccess()
     QVERIFY(h.enterRound(1));
     h.press(Qt::Key_Space);
     QVERIFY(!h.ui().buzzCountdownPanel()->isHidden());
-    QCOMPARE(h.desk->startView->lab_qddjs->text(), QStringLiteral("3"));
-    QCOMPARE(h.desk->timer_qddjs->interval(), 600);
-    h.desk->startCountdownTick(); // 600 ms
-    QCOMPARE(h.desk->startView->lab_qddjs->text(), QStringLiteral("2"));
+    QCOMPARE(h.desk->window().startView->lab_qddjs->text(), QStringLiteral("3"));
+    QCOMPARE(h.desk->window().startCountdownTimer->interval(), 600);
+    h.desk->window().startCountdownTick(); // 600 ms
+    QCOMPARE(h.desk->window().startView->lab_qddjs->text(), QStringLiteral("2"));
     // A press before "开始" is a foul: the station is still selected.
     h.ctx().buzzRouter->buzzIn(4, BuzzSource::Network, 0);
     QVERIFY(h.resultShown());
     QVERIFY(h.ui().buzzCountdownPanel()->isHidden());
-    QVERIFY(!h.desk->timer_qddjs->isActive());
+    QVERIFY(!h.desk->window().startCountdownTimer->isActive());
     QCOMPARE(h.clips.played, (QStringList{"djs3", "djs2", "4qdsb"}));
     QCOMPARE(h.flash->calls.filter("gotoFrame").join(','), QStringLiteral("gotoFrame 20"));
     h.finishResult();
@@ -155,8 +155,8 @@ void TestBuzzDesk::modeTwoCountdownFoulAndSuccess()
     h.clips.played.clear();
     h.press(Qt::Key_Space);
     for (int i = 0; i < 3; ++i)
-        h.desk->startCountdownTick();
-    QCOMPARE(h.desk->startView->lab_qddjs->text(), QStringLiteral("开始"));
+        h.desk->window().startCountdownTick();
+    QCOMPARE(h.desk->window().startView->lab_qddjs->text(), QStringLiteral("开始"));
     QCOMPARE(h.clips.played, (QStringList{"djs3", "djs2", "djs1", "djs0"}));
     h.ctx().buzzRouter->buzzIn(6, BuzzSource::Network, 0);
     QCOMPARE(h.clips.played.last(), QStringLiteral("6qdcg"));
@@ -194,35 +194,35 @@ void TestBuzzDesk::answerCountdownKeysAndSync()
     QVERIFY(h.enterRound(1));
     h.s()->session().setQuestionKind(QStringLiteral("选择题"));
     h.press(Qt::Key_Apostrophe);
-    QVERIFY(h.desk->time_djs->isActive());
+    QVERIFY(h.desk->countdown().timer->isActive());
     QCOMPARE(h.ui().countdownButton()->text(), QStringLiteral("计时开始")); // the key leaves the caption
-    h.desk->answerTick();
+    h.desk->countdown().tick();
     QCOMPARE(h.ui().choiceCountdown()->text(), QStringLiteral("9"));
     QVERIFY(h.sent("djs").isEmpty()); // no station selected
     h.press(Qt::Key_F2);
     for (int i = 0; i < 5; ++i)
-        h.desk->answerTick();
+        h.desk->countdown().tick();
     QCOMPARE(h.ui().choiceCountdown()->text(), QStringLiteral("4"));
     QCOMPARE(h.sent("djs").last(), QStringLiteral("2|4"));
     // Pause with the key (a station is selected: scores go out), restart.
     h.broadcaster.sent.clear();
     h.press(Qt::Key_Apostrophe);
-    QVERIFY(!h.desk->time_djs->isActive());
+    QVERIFY(!h.desk->countdown().timer->isActive());
     QCOMPARE(h.sent("ORDER").size(), 1);
     h.press(Qt::Key_Apostrophe);
-    h.desk->answerTick();
+    h.desk->countdown().tick();
     QCOMPARE(h.ui().choiceCountdown()->text(), QStringLiteral("3"));
     QCOMPARE(h.sound->fileName().section('/', -1), QStringLiteral("倒计时.wav"));
     // ";" restores while the countdown goes on.
     h.press(Qt::Key_Semicolon);
     QCOMPARE(h.ui().choiceCountdown()->text(), QStringLiteral("10"));
-    QVERIFY(h.desk->time_djs->isActive());
+    QVERIFY(h.desk->countdown().timer->isActive());
     // Esc does nothing while the countdown runs.
     h.press(Qt::Key_Escape);
     QCOMPARE(h.top(), h.s());
     // The button toggles with its caption.
     QTest::mouseClick(h.ui().countdownButton(), Qt::LeftButton);
-    QVERIFY(!h.desk->time_djs->isActive());
+    QVERIFY(!h.desk->countdown().timer->isActive());
     QCOMPARE(h.ui().countdownButton()->text(), QStringLiteral("计时开始"));
 }
 
@@ -232,7 +232,7 @@ void TestBuzzDesk::manualResults()
     QVERIFY(h.enterRound(1));
     h.press(Qt::Key_F5, Qt::ShiftModifier); // window closed
     QVERIFY(h.resultShown());
-    QCOMPARE(h.desk->resultView->lab_qiangda->text(), QStringLiteral("青队"));
+    QCOMPARE(h.desk->window().resultView->lab_qiangda->text(), QStringLiteral("青队"));
     QCOMPARE(h.s()->session().selectedStation(), 5);
     QCOMPARE(h.clips.played, QStringList{"5h"});
     h.press(Qt::Key_Home);
@@ -257,7 +257,7 @@ void TestBuzzDesk::scoreWindowModeTwo()
     QVERIFY(h.ui().scorePanel()->isHidden());
     h.press(Qt::Key_F3);
     h.press(Qt::Key_Minus);
-    ScoreWindowView *w = h.desk->scoreWindow;
+    ScoreWindowView *w = h.desk->scores().window;
     QVERIFY(!h.ui().scorePanel()->isHidden());
     QVERIFY(w->ed_fenshu->isVisibleTo(h.ui().scorePanel()));
     QCOMPARE(w->lab_dwmc->text(), QStringLiteral("黄队"));
@@ -290,11 +290,11 @@ void TestBuzzDesk::scoreWindowModeThreeRoundSix()
     h.press(Qt::Key_F2);
     h.press(Qt::Key_Equal, Qt::ShiftModifier);
     QVERIFY(!h.ui().scorePanel()->isHidden());
-    QVERIFY(h.desk->scoreWindow->ed_fenshu->isHidden());
-    QCOMPARE(h.desk->scoreWindow->lab_fenshu->text(), QStringLiteral("100"));
+    QVERIFY(h.desk->scores().window->ed_fenshu->isHidden());
+    QCOMPARE(h.desk->scores().window->lab_fenshu->text(), QStringLiteral("100"));
     QCOMPARE(h.sound->fileName().section('/', -1), QStringLiteral("加分.wav"));
     QVERIFY(h.desk->skipWait()); // 1 s
-    QCOMPARE(h.desk->scoreWindow->lab_fenshu->text(), QStringLiteral("130"));
+    QCOMPARE(h.desk->scores().window->lab_fenshu->text(), QStringLiteral("130"));
     QCOMPARE(h.ui().scoreLabels()[1]->text(), QStringLiteral("130"));
     QVERIFY(!h.ui().scorePanel()->isHidden());
     QVERIFY(h.desk->skipWait()); // 2 s
@@ -334,7 +334,7 @@ void TestBuzzDesk::timingPanelsAndEscape()
     QVERIFY(h.enterRound(1));
     h.press(Qt::Key_Space);
     h.press(Qt::Key_B);
-    MultiTimerView *m = h.desk->multiView;
+    MultiTimerView *m = h.desk->timing().multiView;
     QVERIFY(!h.ui().multiTimerPanel()->isHidden());
     QCOMPARE(h.ui().buzzIndicator()->color(), QColor(Qt::red));
     QVERIFY(!h.desk->windowState().isOpen());
@@ -344,31 +344,31 @@ void TestBuzzDesk::timingPanelsAndEscape()
     QTest::mouseClick(m->Button2, Qt::LeftButton);
     QCOMPARE(m->lab_js[0]->text(), QStringLiteral("5"));
     QTest::mouseClick(m->Button4, Qt::LeftButton);
-    QVERIFY(h.desk->Timer1->isActive());
+    QVERIFY(h.desk->timing().multiTimerClock->isActive());
     h.press(Qt::Key_Space); // no buzz window over a timing panel
     QVERIFY(!h.desk->windowState().isOpen());
     h.press(Qt::Key_Escape); // the clock runs: nothing
     QVERIFY(!h.ui().multiTimerPanel()->isHidden());
     QTest::mouseClick(m->Panel_js[1], Qt::LeftButton); // station 2 stops
     for (int i = 0; i < 6; ++i)
-        h.desk->multiTimerTick();
+        h.desk->timing().multiTimerTick();
     QCOMPARE(m->lab_jsnum->text(), QStringLiteral("-1"));
     QCOMPARE(m->lab_js[0]->text(), QStringLiteral("0"));
     QCOMPARE(m->lab_js[1]->text(), QStringLiteral("5"));
-    QVERIFY(!h.desk->Timer1->isActive());
+    QVERIFY(!h.desk->timing().multiTimerClock->isActive());
     h.press(Qt::Key_Escape);
     QVERIFY(h.ui().multiTimerPanel()->isHidden());
     QCOMPARE(h.top(), h.s());
 
     h.press(Qt::Key_N);
-    StopwatchView *w = h.desk->watchView;
+    StopwatchView *w = h.desk->timing().watchView;
     QVERIFY(!h.ui().stopwatchPanel()->isHidden());
     QCOMPARE(w->Label_dg1->text(), QStringLiteral("00:00:00"));
     QTest::mouseClick(w->Button_dgtzjs, Qt::LeftButton);
-    QVERIFY(h.desk->Timer_dg1->isActive() && h.desk->Timer_dg2->isActive());
+    QVERIFY(h.desk->timing().stopwatchSeconds->isActive() && h.desk->timing().stopwatchSubSeconds->isActive());
     h.press(Qt::Key_Escape);
     QVERIFY(!h.ui().stopwatchPanel()->isHidden());
-    h.desk->hardwareStop(12);
+    h.desk->timing().hardwareStop(12);
     QCOMPARE(w->Button_dgtzjs->text(), QStringLiteral("开始计时"));
     h.press(Qt::Key_Escape);
     QVERIFY(h.ui().stopwatchPanel()->isHidden());
@@ -398,7 +398,7 @@ void TestBuzzDesk::buzzModeControls()
     QTest::mouseClick(h.ui().hostButton(), Qt::LeftButton);
     QVERIFY(h.desk->windowState().goSignal());
     emit h.ui().scoringModeBox()->activated(2);
-    QCOMPARE(h.desk->scoringMode(), 3);
+    QCOMPARE(h.desk->scores().mode(), 3);
     QCOMPARE(h.ctx().settings.text("竞赛设置", "显示单个分数屏"), QStringLiteral("3"));
 
     // A settings file that cannot be written: the chosen modes hold for the
@@ -411,7 +411,7 @@ void TestBuzzDesk::buzzModeControls()
     emit h.ui().scoringModeBox()->activated(0);
     QVERIFY(config.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QCOMPARE(h.desk->windowState().mode(), 2);
-    QCOMPARE(h.desk->scoringMode(), 1);
+    QCOMPARE(h.desk->scores().mode(), 1);
     QCOMPARE(h.dialogs.errors.size(), 2);
     QVERIFY(h.dialogs.errors[0].startsWith(QStringLiteral("抢答模式没有写入设置文件")));
     QVERIFY(h.dialogs.errors[1].startsWith(QStringLiteral("记分模式没有写入设置文件")));
@@ -427,7 +427,7 @@ void TestBuzzDesk::debugKeyInjectsBuzz()
     h.press(Qt::Key_Space);
     h.press(Qt::Key_F2, Qt::ControlModifier | Qt::AltModifier);
     QVERIFY(h.resultShown());
-    QCOMPARE(h.desk->resultView->lab_qiangda->text(), QStringLiteral("橙队"));
+    QCOMPARE(h.desk->window().resultView->lab_qiangda->text(), QStringLiteral("橙队"));
     QCOMPARE(h.s()->session().selectedStation(), 2);
 }
 
@@ -441,21 +441,21 @@ void TestBuzzDesk::verdictAtArrivalLeadAndLog()
     // busy screen, a slow link): judged by when it arrived, a foul.
     const qint64 early = monotonicNs();
     for (int i = 0; i < 3; ++i)
-        h.desk->startCountdownTick();
-    QCOMPARE(h.desk->startView->lab_qddjs->text(), QStringLiteral("开始"));
+        h.desk->window().startCountdownTick();
+    QCOMPARE(h.desk->window().startView->lab_qddjs->text(), QStringLiteral("开始"));
     h.ctx().buzzRouter->buzzIn(4, BuzzSource::Serial, early);
     QVERIFY(h.resultShown());
     QCOMPARE(h.clips.played.last(), QStringLiteral("qdfg"));
-    QVERIFY(h.desk->resultView->lab_qdsjc->isHidden()); // no next press yet
+    QVERIFY(h.desk->window().resultView->lab_qdsjc->isHidden()); // no next press yet
     // The next station's press tells by how much: shown under the name.
     const qint64 decided = h.desk->gate().decision().stampNs;
     h.ctx().buzzRouter->buzzIn(2, BuzzSource::Network, decided + 12'000'000);
-    QVERIFY(!h.desk->resultView->lab_qdsjc->isHidden());
-    QCOMPARE(h.desk->resultView->lab_qdsjc->text(), QStringLiteral("+0.012 秒"));
+    QVERIFY(!h.desk->window().resultView->lab_qdsjc->isHidden());
+    QCOMPARE(h.desk->window().resultView->lab_qdsjc->text(), QStringLiteral("+0.012 秒"));
     // Shift+V lists the window's presses.
     h.press(Qt::Key_V, Qt::ShiftModifier);
-    QVERIFY(h.desk->logView->panel()->isVisible());
-    const QStringList lines = h.desk->logView->pressLog->toPlainText().split('\n');
+    QVERIFY(h.desk->window().logView->panel()->isVisible());
+    const QStringList lines = h.desk->window().logView->pressLog->toPlainText().split('\n');
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].startsWith(QStringLiteral("#1  4号  开始前 -")) && lines[0].endsWith(QStringLiteral("犯规  串口")),
              qPrintable(lines[0]));
@@ -467,7 +467,7 @@ void TestBuzzDesk::verdictAtArrivalLeadAndLog()
     } else {
         h.press(Qt::Key_V, Qt::ShiftModifier);
     }
-    QVERIFY(!h.desk->logView->panel()->isVisible());
+    QVERIFY(!h.desk->window().logView->panel()->isVisible());
     // Every press went to the day's file in the program folder.
     QFile f(h.ctx().folder.buzzLogFile(QDate::currentDate()));
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -482,11 +482,11 @@ void TestBuzzDesk::verdictAtArrivalLeadAndLog()
     QVERIFY(h.enterRound(1));
     h.press(Qt::Key_Space);
     for (int i = 0; i < 3; ++i)
-        h.desk->startCountdownTick();
+        h.desk->window().startCountdownTick();
     h.ctx().buzzRouter->buzzIn(5, BuzzSource::Network, 0);
     h.ctx().buzzRouter->buzzIn(6, BuzzSource::Network, 0);
     QVERIFY(h.resultShown());
-    QVERIFY(h.desk->resultView->lab_qdsjc->isHidden());
+    QVERIFY(h.desk->window().resultView->lab_qdsjc->isHidden());
     QVERIFY(h.desk->gate().decision().leadNs >= 0);
 }
 
@@ -498,7 +498,7 @@ void TestBuzzDesk::decisionMadeWhileBusyIsShownBeforeReopening()
     // nothing.
     BuzzHarness h({{"抢答设置", "抢答模式", "1"}, {"抢答设置", "抢答结果音效模式", "0"}});
     QVERIFY(h.enterRound(1));
-    QSignalSpy shown(h.desk, &BuzzDesk::resultShown);
+    QSignalSpy shown(&h.desk->window(), &BuzzWindowDesk::resultShown);
     h.press(Qt::Key_Space);
     std::thread other([&] { h.desk->gate().press(5, BuzzSource::Network, 0); });
     other.join();
@@ -506,7 +506,7 @@ void TestBuzzDesk::decisionMadeWhileBusyIsShownBeforeReopening()
     QCOMPARE(h.desk->gate().decision().station, 5);
     h.press(Qt::Key_Space);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(h.desk->resultView->lab_qiangda->text(), QStringLiteral("青队"));
+    QCOMPARE(h.desk->window().resultView->lab_qiangda->text(), QStringLiteral("青队"));
     QVERIFY(!h.desk->windowState().isOpen());
     QCoreApplication::processEvents();
     QCOMPARE(shown.size(), 1);

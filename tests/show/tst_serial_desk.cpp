@@ -62,8 +62,8 @@ struct SerialHarness : ShowHarness {
 // come to, with the press handed in by press().
 QList<QVariantList> runMode(SerialHarness &h, int mode, const std::function<void(int)> &press)
 {
-    QSignalSpy shown(h.desk, &BuzzDesk::resultShown);
-    h.desk->chooseBuzzMode(QString::number(mode));
+    QSignalSpy shown(&h.desk->window(), &BuzzWindowDesk::resultShown);
+    h.desk->window().chooseBuzzMode(QString::number(mode));
     h.press(Qt::Key_Space); // open
     press(3);
     h.finishResult();
@@ -73,7 +73,7 @@ QList<QVariantList> runMode(SerialHarness &h, int mode, const std::function<void
         h.desk->gate().buzzIn(0, BuzzSource::HostKey, 0);
     else
         for (int i = 0; i < 3; ++i)
-            h.desk->startCountdownTick();
+            h.desk->window().startCountdownTick();
     press(5);
     h.finishResult();
     if (h.desk->windowState().indicatorLime())
@@ -133,8 +133,8 @@ void TestSerialDesk::pressJudgedLikeNetworkPressInEachMode()
     QVERIFY(std::all_of(spy.stamps.begin(), spy.stamps.end(), [](qint64 ns) { return ns > 0; }));
     // Mode 1, two stations in one frame: exactly one result, one of the two.
     h.ctx().buzzRouter->setBuzzSink(&h.desk->gate());
-    h.desk->chooseBuzzMode("1");
-    QSignalSpy shown(h.desk, &BuzzDesk::resultShown);
+    h.desk->window().chooseBuzzMode("1");
+    QSignalSpy shown(&h.desk->window(), &BuzzWindowDesk::resultShown);
     h.press(Qt::Key_Space);
     QVERIFY(h.box("press 1 3"));
     QCOMPARE(shown.size(), 1);
@@ -154,11 +154,11 @@ void TestSerialDesk::boxCountdownLogAndBadFrames()
     h.press(Qt::Key_Space);
     QVERIFY(h.box("count 3"));
     QVERIFY(!h.ui().buzzCountdownPanel()->isHidden());
-    QCOMPARE(h.desk->startView->lab_qddjs->text(), QStringLiteral("3"));
+    QCOMPARE(h.desk->window().startView->lab_qddjs->text(), QStringLiteral("3"));
     QVERIFY(h.box("count 2"));
     QVERIFY(h.box("count 1"));
     QVERIFY(h.box("count 0"));
-    QCOMPARE(h.desk->startView->lab_qddjs->text(), QStringLiteral("开始"));
+    QCOMPARE(h.desk->window().startView->lab_qddjs->text(), QStringLiteral("开始"));
     QCOMPARE(h.clips.played, (QStringList{"djs3", "djs2", "djs1", "djs0"}));
     QVERIFY(!h.serial->rules.countdownPhase());
     // A frame with a wrong check is logged and does nothing.
@@ -185,7 +185,7 @@ void TestSerialDesk::boxCountdownLogAndBadFrames()
     h.sim.send("raw 00FF51FF5151");
     QVERIFY(h.box("press 13"));
     QVERIFY(!h.resultShown());
-    QSignalSpy shown(h.desk, &BuzzDesk::resultShown);
+    QSignalSpy shown(&h.desk->window(), &BuzzWindowDesk::resultShown);
     QVERIFY(h.box("flood 500 2", 500));
     QCOMPARE(shown.size(), 1);
     h.finishResult();
@@ -199,18 +199,18 @@ void TestSerialDesk::stopReportsAndScanButtons()
     QVERIFY(h.enterRound(1));
     QVERIFY(h.linkOpen());
     h.press(Qt::Key_B);
-    MultiTimerView *mv = h.desk->multiView;
+    MultiTimerView *mv = h.desk->timing().multiView;
     QVERIFY(!mv->panel()->isHidden());
     QCOMPARE(mv->Button3->text(), QStringLiteral("开始扫描"));
     mv->Button3->click();
     QVERIFY(!h.sim.waitLine("SCAN START").isEmpty());
     QCOMPARE(mv->Button3->text(), QStringLiteral("停止扫描"));
     mv->Button4->click(); // 开始计时
-    QVERIFY(h.desk->multiTimer.running(3) && h.desk->multiTimer.running(7));
+    QVERIFY(h.desk->timing().multiTimer.running(3) && h.desk->timing().multiTimer.running(7));
     QVERIFY(h.box("stop 3 7"));
-    QVERIFY(!h.desk->multiTimer.running(3));
-    QVERIFY(!h.desk->multiTimer.running(7));
-    QVERIFY(h.desk->multiTimer.running(4));
+    QVERIFY(!h.desk->timing().multiTimer.running(3));
+    QVERIFY(!h.desk->timing().multiTimer.running(7));
+    QVERIFY(h.desk->timing().multiTimer.running(4));
     QCOMPARE(h.serial->rules.flaggedStations(), (QList<int>{3, 7}));
     // A click on station 3's panel clears its flag; "初始化" clears all.
     QTest::mouseClick(mv->Panel_js[2], Qt::LeftButton);
@@ -225,11 +225,11 @@ void TestSerialDesk::stopReportsAndScanButtons()
     QVERIFY(mv->panel()->isHidden());
     // Stopwatch: station 12's report stops it.
     h.press(Qt::Key_N);
-    StopwatchView *wv = h.desk->watchView;
+    StopwatchView *wv = h.desk->timing().watchView;
     wv->Button_dgtzjs->click();
-    QVERIFY(h.desk->Timer_dg1->isActive());
+    QVERIFY(h.desk->timing().stopwatchSeconds->isActive());
     QVERIFY(h.box("stop 12"));
-    QVERIFY(!h.desk->Timer_dg1->isActive());
+    QVERIFY(!h.desk->timing().stopwatchSeconds->isActive());
     QCOMPARE(wv->Button_dgtzjs->text(), QStringLiteral("开始计时"));
     // F-keys clear the flags.
     h.press(Qt::Key_Escape);
@@ -243,7 +243,7 @@ void TestSerialDesk::scoreBoardRefresh()
     QVERIFY(h.sim.start());
     QVERIFY(h.enterRound(1));
     QVERIFY(h.linkOpen());
-    h.desk->scores.addToStation(2, 45);
+    h.desk->scores().book.addToStation(2, 45);
     h.broadcaster.sent.clear();
     h.ui().sendScoresButton()->click();
     QCOMPARE(h.broadcaster.sent.size(), 1); // the clients get the scores as before
@@ -293,8 +293,8 @@ void TestSerialDesk::missingDeviceIsANoticeNotABox()
     QVERIFY(h.dialogs.all().isEmpty());
     // Scan and score-board writes are skipped; the buttons still work.
     h.press(Qt::Key_B);
-    h.desk->multiView->Button3->click();
-    QCOMPARE(h.desk->multiView->Button3->text(), QStringLiteral("停止扫描"));
+    h.desk->timing().multiView->Button3->click();
+    QCOMPARE(h.desk->timing().multiView->Button3->text(), QStringLiteral("停止扫描"));
     h.ui().sendScoresButton()->click();
     QCOMPARE(h.serial->pendingBoardFrames(), 0);
 }

@@ -113,36 +113,36 @@ void SerialDesk::wire()
 {
     BuzzDesk *desk = &m_buzz;
     // Space and Shift+Space start the hardware countdown phase; Space clears the log.
-    connect(desk, &BuzzDesk::windowToggled, this, [this] {
+    connect(&desk->window(), &BuzzWindowDesk::windowToggled, this, [this] {
         rules.startCountdownPhase();
         memo_qdjg->clear();
     });
-    connect(desk, &BuzzDesk::startCountdownOnlyRun, this, [this] { rules.startCountdownPhase(); });
+    connect(&desk->window(), &BuzzWindowDesk::startCountdownOnlyRun, this, [this] { rules.startCountdownPhase(); });
     // Shift+V shows the frame log together with the buzz log.
     // With a box set up, the frame log goes on the left and the buzz log
     // moves right beside it.
-    connect(desk, &BuzzDesk::logViewToggled, this, [this, desk](bool shown) {
+    connect(&desk->window(), &BuzzWindowDesk::logViewToggled, this, [this, desk](bool shown) {
         const bool wired = !m_screen.ctx().settings.serialDevice().isEmpty();
         memo_qdjg->setVisible(shown && wired);
-        desk->logView->panel()->move(shown && wired ? kLogBesideX : kLogCentredX, desk->logView->panel()->y());
+        desk->window().logView->panel()->move(shown && wired ? kLogBesideX : kLogCentredX, desk->window().logView->panel()->y());
         if (shown && wired)
             memo_qdjg->raise();
     });
 
-    connect(desk, &BuzzDesk::scanButtonReset, this, [this](QAbstractButton *b) { m_scanning.remove(b); });
-    connect(desk->multiView->Button3, &QAbstractButton::clicked, this,
-            [this, desk] { toggleScan(desk->multiView->Button3); });
-    connect(desk->watchView->Button_dgtzsm, &QAbstractButton::clicked, this,
-            [this, desk] { toggleScan(desk->watchView->Button_dgtzsm); });
+    connect(&desk->timing(), &TimingDesk::scanButtonReset, this, [this](QAbstractButton *b) { m_scanning.remove(b); });
+    connect(desk->timing().multiView->Button3, &QAbstractButton::clicked, this,
+            [this, desk] { toggleScan(desk->timing().multiView->Button3); });
+    connect(desk->timing().watchView->Button_dgtzsm, &QAbstractButton::clicked, this,
+            [this, desk] { toggleScan(desk->timing().watchView->Button_dgtzsm); });
     // Clear steps of the stop flags.
-    connect(desk->multiView->Button2, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
-    connect(desk->multiView->Button4, &QAbstractButton::clicked, this, [this, desk] {
-        if (desk->multiTimer.clockRunning()) // it was "开始计时"
+    connect(desk->timing().multiView->Button2, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
+    connect(desk->timing().multiView->Button4, &QAbstractButton::clicked, this, [this, desk] {
+        if (desk->timing().multiTimer.clockRunning()) // it was "开始计时"
             rules.clearStops();
     });
-    connect(desk->watchView->Button_dgcsh, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
-    connect(desk->watchView->Button_dgtzjs, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
-    for (QLabel *p : desk->multiView->Panel_js)
+    connect(desk->timing().watchView->Button_dgcsh, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
+    connect(desk->timing().watchView->Button_dgtzjs, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
+    for (QLabel *p : desk->timing().multiView->Panel_js)
         p->installEventFilter(this);
     connect(m_buttons.drawStart, &QAbstractButton::clicked, this, [this] {
         rules.clearStops();
@@ -154,7 +154,7 @@ void SerialDesk::wire()
 bool SerialDesk::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-        const auto &panels = m_buzz.multiView->Panel_js;
+        const auto &panels = m_buzz.timing().multiView->Panel_js;
         for (int i = 0; i < 12; ++i)
             if (o == panels[i])
                 rules.clearStop(i + 1);
@@ -190,7 +190,7 @@ void SerialDesk::refreshScoreBoard()
         return;
     const int n = m_screen.settings.teamCount;
     for (int i = 1; i <= n; ++i)
-        m_board << scoreBoardScoreFrame(i, m_buzz.scores.score(i));
+        m_board << scoreBoardScoreFrame(i, m_buzz.scores().book.score(i));
     nextBoardFrame();
 }
 
@@ -214,8 +214,8 @@ void SerialDesk::handleFrame(const MatchedFrame &frame)
             r->buzzIn(o.station, BuzzSource::Serial, frame.arrivalNs);
         break;
     case HardwareBuzzer::Outcome::Countdown:
-        desk->startView->showStep(o.text, o.bigDigits);
-        desk->startView->setVisible(true);
+        desk->window().startView->showStep(o.text, o.bigDigits);
+        desk->window().startView->setVisible(true);
         if (m_screen.ctx().clips)
             m_screen.ctx().clips->play(o.clip);
         break;
@@ -233,8 +233,8 @@ void SerialDesk::runStops()
     BuzzDesk *desk = &m_buzz;
     for (int k : rules.flaggedStations()) {
         // Timing panels: the station stops; station 12 also stops the stopwatch.
-        desk->hardwareStop(k);
-        if (k == 12 && !desk->watchView->panel()->isHidden())
+        desk->timing().hardwareStop(k);
+        if (k == 12 && !desk->timing().watchView->panel()->isHidden())
             continue;
         if (m_screen.currentView() == rounds::View::Draw3 && m_screen.session().selectedStation() == k
             && m_boards.draw.rolling()) {
