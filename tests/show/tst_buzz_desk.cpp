@@ -99,7 +99,7 @@ void TestBuzzDesk::fullQuestionInModeOne()
     h.ctx().buzzRouter->buzzIn(5, BuzzSource::Network, 0);
     QCOMPARE(shown.size(), 1);
     QVERIFY(h.resultShown());
-    QCOMPARE(h.desk->window().resultView->lab_qiangda->text(), QStringLiteral("黄队"));
+    QCOMPARE(h.desk->window().resultView->nameLabel->text(), QStringLiteral("黄队"));
     QCOMPARE(h.ui().buzzIndicator()->color(), QColor(Qt::red));
     QCOMPARE(h.clips.played, QStringList{"qdcg"});
     h.press(Qt::Key_Space); // ignored while the result is on screen
@@ -135,10 +135,10 @@ void TestBuzzDesk::modeTwoCountdownFoulAndSuccess()
     QVERIFY(h.enterRound(1));
     h.press(Qt::Key_Space);
     QVERIFY(!h.ui().buzzCountdownPanel()->isHidden());
-    QCOMPARE(h.desk->window().startView->lab_qddjs->text(), QStringLiteral("3"));
+    QCOMPARE(h.desk->window().startView->countdownLabel->text(), QStringLiteral("3"));
     QCOMPARE(h.desk->window().startCountdownTimer->interval(), 600);
     h.desk->window().startCountdownTick(); // 600 ms
-    QCOMPARE(h.desk->window().startView->lab_qddjs->text(), QStringLiteral("2"));
+    QCOMPARE(h.desk->window().startView->countdownLabel->text(), QStringLiteral("2"));
     // A press before "开始" is a foul: the station is still selected.
     h.ctx().buzzRouter->buzzIn(4, BuzzSource::Network, 0);
     QVERIFY(h.resultShown());
@@ -156,7 +156,7 @@ void TestBuzzDesk::modeTwoCountdownFoulAndSuccess()
     h.press(Qt::Key_Space);
     for (int i = 0; i < 3; ++i)
         h.desk->window().startCountdownTick();
-    QCOMPARE(h.desk->window().startView->lab_qddjs->text(), QStringLiteral("开始"));
+    QCOMPARE(h.desk->window().startView->countdownLabel->text(), QStringLiteral("开始"));
     QCOMPARE(h.clips.played, (QStringList{"djs3", "djs2", "djs1", "djs0"}));
     h.ctx().buzzRouter->buzzIn(6, BuzzSource::Network, 0);
     QCOMPARE(h.clips.played.last(), QStringLiteral("6qdcg"));
@@ -232,7 +232,7 @@ void TestBuzzDesk::manualResults()
     QVERIFY(h.enterRound(1));
     h.press(Qt::Key_F5, Qt::ShiftModifier); // window closed
     QVERIFY(h.resultShown());
-    QCOMPARE(h.desk->window().resultView->lab_qiangda->text(), QStringLiteral("青队"));
+    QCOMPARE(h.desk->window().resultView->nameLabel->text(), QStringLiteral("青队"));
     QCOMPARE(h.s()->session().selectedStation(), 5);
     QCOMPARE(h.clips.played, QStringList{"5h"});
     h.press(Qt::Key_Home);
@@ -259,22 +259,22 @@ void TestBuzzDesk::scoreWindowModeTwo()
     h.press(Qt::Key_Minus);
     ScoreWindowView *w = h.desk->scores().window;
     QVERIFY(!h.ui().scorePanel()->isHidden());
-    QVERIFY(w->ed_fenshu->isVisibleTo(h.ui().scorePanel()));
-    QCOMPARE(w->lab_dwmc->text(), QStringLiteral("黄队"));
-    QCOMPARE(w->lab_fenshu->text(), QStringLiteral("100"));
+    QVERIFY(w->scoreEntry->isVisibleTo(h.ui().scorePanel()));
+    QCOMPARE(w->teamLabel->text(), QStringLiteral("黄队"));
+    QCOMPARE(w->scoreLabel->text(), QStringLiteral("100"));
     emit w->entryFocusChanged(true);
     QVERIFY(!h.s()->keyPreview());
-    w->ed_fenshu->setText("abc");
-    emit w->entered(w->ed_fenshu->text());
+    w->scoreEntry->setText("abc");
+    emit w->entered(w->scoreEntry->text());
     QCOMPARE(h.dialogs.errors.size(), 1);
     QCOMPARE(h.ui().scoreLabels()[2]->text(), QStringLiteral("100"));
     emit w->entered(" 15 ");
     QCOMPARE(h.ui().scoreLabels()[2]->text(), QStringLiteral("85"));
-    QCOMPARE(w->lab_fenshu->text(), QStringLiteral("85"));
+    QCOMPARE(w->scoreLabel->text(), QStringLiteral("85"));
     QCOMPARE(h.stored("得分", 3), QStringLiteral("-15"));
     emit w->entered("");
     QCOMPARE(h.ui().scoreLabels()[2]->text(), QStringLiteral("85"));
-    QTest::mouseClick(w->Button1, Qt::LeftButton);
+    QTest::mouseClick(w->hideButton, Qt::LeftButton);
     QVERIFY(h.ui().scorePanel()->isHidden());
     QVERIFY(h.s()->keyPreview());
 }
@@ -290,11 +290,11 @@ void TestBuzzDesk::scoreWindowModeThreeRoundSix()
     h.press(Qt::Key_F2);
     h.press(Qt::Key_Equal, Qt::ShiftModifier);
     QVERIFY(!h.ui().scorePanel()->isHidden());
-    QVERIFY(h.desk->scores().window->ed_fenshu->isHidden());
-    QCOMPARE(h.desk->scores().window->lab_fenshu->text(), QStringLiteral("100"));
+    QVERIFY(h.desk->scores().window->scoreEntry->isHidden());
+    QCOMPARE(h.desk->scores().window->scoreLabel->text(), QStringLiteral("100"));
     QCOMPARE(h.sound->fileName().section('/', -1), QStringLiteral("加分.wav"));
     QVERIFY(h.desk->skipWait()); // 1 s
-    QCOMPARE(h.desk->scores().window->lab_fenshu->text(), QStringLiteral("130"));
+    QCOMPARE(h.desk->scores().window->scoreLabel->text(), QStringLiteral("130"));
     QCOMPARE(h.ui().scoreLabels()[1]->text(), QStringLiteral("130"));
     QVERIFY(!h.ui().scorePanel()->isHidden());
     QVERIFY(h.desk->skipWait()); // 2 s
@@ -338,23 +338,23 @@ void TestBuzzDesk::timingPanelsAndEscape()
     QVERIFY(!h.ui().multiTimerPanel()->isHidden());
     QCOMPARE(h.ui().buzzIndicator()->color(), QColor(Qt::red));
     QVERIFY(!h.desk->windowState().isOpen());
-    QCOMPARE(m->Panel_js[0]->text(), QStringLiteral("一号"));
-    QVERIFY(m->Panel_js[3]->isVisibleTo(h.ui().multiTimerPanel()));
-    QVERIFY(!m->Panel_js[4]->isVisibleTo(h.ui().multiTimerPanel()));
-    QTest::mouseClick(m->Button2, Qt::LeftButton);
-    QCOMPARE(m->lab_js[0]->text(), QStringLiteral("5"));
-    QTest::mouseClick(m->Button4, Qt::LeftButton);
+    QCOMPARE(m->stationPanels[0]->text(), QStringLiteral("一号"));
+    QVERIFY(m->stationPanels[3]->isVisibleTo(h.ui().multiTimerPanel()));
+    QVERIFY(!m->stationPanels[4]->isVisibleTo(h.ui().multiTimerPanel()));
+    QTest::mouseClick(m->resetButton, Qt::LeftButton);
+    QCOMPARE(m->timeLabels[0]->text(), QStringLiteral("5"));
+    QTest::mouseClick(m->clockButton, Qt::LeftButton);
     QVERIFY(h.desk->timing().multiTimerClock->isActive());
     h.press(Qt::Key_Space); // no buzz window over a timing panel
     QVERIFY(!h.desk->windowState().isOpen());
     h.press(Qt::Key_Escape); // the clock runs: nothing
     QVERIFY(!h.ui().multiTimerPanel()->isHidden());
-    QTest::mouseClick(m->Panel_js[1], Qt::LeftButton); // station 2 stops
+    QTest::mouseClick(m->stationPanels[1], Qt::LeftButton); // station 2 stops
     for (int i = 0; i < 6; ++i)
         h.desk->timing().multiTimerTick();
-    QCOMPARE(m->lab_jsnum->text(), QStringLiteral("-1"));
-    QCOMPARE(m->lab_js[0]->text(), QStringLiteral("0"));
-    QCOMPARE(m->lab_js[1]->text(), QStringLiteral("5"));
+    QCOMPARE(m->masterCount->text(), QStringLiteral("-1"));
+    QCOMPARE(m->timeLabels[0]->text(), QStringLiteral("0"));
+    QCOMPARE(m->timeLabels[1]->text(), QStringLiteral("5"));
     QVERIFY(!h.desk->timing().multiTimerClock->isActive());
     h.press(Qt::Key_Escape);
     QVERIFY(h.ui().multiTimerPanel()->isHidden());
@@ -363,13 +363,13 @@ void TestBuzzDesk::timingPanelsAndEscape()
     h.press(Qt::Key_N);
     StopwatchView *w = h.desk->timing().watchView;
     QVERIFY(!h.ui().stopwatchPanel()->isHidden());
-    QCOMPARE(w->Label_dg1->text(), QStringLiteral("00:00:00"));
-    QTest::mouseClick(w->Button_dgtzjs, Qt::LeftButton);
+    QCOMPARE(w->timeLabel->text(), QStringLiteral("00:00:00"));
+    QTest::mouseClick(w->clockButton, Qt::LeftButton);
     QVERIFY(h.desk->timing().stopwatchSeconds->isActive() && h.desk->timing().stopwatchSubSeconds->isActive());
     h.press(Qt::Key_Escape);
     QVERIFY(!h.ui().stopwatchPanel()->isHidden());
     h.desk->timing().hardwareStop(12);
-    QCOMPARE(w->Button_dgtzjs->text(), QStringLiteral("开始计时"));
+    QCOMPARE(w->clockButton->text(), QStringLiteral("开始计时"));
     h.press(Qt::Key_Escape);
     QVERIFY(h.ui().stopwatchPanel()->isHidden());
     h.press(Qt::Key_Escape); // now back: round 1 closes
@@ -427,7 +427,7 @@ void TestBuzzDesk::debugKeyInjectsBuzz()
     h.press(Qt::Key_Space);
     h.press(Qt::Key_F2, Qt::ControlModifier | Qt::AltModifier);
     QVERIFY(h.resultShown());
-    QCOMPARE(h.desk->window().resultView->lab_qiangda->text(), QStringLiteral("橙队"));
+    QCOMPARE(h.desk->window().resultView->nameLabel->text(), QStringLiteral("橙队"));
     QCOMPARE(h.s()->session().selectedStation(), 2);
 }
 
@@ -442,16 +442,16 @@ void TestBuzzDesk::verdictAtArrivalLeadAndLog()
     const qint64 early = monotonicNs();
     for (int i = 0; i < 3; ++i)
         h.desk->window().startCountdownTick();
-    QCOMPARE(h.desk->window().startView->lab_qddjs->text(), QStringLiteral("开始"));
+    QCOMPARE(h.desk->window().startView->countdownLabel->text(), QStringLiteral("开始"));
     h.ctx().buzzRouter->buzzIn(4, BuzzSource::Serial, early);
     QVERIFY(h.resultShown());
     QCOMPARE(h.clips.played.last(), QStringLiteral("qdfg"));
-    QVERIFY(h.desk->window().resultView->lab_qdsjc->isHidden()); // no next press yet
+    QVERIFY(h.desk->window().resultView->leadLabel->isHidden()); // no next press yet
     // The next station's press tells by how much: shown under the name.
     const qint64 decided = h.desk->gate().decision().stampNs;
     h.ctx().buzzRouter->buzzIn(2, BuzzSource::Network, decided + 12'000'000);
-    QVERIFY(!h.desk->window().resultView->lab_qdsjc->isHidden());
-    QCOMPARE(h.desk->window().resultView->lab_qdsjc->text(), QStringLiteral("+0.012 秒"));
+    QVERIFY(!h.desk->window().resultView->leadLabel->isHidden());
+    QCOMPARE(h.desk->window().resultView->leadLabel->text(), QStringLiteral("+0.012 秒"));
     // Shift+V lists the window's presses.
     h.press(Qt::Key_V, Qt::ShiftModifier);
     QVERIFY(h.desk->window().logView->panel()->isVisible());
@@ -486,7 +486,7 @@ void TestBuzzDesk::verdictAtArrivalLeadAndLog()
     h.ctx().buzzRouter->buzzIn(5, BuzzSource::Network, 0);
     h.ctx().buzzRouter->buzzIn(6, BuzzSource::Network, 0);
     QVERIFY(h.resultShown());
-    QVERIFY(h.desk->window().resultView->lab_qdsjc->isHidden());
+    QVERIFY(h.desk->window().resultView->leadLabel->isHidden());
     QVERIFY(h.desk->gate().decision().leadNs >= 0);
 }
 
@@ -506,7 +506,7 @@ void TestBuzzDesk::decisionMadeWhileBusyIsShownBeforeReopening()
     QCOMPARE(h.desk->gate().decision().station, 5);
     h.press(Qt::Key_Space);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(h.desk->window().resultView->lab_qiangda->text(), QStringLiteral("青队"));
+    QCOMPARE(h.desk->window().resultView->nameLabel->text(), QStringLiteral("青队"));
     QVERIFY(!h.desk->windowState().isOpen());
     QCoreApplication::processEvents();
     QCOMPARE(shown.size(), 1);

@@ -149,16 +149,16 @@ void TestSerialDesk::boxCountdownLogAndBadFrames()
     QVERIFY(h.sim.start());
     QVERIFY(h.enterRound(1));
     QVERIFY(h.linkOpen());
-    QPlainTextEdit *log = h.serial->memo_qdjg;
+    QPlainTextEdit *log = h.serial->frameLog;
     QVERIFY(log->isHidden());
     h.press(Qt::Key_Space);
     QVERIFY(h.box("count 3"));
     QVERIFY(!h.ui().buzzCountdownPanel()->isHidden());
-    QCOMPARE(h.desk->window().startView->lab_qddjs->text(), QStringLiteral("3"));
+    QCOMPARE(h.desk->window().startView->countdownLabel->text(), QStringLiteral("3"));
     QVERIFY(h.box("count 2"));
     QVERIFY(h.box("count 1"));
     QVERIFY(h.box("count 0"));
-    QCOMPARE(h.desk->window().startView->lab_qddjs->text(), QStringLiteral("开始"));
+    QCOMPARE(h.desk->window().startView->countdownLabel->text(), QStringLiteral("开始"));
     QCOMPARE(h.clips.played, (QStringList{"djs3", "djs2", "djs1", "djs0"}));
     QVERIFY(!h.serial->rules.countdownPhase());
     // A frame with a wrong check is logged and does nothing.
@@ -201,11 +201,11 @@ void TestSerialDesk::stopReportsAndScanButtons()
     h.press(Qt::Key_B);
     MultiTimerView *mv = h.desk->timing().multiView;
     QVERIFY(!mv->panel()->isHidden());
-    QCOMPARE(mv->Button3->text(), QStringLiteral("开始扫描"));
-    mv->Button3->click();
+    QCOMPARE(mv->scanButton->text(), QStringLiteral("开始扫描"));
+    mv->scanButton->click();
     QVERIFY(!h.sim.waitLine("SCAN START").isEmpty());
-    QCOMPARE(mv->Button3->text(), QStringLiteral("停止扫描"));
-    mv->Button4->click(); // 开始计时
+    QCOMPARE(mv->scanButton->text(), QStringLiteral("停止扫描"));
+    mv->clockButton->click(); // 开始计时
     QVERIFY(h.desk->timing().multiTimer.running(3) && h.desk->timing().multiTimer.running(7));
     QVERIFY(h.box("stop 3 7"));
     QVERIFY(!h.desk->timing().multiTimer.running(3));
@@ -213,24 +213,24 @@ void TestSerialDesk::stopReportsAndScanButtons()
     QVERIFY(h.desk->timing().multiTimer.running(4));
     QCOMPARE(h.serial->rules.flaggedStations(), (QList<int>{3, 7}));
     // A click on station 3's panel clears its flag; "初始化" clears all.
-    QTest::mouseClick(mv->Panel_js[2], Qt::LeftButton);
+    QTest::mouseClick(mv->stationPanels[2], Qt::LeftButton);
     QCOMPARE(h.serial->rules.flaggedStations(), QList<int>{7});
-    mv->Button3->click();
+    mv->scanButton->click();
     QVERIFY(!h.sim.waitLine("SCAN STOP").isEmpty());
-    QCOMPARE(mv->Button3->text(), QStringLiteral("开始扫描"));
-    mv->Button4->click(); // stop the clock, so Esc may close the panel
-    mv->Button2->click();
+    QCOMPARE(mv->scanButton->text(), QStringLiteral("开始扫描"));
+    mv->clockButton->click(); // stop the clock, so Esc may close the panel
+    mv->resetButton->click();
     QVERIFY(h.serial->rules.flaggedStations().isEmpty());
     h.press(Qt::Key_Escape);
     QVERIFY(mv->panel()->isHidden());
     // Stopwatch: station 12's report stops it.
     h.press(Qt::Key_N);
     StopwatchView *wv = h.desk->timing().watchView;
-    wv->Button_dgtzjs->click();
+    wv->clockButton->click();
     QVERIFY(h.desk->timing().stopwatchSeconds->isActive());
     QVERIFY(h.box("stop 12"));
     QVERIFY(!h.desk->timing().stopwatchSeconds->isActive());
-    QCOMPARE(wv->Button_dgtzjs->text(), QStringLiteral("开始计时"));
+    QCOMPARE(wv->clockButton->text(), QStringLiteral("开始计时"));
     // F-keys clear the flags.
     h.press(Qt::Key_Escape);
     h.press(Qt::Key_F2);
@@ -261,8 +261,8 @@ void TestSerialDesk::lineLostMidRoundNetworkGoesOn()
     QVERIFY(h.linkOpen());
     h.sim.stop(); // the adapter is pulled out
     QVERIFY(QTest::qWaitFor([&] { return h.serial->link->state() == SerialLink::State::Lost; }, 5000));
-    QVERIFY(QTest::qWaitFor([&] { return !h.serial->lab_serial->isHidden(); }, 2000));
-    QVERIFY(h.serial->lab_serial->text().contains(QStringLiteral("已断开")));
+    QVERIFY(QTest::qWaitFor([&] { return !h.serial->linkNotice->isHidden(); }, 2000));
+    QVERIFY(h.serial->linkNotice->text().contains(QStringLiteral("已断开")));
     // The scan button goes on without the box; network presses still count.
     h.press(Qt::Key_Space);
     h.ctx().buzzRouter->buzzIn(2, BuzzSource::Network, 0);
@@ -288,13 +288,13 @@ void TestSerialDesk::missingDeviceIsANoticeNotABox()
 {
     SerialHarness h(m_dir.filePath("no-such-box"));
     QVERIFY(h.enterRound(1));
-    QVERIFY(QTest::qWaitFor([&] { return !h.serial->lab_serial->isHidden(); }, 3000));
-    QVERIFY(h.serial->lab_serial->text().contains(QStringLiteral("不存在")));
+    QVERIFY(QTest::qWaitFor([&] { return !h.serial->linkNotice->isHidden(); }, 3000));
+    QVERIFY(h.serial->linkNotice->text().contains(QStringLiteral("不存在")));
     QVERIFY(h.dialogs.all().isEmpty());
     // Scan and score-board writes are skipped; the buttons still work.
     h.press(Qt::Key_B);
-    h.desk->timing().multiView->Button3->click();
-    QCOMPARE(h.desk->timing().multiView->Button3->text(), QStringLiteral("停止扫描"));
+    h.desk->timing().multiView->scanButton->click();
+    QCOMPARE(h.desk->timing().multiView->scanButton->text(), QStringLiteral("停止扫描"));
     h.ui().sendScoresButton()->click();
     QCOMPARE(h.serial->pendingBoardFrames(), 0);
 }

@@ -145,8 +145,8 @@ void ScoreDesk::applyTyped(const QString &text)
     if (book.highlighted() >= 1)
         window->setScore(book.score(book.highlighted()));
     reportSave();
-    window->ed_fenshu->clear();
-    window->Button1->setFocus(Qt::OtherFocusReason);
+    window->scoreEntry->clear();
+    window->hideButton->setFocus(Qt::OtherFocusReason);
 }
 
 void ScoreDesk::wait(int ms, std::function<void()> next)

@@ -43,8 +43,8 @@ public:
 
     HardwareBuzzer rules;
     SerialLink *link = nullptr;
-    QPlainTextEdit *memo_qdjg = nullptr;
-    QLabel *lab_serial = nullptr; // link notice
+    QPlainTextEdit *frameLog = nullptr;
+    QLabel *linkNotice = nullptr; // link notice
 
     // A frame as if it had been read from the line (the link's handler).
     void handleFrame(const buzzer::MatchedFrame &frame);

@@ -37,28 +37,28 @@ TimingDesk::TimingDesk(RoundScreen &screen, const BuzzDeskViews &views, QObject 
     });
     connect(stopwatchSubSeconds, &QTimer::timeout, this, [this] {
         stopwatch.tickSub();
-        watchView->Label_dg2->setText(stopwatch.subText());
+        watchView->subSecondLabel->setText(stopwatch.subText());
     });
 
-    connect(multiView->Button2, &QAbstractButton::clicked, this, [this] {
+    connect(multiView->resetButton, &QAbstractButton::clicked, this, [this] {
         multiTimer.initialise();
         multiTimerClock->stop();
         multiView->render(multiTimer);
     });
-    connect(multiView->Button4, &QAbstractButton::clicked, this, [this] {
+    connect(multiView->clockButton, &QAbstractButton::clicked, this, [this] {
         multiTimer.toggleClock();
         multiTimer.clockRunning() ? multiTimerClock->start() : multiTimerClock->stop();
         multiView->render(multiTimer);
     });
-    for (QLabel *p : multiView->Panel_js)
+    for (QLabel *p : multiView->stationPanels)
         p->installEventFilter(this);
-    connect(watchView->Button_dgcsh, &QAbstractButton::clicked, this, [this] {
+    connect(watchView->resetButton, &QAbstractButton::clicked, this, [this] {
         stopwatch.reset();
         stopwatchSeconds->stop();
         stopwatchSubSeconds->stop();
         watchView->render(stopwatch);
     });
-    connect(watchView->Button_dgtzjs, &QAbstractButton::clicked, this, [this] {
+    connect(watchView->clockButton, &QAbstractButton::clicked, this, [this] {
         stopwatch.toggle();
         if (stopwatch.isRunning()) {
             stopwatchSeconds->start();
@@ -75,7 +75,7 @@ bool TimingDesk::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
         for (int i = 0; i < 12; ++i) {
-            if (o == multiView->Panel_js[i]) {
+            if (o == multiView->stationPanels[i]) {
                 multiTimer.toggleStation(i + 1);
                 multiView->render(multiTimer);
                 break;
@@ -100,8 +100,8 @@ void TimingDesk::openMultiTimer()
     for (int i = 1; i <= 12; ++i)
         captions << m_screen.ctx().settings.multiTimerCaption(i);
     multiView->setCaptions(captions);
-    multiView->Button3->setText(QStringLiteral("开始扫描"));
-    emit scanButtonReset(multiView->Button3);
+    multiView->scanButton->setText(QStringLiteral("开始扫描"));
+    emit scanButtonReset(multiView->scanButton);
     multiView->render(multiTimer);
     multiView->panel()->move(0, 0);
     multiView->panel()->raise();
@@ -115,8 +115,8 @@ void TimingDesk::openStopwatch()
     stopwatchSeconds->stop();
     stopwatchSubSeconds->stop();
     stopwatch.reset();
-    watchView->Button_dgtzsm->setText(QStringLiteral("开始扫描"));
-    emit scanButtonReset(watchView->Button_dgtzsm);
+    watchView->scanButton->setText(QStringLiteral("开始扫描"));
+    emit scanButtonReset(watchView->scanButton);
     watchView->render(stopwatch);
     watchView->panel()->move(0, 0);
     watchView->panel()->raise();
