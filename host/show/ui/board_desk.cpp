@@ -345,7 +345,7 @@ void BoardDesk::pressTile(int place, Qt::KeyboardModifiers mods)
         m_screen.session().setCountdown(0, rs.countdowns[0]);
         m_screen.session().setCountdown(1, rs.countdowns[1]);
         m_screen.session().setCountdown(3, rs.countdowns[3]);
-        m_questions.open_group_question(tile);
+        m_questions.openGroupQuestion(tile);
         return;
     }
     case 8: {
@@ -353,7 +353,7 @@ void BoardDesk::pressTile(int place, Qt::KeyboardModifiers mods)
         if (!tile)
             return;
         paintTiles();
-        m_questions.open_group_question(tile);
+        m_questions.openGroupQuestion(tile);
         return;
     }
     case 7:
@@ -405,7 +405,7 @@ void BoardDesk::blinkTick()
     paintTiles();
     if (done) {
         blinkTimer->stop();
-        m_questions.open_group_question(board->lastChosen());
+        m_questions.openGroupQuestion(board->lastChosen());
     }
 }
 
@@ -466,7 +466,7 @@ void BoardDesk::openValue()
     int value = 0, tile = 0, level = 0;
     // A point value that is not a whole number selects nothing.
     if (value6.openArguments(&value, &tile, &level))
-        m_questions.open_value_question(value, tile, level);
+        m_questions.openValueQuestion(value, tile, level);
 }
 
 void BoardDesk::chooseFont(int place)
@@ -521,7 +521,7 @@ void BoardDesk::stopDraw()
 void BoardDesk::pressDrawNumber()
 {
     if (const int n = draw.openable())
-        m_questions.open_drawn_question(n);
+        m_questions.openDrawnQuestion(n);
 }
 
 void BoardDesk::stopAll()

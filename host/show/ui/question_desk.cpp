@@ -50,9 +50,9 @@ QuestionDesk::QuestionDesk(RoundScreen &s, const QuestionPanels &panels, const R
     s.addShowHook(RoundScreen::ShowStep::ResetQuestionArea, [this] { m_presenter->clearQuestion(); });
 
     if (buttons.nextQuestion)
-        connect(buttons.nextQuestion, &QAbstractButton::clicked, this, [this] { next_question(); });
+        connect(buttons.nextQuestion, &QAbstractButton::clicked, this, [this] { nextQuestion(); });
     if (buttons.revealAnswer)
-        connect(buttons.revealAnswer, &QAbstractButton::clicked, this, [this] { reveal_answer(); });
+        connect(buttons.revealAnswer, &QAbstractButton::clicked, this, [this] { revealAnswer(); });
     registerKeys();
 }
 
@@ -67,15 +67,15 @@ void QuestionDesk::refreshPlayers()
     m_answers->setEffectsPlayer(m_players.sound);
 }
 
-bool QuestionDesk::next_question()
+bool QuestionDesk::nextQuestion()
 {
     m_presenter->random_order = m_screen.session().randomOrder();
     return m_presenter->next_question();
 }
 
-bool QuestionDesk::open_group_question(int n) { return m_presenter->open_group_question(n); }
-bool QuestionDesk::open_value_question(int value, int tile, int level) { return m_presenter->open_value_question(value, tile, level); }
-bool QuestionDesk::open_drawn_question(int n) { return m_presenter->open_drawn_question(n); }
+bool QuestionDesk::openGroupQuestion(int n) { return m_presenter->open_group_question(n); }
+bool QuestionDesk::openValueQuestion(int value, int tile, int level) { return m_presenter->open_value_question(value, tile, level); }
+bool QuestionDesk::openDrawnQuestion(int n) { return m_presenter->open_drawn_question(n); }
 
 void QuestionDesk::registerKeys()
 {
@@ -84,10 +84,10 @@ void QuestionDesk::registerKeys()
     keys.add(QStringLiteral("next_question"), {Qt::Key_Up}, M::Any,
              [this](const KeyStroke &) {
                  if (m_screen.round() != 3)
-                     next_question();
+                     nextQuestion();
              },
              RoundKeyMap::Phase::Release);
-    keys.add(QStringLiteral("reveal_answer"), {Qt::Key_Return, Qt::Key_Enter}, M::Any, [this](const KeyStroke &) { reveal_answer(); });
+    keys.add(QStringLiteral("reveal_answer"), {Qt::Key_Return, Qt::Key_Enter}, M::Any, [this](const KeyStroke &) { revealAnswer(); });
     keys.add(QStringLiteral("matching_background"), {Qt::Key_Delete}, M::Any,
              [this](const KeyStroke &) { m_presenter->reloadMatchingBackground(); });
     // 1..6 mark options A..F; with Shift held the keys report their symbols.

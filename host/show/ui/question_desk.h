@@ -33,12 +33,11 @@ public:
     QuestionPanels &panels() { return m_panels; }
 
     // What the boards, the draw and the buzz code call.
-    bool next_question();
-    bool open_group_question(int n);
-    bool open_value_question(int value, int tile, int level = 0);
-    bool open_drawn_question(int n);
-    void pause_question_media() { m_presenter->pause_question_media(); }
-    void reveal_answer() { m_answers->reveal_answer(); }
+    bool nextQuestion();
+    bool openGroupQuestion(int n);
+    bool openValueQuestion(int value, int tile, int level = 0);
+    bool openDrawnQuestion(int n);
+    void revealAnswer() { m_answers->reveal_answer(); }
 
 private:
     void registerKeys();
