@@ -13,6 +13,7 @@
 #include "host/kit/picture_box.h"
 #include "host/show/ui/round_screen.h"
 #include "tests/support/fixture.h"
+#include "tests/support/round_screen_ui.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,7 +38,7 @@ int main(int argc, char **argv)
     if (!ctx.buzzRouter)
         ctx.buzzRouter = &ownRouter;
     auto *round = qobject_cast<RoundScreen *>(program.screen(ScreenId::Round));
-    if (!round || !round->buzz) {
+    if (!round || !round->findChild<BuzzDesk *>()) {
         QTextStream(stderr) << "round screen not available\n";
         return 1;
     }
@@ -47,7 +48,7 @@ int main(int argc, char **argv)
     }
     ctx.state.current_round = 1;
     ctx.stack->push(round);
-    BuzzDesk *desk = round->buzz;
+    BuzzDesk *desk = RoundScreenUi(round).part<BuzzDesk>();
 
     const int runs = 300;
     std::vector<double> shown, painted;
@@ -61,7 +62,7 @@ int main(int argc, char **argv)
         const QPixmap frame = round->window()->grab(); // a full paint of what is on screen
         Q_UNUSED(frame);
         const qint64 b = t.nsecsElapsed();
-        if (round->buzzResultPanel->isHidden()) {
+        if (RoundScreenUi(round).buzzResultPanel()->isHidden()) {
             QTextStream(stderr) << "result panel not shown\n";
             return 1;
         }

@@ -114,7 +114,7 @@ int main(int argc, char **argv)
         if (QWidget *w = QApplication::focusWidget())
             QTest::keyClick(w, Qt::Key(k), m);
         else
-            QTest::keyClick(round->keyFocus, Qt::Key(k), m);
+            QTest::keyClick(round->focusHolder(), Qt::Key(k), m);
     };
     const auto wait = [](int ms) { QTest::qWait(ms); };
 

@@ -16,6 +16,7 @@
 #include "host/show/ui/serial_desk.h"
 #include "tests/support/buzzbox_sim.h"
 #include "tests/support/fixture.h"
+#include "tests/support/round_screen_ui.h"
 
 #include <QApplication>
 #include <QTest>
@@ -63,8 +64,8 @@ int main(int argc, char **argv)
     auto *round = qobject_cast<RoundScreen *>(program.screen(ScreenId::Round));
     ctx.state.current_round = 1;
     ctx.stack->push(round);
-    BuzzDesk *desk = round->buzz;
-    if (!QTest::qWaitFor([&] { return round->serial->link->isOpen(); }, 5000)) {
+    BuzzDesk *desk = RoundScreenUi(round).part<BuzzDesk>();
+    if (!QTest::qWaitFor([&] { return RoundScreenUi(round).part<SerialDesk>()->link->isOpen(); }, 5000)) {
         QTextStream(stderr) << "serial link did not open\n";
         return 1;
     }
@@ -72,7 +73,7 @@ int main(int argc, char **argv)
     stamps.next = ctx.buzzRouter->buzzSink();
     ctx.buzzRouter->setBuzzSink(&stamps);
     qint64 shownAt = 0;
-    QObject::connect(desk, &BuzzDesk::resultShown, [&] { shownAt = monotonicNs(); });
+    QObject::connect(&desk->window(), &BuzzWindowDesk::resultShown, [&] { shownAt = monotonicNs(); });
 
     std::vector<double> toRead, toJudged;
     for (int i = 0; i < runs; ++i) {

@@ -55,9 +55,9 @@ int main(int argc, char **argv)
 
     if (!shots.isEmpty()) {
         window->grab().save(shots + "/control.png");
-        control->Panel_help->show();
+        control->helpBar->show();
         window->grab().save(shots + "/control_help.png");
-        control->Panel_help->hide();
+        control->helpBar->hide();
         IniFile cfg(fx.path("config/config.ini"));
         auto shot = [&](int r, const QString &name) {
             ctx.state.current_round = r;

@@ -2,6 +2,7 @@
 
 #include "host/config/program_folder.h"
 
+#include <QFontMetrics>
 #include <QStringList>
 
 namespace rounds {
@@ -108,6 +109,17 @@ QList<ValueTile> valueTiles(int count)
         break;
     }
     return t;
+}
+
+int valueCaptionPixelSize(QFont font, const QString &caption, int room)
+{
+    int size = kValueCaptionPixels;
+    font.setPixelSize(size);
+    while (size > 24 && QFontMetrics(font).horizontalAdvance(caption) > room) {
+        size -= 4;
+        font.setPixelSize(size);
+    }
+    return size;
 }
 
 } // namespace rounds

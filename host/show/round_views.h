@@ -1,7 +1,8 @@
 #pragma once
 // How the round screen's look depends on the round number: the first view, the
 // pictures loaded at show, the title labels a round carries, and the round-6
-// value tile places. Pure data, no widgets.
+// value tile places and caption size. Pure data, no widgets.
+#include <QFont>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -51,5 +52,12 @@ struct ValueTile {
     QPoint label;
 };
 QList<ValueTile> valueTiles(int count);
+
+// The pixel size a value-tile caption is shown in: 133-pixel digits fit the
+// tile; a longer caption is shrunk in 4-pixel steps until its width fits room
+// pixels, stopping at the first size of 24 or below. font gives the family and
+// weight.
+inline constexpr int kValueCaptionPixels = 133;
+int valueCaptionPixelSize(QFont font, const QString &caption, int room);
 
 } // namespace rounds

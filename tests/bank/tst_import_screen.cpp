@@ -221,7 +221,7 @@ void TestImportScreen::importedQuestionsPlayInTheRound()
     maintenance->closeScreen();
 
     QVERIFY(h.enterRound(1));
-    h.key(h.round()->keyFocus, Qt::Key_Up);
+    h.key(h.round()->focusHolder(), Qt::Key_Up);
     QString shown;
     for (const NetRecord &r : h.broadcaster.sent)
         if (r.isCommand("timu")) // the text travels in three parts, cut byte-wise

@@ -342,7 +342,7 @@ void TestSettingsScreen::savedSettingsReachTheControlScreenAndClients()
     QVERIFY(h.broadcaster.sent[0].text(NetRecord::Text).startsWith("6|雄鹰队|"));
     QCOMPARE(h.broadcaster.sent[1].text(NetRecord::Cmd), QString("ORDER"));
     QVERIFY(h.broadcaster.sent[1].text(NetRecord::Text).startsWith("6|500|500"));
-    QCOMPARE(h.control()->round_hotkeys[0], QString("F9"));
+    QCOMPARE(h.control()->roundHotkeys[0], QString("F9"));
     // The round screen takes the new round name when the round is entered.
     QVERIFY(h.enterRound(1));
     QCOMPARE(h.ctx().state.current_round_name, QString("开场必答"));

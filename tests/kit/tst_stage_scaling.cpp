@@ -103,7 +103,7 @@ void TestStageScaling::stageFillsProjector()
     checkInside(h.top());
     h.key(h.top(), Qt::Key_Escape);
     QCOMPARE(h.top(), h.control());
-    QTest::mouseClick(h.control()->SpeedButton4, Qt::LeftButton); // 进入抽奖, a real click
+    QTest::mouseClick(h.control()->lotteryButton, Qt::LeftButton); // 进入抽奖, a real click
     QCOMPARE(h.top()->objectName(), QString("Tfrm_cj"));
     auto *lottery = qobject_cast<LotteryScreen *>(h.top());
     lottery->chooseLevel(3);

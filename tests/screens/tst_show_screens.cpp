@@ -102,7 +102,7 @@ void TestShowScreens::teamDisplay()
     h.key(h.top(), Qt::Key_Escape);
     QCOMPARE(h.top(), h.control());
     // The highlight lasts until the next show.
-    h.control()->but_defen->click();
+    h.control()->teamDisplayButton->click();
     QCOMPARE(h.top(), t);
     QVERIFY(!t->highlighted(3));
     QVERIFY(t->nameLabel(3)->isTransparent());
@@ -182,7 +182,7 @@ void TestShowScreens::leaderboard()
     QCOMPARE(h.top(), h.control());
     // A missing music file is reported and the screen stays.
     IniFile(h.fx.path("config/config.ini")).write("音效", "颁奖音乐", "没有.mp3");
-    h.control()->but_paihangbang->click();
+    h.control()->leaderboardButton->click();
     h.key(l, Qt::Key_End);
     QCOMPARE(h.dialogs.errors.size(), 1);
     QCOMPARE(h.top(), l);
@@ -481,7 +481,7 @@ void TestShowScreens::rulesPageShownAndCleared()
 
     // The overall rules: a size that is no number and a background that is no
     // bare name fall back to a default size and the painted stage.
-    h.control()->SpeedButton3->click();
+    h.control()->rulesButton->click();
     QCOMPARE(h.top(), r);
     QCOMPARE(r->text()->text(), QString("总体规则"));
     QCOMPARE(r->text()->color(), QColor(255, 255, 0));

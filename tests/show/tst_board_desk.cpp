@@ -45,7 +45,8 @@ class TestBoardDesk : public QObject {
 
     Bank &bank() { return *h->ctx().bank; }
     RoundScreen *s() { return h->round(); }
-    BoardDesk *desk() { return s()->boardDesk; }
+    RoundScreenUi ui() { return h->ui(); }
+    BoardDesk *desk() { return ui().part<BoardDesk>(); }
     void start(const QList<std::tuple<QString, QString, QString>> &settings = {})
     {
         h = std::make_unique<ShowHarness>(settings);
@@ -62,7 +63,7 @@ class TestBoardDesk : public QObject {
     }
     bool used(const Question &q) { return bank().byRowid(q.rowid)->tmyes; }
     void press(QWidget *w, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::mousePress(w, Qt::LeftButton, m); }
-    void esc() { h->key(s()->keyFocus, Qt::Key_Escape); }
+    void esc() { h->key(s()->focusHolder(), Qt::Key_Escape); }
 
 private slots:
     void cleanup() { h.reset(); }
@@ -95,8 +96,8 @@ private slots:
         const Question second = add(round, 2, QString::number(group));
         add(round, 3, QStringLiteral("1"));
         QVERIFY(h->enterRound(round));
-        const QList<BoardTile> &tiles = round == 2 ? s()->tiles2 : s()->tiles8;
-        QWidget *panel = round == 2 ? s()->board2 : s()->board8;
+        const QList<BoardTile> &tiles = round == 2 ? ui().tiles2() : ui().tiles8();
+        QWidget *panel = round == 2 ? ui().board2() : ui().board8();
         QVERIFY(panel->isVisibleTo(s()));
         for (int i = 0; i < tiles.size(); ++i) {
             QCOMPARE(tiles[i].label->isVisibleTo(s()), i < count);
@@ -125,7 +126,7 @@ private slots:
         // The chosen tile now ignores clicks; "出题" takes the next of its group.
         press(tiles[place - 1].label);
         QVERIFY(panel->isVisibleTo(s()));
-        s()->nextQuestionButton->click();
+        ui().nextQuestionButton()->click();
         QVERIFY(used(second));
     }
 
@@ -145,14 +146,14 @@ private slots:
         const Question q = add(7, 1, QStringLiteral("4"));
         add(7, 2, QStringLiteral("4"));
         QVERIFY(h->enterRound(7));
-        ShadowLabel *tile = s()->tiles7[3].label;
+        ShadowLabel *tile = ui().tiles7()[3].label;
         press(tile);
         QVERIFY(desk()->blinkTimer->isActive());
         QCOMPARE(desk()->blinkTimer->interval(), 200);
         QList<QColor> seen;
         for (int i = 0; i < TileBoard::kBlinkTicks; ++i) {
             QVERIFY(s()->session().questionKind().isEmpty());
-            press(s()->tiles7[0].label); // ignored while the blink runs
+            press(ui().tiles7()[0].label); // ignored while the blink runs
             desk()->blinkTick();
             seen << tile->color();
         }
@@ -160,9 +161,9 @@ private slots:
         QCOMPARE(tile->color(), QColor(Qt::red));
         QVERIFY(!desk()->blinkTimer->isActive());
         QVERIFY(used(q));
-        QCOMPARE(s()->tiles7[0].label->color(), QColor(Qt::red)); // group 1 is empty
+        QCOMPARE(ui().tiles7()[0].label->color(), QColor(Qt::red)); // group 1 is empty
         esc();
-        QVERIFY(s()->board7->isVisibleTo(s()));
+        QVERIFY(ui().board7()->isVisibleTo(s()));
         press(tile);
         QVERIFY(!desk()->blinkTimer->isActive());
     }
@@ -176,33 +177,33 @@ private slots:
         add(6, 2, QStringLiteral("10"), QStringLiteral("7"));
         const Question five = add(6, 3, QStringLiteral("20"), QStringLiteral("5"));
         QVERIFY(h->enterRound(6));
-        QVERIFY(s()->valueBoard->isVisibleTo(s()));
-        press(s()->tiles6[6].label); // question board not on screen: ignored
-        press(s()->valueTiles[1].label);
-        QCOMPARE(s()->valueTiles[1].label->color(), QColor(Qt::red));
-        QCOMPARE(s()->valueTiles[0].label->color(), QColor(Qt::blue));
-        QVERIFY(s()->round6Board->isVisibleTo(s()));
-        QCOMPARE(s()->valueCaption->text(), QStringLiteral("20分"));
-        QVERIFY(s()->valueCaptionBox->isVisibleTo(s()));
+        QVERIFY(ui().valueBoard()->isVisibleTo(s()));
+        press(ui().tiles6()[6].label); // question board not on screen: ignored
+        press(ui().valueTiles()[1].label);
+        QCOMPARE(ui().valueTiles()[1].label->color(), QColor(Qt::red));
+        QCOMPARE(ui().valueTiles()[0].label->color(), QColor(Qt::blue));
+        QVERIFY(ui().round6Board()->isVisibleTo(s()));
+        QCOMPARE(ui().valueCaption()->text(), QStringLiteral("20分"));
+        QVERIFY(ui().valueCaptionBox()->isVisibleTo(s()));
         for (int i = 0; i < 25; ++i)
-            QCOMPARE(s()->tiles6[i].label->isVisibleTo(s()), i < 12);
-        QCOMPARE(s()->tiles6[6 - 1].label->color(), QColor(Qt::red)); // nothing at 20 / 6
-        QCOMPARE(s()->tiles6[7 - 1].label->color(), kLime);
+            QCOMPARE(ui().tiles6()[i].label->isVisibleTo(s()), i < 12);
+        QCOMPARE(ui().tiles6()[6 - 1].label->color(), QColor(Qt::red)); // nothing at 20 / 6
+        QCOMPARE(ui().tiles6()[7 - 1].label->color(), kLime);
         QCOMPARE(s()->session().pointValue(), QStringLiteral("20"));
         QCOMPARE(s()->session().pointLevel(), 2);
 
-        press(s()->tiles6[6].label);
+        press(ui().tiles6()[6].label);
         QVERIFY(s()->session().questionKind().isEmpty());
         QCOMPARE(desk()->valueWait->interval(), 1000);
-        press(s()->tiles6[4].label); // no clicks during the wait
+        press(ui().tiles6()[4].label); // no clicks during the wait
         QVERIFY(desk()->finishWait());
         QCOMPARE(s()->session().questionKind(), cfg::kQA);
         QVERIFY(used(q));
-        QCOMPARE(s()->questions->presenter().point_level, 2);
-        QCOMPARE(s()->tiles6[4].label->color(), kLime);
+        QCOMPARE(ui().part<QuestionDesk>()->presenter().point_level, 2);
+        QCOMPARE(ui().tiles6()[4].label->color(), kLime);
         QVERIFY(!used(five));
         esc(); // back to the value board for the next choice
-        QVERIFY(s()->valueBoard->isVisibleTo(s()));
+        QVERIFY(ui().valueBoard()->isVisibleTo(s()));
     }
 
     // Risk mode: the tile first, then the value tile opens that tile's question
@@ -214,33 +215,33 @@ private slots:
         const QString fourth = h->ctx().settings.valueText(4).trimmed();
         const Question q = add(6, 1, fourth, QStringLiteral("5"));
         QVERIFY(h->enterRound(6));
-        QVERIFY(s()->round6Board->isVisibleTo(s()));
-        press(s()->valueTiles[3].label); // value board not on screen: ignored
+        QVERIFY(ui().round6Board()->isVisibleTo(s()));
+        press(ui().valueTiles()[3].label); // value board not on screen: ignored
         QVERIFY(s()->session().pointValue().isEmpty());
-        press(s()->tiles6[4].label);
-        QVERIFY(s()->valueBoard->isVisibleTo(s()));
-        QCOMPARE(s()->tiles6[4].label->color(), QColor(Qt::red));
+        press(ui().tiles6()[4].label);
+        QVERIFY(ui().valueBoard()->isVisibleTo(s()));
+        QCOMPARE(ui().tiles6()[4].label->color(), QColor(Qt::red));
         // The tile is captioned with the value it gives.
-        QCOMPARE(s()->valueTiles[3].label->text(), h->ctx().settings.valueTitle(4));
-        press(s()->valueTiles[3].label);
+        QCOMPARE(ui().valueTiles()[3].label->text(), h->ctx().settings.valueTitle(4));
+        press(ui().valueTiles()[3].label);
         QCOMPARE(s()->session().questionKind(), cfg::kQA);
         QVERIFY(used(q));
         QCOMPARE(s()->session().pointValue(), fourth);
         QCOMPARE(s()->session().pointLevel(), 4);
         esc();
-        QVERIFY(s()->round6Board->isVisibleTo(s()));
+        QVERIFY(ui().round6Board()->isVisibleTo(s()));
         // A chosen tile stays red but still leads to the value board, with the
         // tile remembered before; a value with nothing left for it comes back
         // to the value board.
-        press(s()->tiles6[4].label);
-        QCOMPARE(s()->tiles6[4].label->color(), QColor(Qt::red));
-        QVERIFY(s()->valueBoard->isVisibleTo(s()));
-        press(s()->valueTiles[0].label);
+        press(ui().tiles6()[4].label);
+        QCOMPARE(ui().tiles6()[4].label->color(), QColor(Qt::red));
+        QVERIFY(ui().valueBoard()->isVisibleTo(s()));
+        press(ui().valueTiles()[0].label);
         QVERIFY(s()->session().questionKind().isEmpty());
-        QVERIFY(s()->valueBoard->isVisibleTo(s()));
-        QVERIFY(!s()->round6Board->isVisibleTo(s()));
+        QVERIFY(ui().valueBoard()->isVisibleTo(s()));
+        QVERIFY(!ui().round6Board()->isVisibleTo(s()));
         esc();
-        QVERIFY(s()->round6Board->isVisibleTo(s()));
+        QVERIFY(ui().round6Board()->isVisibleTo(s()));
     }
 
     // Round 6, value first: keys 1..3 on the value board choose the point
@@ -250,31 +251,31 @@ private slots:
         start({{cfg::roundSection(6), QStringLiteral("选择题目个数"), QStringLiteral("12")}});
         const Question q = add(6, 1, QStringLiteral("10"), QStringLiteral("7"));
         QVERIFY(h->enterRound(6));
-        h->key(s()->keyFocus, Qt::Key_3);
-        QCOMPARE(s()->valueTiles[2].label->color(), QColor(Qt::red));
-        h->key(s()->keyFocus, Qt::Key_2);
-        QCOMPARE(s()->valueTiles[1].label->color(), QColor(Qt::red));
+        h->key(s()->focusHolder(), Qt::Key_3);
+        QCOMPARE(ui().valueTiles()[2].label->color(), QColor(Qt::red));
+        h->key(s()->focusHolder(), Qt::Key_2);
+        QCOMPARE(ui().valueTiles()[1].label->color(), QColor(Qt::red));
         for (int k : {0, 2, 3})
-            QCOMPARE(s()->valueTiles[k].label->color(), QColor(Qt::blue));
+            QCOMPARE(ui().valueTiles()[k].label->color(), QColor(Qt::blue));
         QCOMPARE(s()->session().pointLevel(), 2);
-        QVERIFY(s()->valueBoard->isVisibleTo(s())); // the board stays
+        QVERIFY(ui().valueBoard()->isVisibleTo(s())); // the board stays
 
-        press(s()->valueTiles[0].label);
-        QVERIFY(s()->round6Board->isVisibleTo(s()));
-        h->key(s()->keyFocus, Qt::Key_3); // not on the value board: no level
+        press(ui().valueTiles()[0].label);
+        QVERIFY(ui().round6Board()->isVisibleTo(s()));
+        h->key(s()->focusHolder(), Qt::Key_3); // not on the value board: no level
         QCOMPARE(s()->session().pointLevel(), 1);
-        press(s()->tiles6[6].label);
+        press(ui().tiles6()[6].label);
         QVERIFY(desk()->valueWait->isActive());
         esc();
-        QVERIFY(s()->valueBoard->isVisibleTo(s()));
+        QVERIFY(ui().valueBoard()->isVisibleTo(s()));
         QVERIFY(!desk()->valueWait->isActive());
         QVERIFY(!desk()->finishWait());
         QVERIFY(s()->session().questionKind().isEmpty());
         QVERIFY(!used(q));
         // The dropped tile is open again at the next choice of its value.
-        press(s()->valueTiles[0].label);
-        QCOMPARE(s()->tiles6[6].label->color(), kLime);
-        press(s()->tiles6[6].label);
+        press(ui().valueTiles()[0].label);
+        QCOMPARE(ui().tiles6()[6].label->color(), kLime);
+        press(ui().tiles6()[6].label);
         QVERIFY(desk()->finishWait());
         QVERIFY(used(q));
     }
@@ -290,45 +291,45 @@ private slots:
         bank().markUsed(used3.rowid);
         QVERIFY(h->enterRound(3));
         BoardDesk *d = desk();
-        QCOMPARE(s()->drawCount->text(), QStringLiteral("2"));
-        QCOMPARE(s()->drawNumber->text(), QStringLiteral("0"));
+        QCOMPARE(ui().drawCount()->text(), QStringLiteral("2"));
+        QCOMPARE(ui().drawNumber()->text(), QStringLiteral("0"));
         d->draw.setGenerator([](quint32 n) { return n - 1; }); // always the last entry
-        s()->drawStopButton->click(); // not rolling: nothing happens
-        QCOMPARE(s()->drawCount->text(), QStringLiteral("2"));
-        press(s()->drawNumber);
+        ui().drawStopButton()->click(); // not rolling: nothing happens
+        QCOMPARE(ui().drawCount()->text(), QStringLiteral("2"));
+        press(ui().drawNumber());
         QVERIFY(s()->session().questionKind().isEmpty());
 
-        s()->drawStartButton->click();
+        ui().drawStartButton()->click();
         QVERIFY(d->rollTimer->isActive());
         QCOMPARE(d->rollTimer->interval(), 50);
         esc(); // nothing while the draw rolls
         QCOMPARE(h->top(), static_cast<Screen *>(s()));
-        QVERIFY(s()->drawPanel->isVisibleTo(s()) && d->draw.rolling());
+        QVERIFY(ui().drawPanel()->isVisibleTo(s()) && d->draw.rolling());
         d->rollTick();
-        QCOMPARE(s()->drawNumber->text(), QStringLiteral("2"));
-        press(s()->drawNumber); // rolling: no question
+        QCOMPARE(ui().drawNumber()->text(), QStringLiteral("2"));
+        press(ui().drawNumber()); // rolling: no question
         QVERIFY(s()->session().questionKind().isEmpty());
-        s()->drawStopButton->click();
+        ui().drawStopButton()->click();
         QVERIFY(!d->rollTimer->isActive() && !d->rollSound->isActive());
-        QCOMPARE(s()->drawCount->text(), QStringLiteral("1"));
+        QCOMPARE(ui().drawCount()->text(), QStringLiteral("1"));
         QCOMPARE(d->draw.numbers(), QStringList{QStringLiteral("1")});
-        QCOMPARE(s()->drawList->count(), 1);
-        auto *snd = static_cast<RecordingMediaPlayer *>(s()->soundPlayer);
+        QCOMPARE(ui().drawList()->count(), 1);
+        auto *snd = static_cast<RecordingMediaPlayer *>(ui().soundPlayer());
         QVERIFY(snd->fileName().endsWith(QStringLiteral("停止滚动.wav")));
-        s()->drawStopButton->click(); // a second stop removes nothing
+        ui().drawStopButton()->click(); // a second stop removes nothing
         QCOMPARE(d->draw.count(), 1);
 
-        press(s()->drawNumber);
+        press(ui().drawNumber());
         QCOMPARE(s()->session().questionKind(), cfg::kQA);
         QVERIFY(used(two));
 
         esc();
-        QVERIFY(s()->drawPanel->isVisibleTo(s()));
-        QCOMPARE(s()->drawNumber->text(), QStringLiteral("0"));
-        s()->drawStartButton->click();
-        s()->drawStopButton->click();
+        QVERIFY(ui().drawPanel()->isVisibleTo(s()));
+        QCOMPARE(ui().drawNumber()->text(), QStringLiteral("0"));
+        ui().drawStartButton()->click();
+        ui().drawStopButton()->click();
         QCOMPARE(d->draw.count(), 0);
-        s()->drawStartButton->click(); // empty list: nothing rolls
+        ui().drawStartButton()->click(); // empty list: nothing rolls
         QVERIFY(!d->rollTimer->isActive());
     }
 
@@ -341,9 +342,9 @@ private slots:
         QFont f(QStringLiteral("DejaVu Serif"));
         f.setPointSize(22);
         h->dialogs.fontAnswer = f;
-        press(s()->tiles8[2].label, Qt::ShiftModifier);
+        press(ui().tiles8()[2].label, Qt::ShiftModifier);
         QVERIFY(s()->session().questionKind().isEmpty());
-        QCOMPARE(s()->tiles8[2].label->color(), kLime);
+        QCOMPARE(ui().tiles8()[2].label->color(), kLime);
         QCOMPARE(h->ctx().settings.tileFontName(8), QStringLiteral("DejaVu Serif"));
         QCOMPARE(h->ctx().settings.tileFontSizeText(8), QStringLiteral("22"));
         // Round 7 takes the font only from tile 1.
@@ -351,7 +352,7 @@ private slots:
         add(7, 1, QStringLiteral("2"));
         QVERIFY(h->enterRound(7));
         h->dialogs.fontAnswer = QFont(QStringLiteral("DejaVu Sans"), 18);
-        press(s()->tiles7[1].label, Qt::ShiftModifier);
+        press(ui().tiles7()[1].label, Qt::ShiftModifier);
         QVERIFY(desk()->blinkTimer->isActive());
         QVERIFY(h->ctx().settings.tileFontName(7) != QStringLiteral("DejaVu Sans"));
     }

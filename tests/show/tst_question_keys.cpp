@@ -31,7 +31,7 @@ class TestQuestionKeys : public QObject {
     std::unique_ptr<ShowHarness> h;
 
     Bank &bank() { return *h->ctx().bank; }
-    void up() { h->key(h->round()->keyFocus, Qt::Key_Up); }
+    void up() { h->key(h->round()->focusHolder(), Qt::Key_Up); }
     int sent(const char *cmd)
     {
         int n = 0;
@@ -66,34 +66,35 @@ private slots:
     {
         QVERIFY(h->enterRound(1));
         RoundScreen *s = h->round();
-        QVERIFY(s->questions);
+        const RoundScreenUi ui(s);
+        QVERIFY(ui.part<QuestionDesk>());
         up();
         QCOMPARE(s->session().questionKind(), cfg::kChoice);
-        QVERIFY(s->choicePanel->isVisibleTo(s));
+        QVERIFY(ui.choicePanel()->isVisibleTo(s));
         QCOMPARE(sent("timu"), 1);
-        h->key(s->keyFocus, Qt::Key_2);
-        QVERIFY(!s->optionLabels[1]->isTransparent());
-        h->key(s->keyFocus, Qt::Key_Return);
+        h->key(s->focusHolder(), Qt::Key_2);
+        QVERIFY(!ui.optionLabels()[1]->isTransparent());
+        h->key(s->focusHolder(), Qt::Key_Return);
         QCOMPARE(sent("daan"), 1);
-        QVERIFY(s->questions->answers().state().revealed());
-        auto *snd = static_cast<RecordingMediaPlayer *>(s->soundPlayer);
+        QVERIFY(ui.part<QuestionDesk>()->answers().state().revealed());
+        auto *snd = static_cast<RecordingMediaPlayer *>(ui.soundPlayer());
         QVERIFY(snd->fileName().endsWith(QStringLiteral("音效/加分.wav")));
 
-        s->nextQuestionButton->click(); // the "出题" button
+        ui.nextQuestionButton()->click(); // the "出题" button
         QCOMPARE(s->session().questionKind(), cfg::kQA);
-        s->revealAnswerButton->click(); // "显示答案"
-        QVERIFY(s->qaAnswer->isVisibleTo(s));
+        ui.revealAnswerButton()->click(); // "显示答案"
+        QVERIFY(ui.qaAnswer()->isVisibleTo(s));
 
         up();
         QCOMPARE(s->session().questionKind(), cfg::kMatching);
-        MatchingBoard *board = s->questions->panels().Image_lianxianti;
+        MatchingBoard *board = ui.part<QuestionDesk>()->panels().matchingBoard;
         QVERIFY(board->isVisibleTo(s));
         const QPoint mid = (MatchingBoard::buttonCentre(MatchingBoard::leftButtonRect(1)) +
                             MatchingBoard::buttonCentre(MatchingBoard::rightButtonRect(2))) / 2;
         const QRgb before = board->image().pixel(mid);
-        h->key(s->keyFocus, Qt::Key_Enter);
+        h->key(s->focusHolder(), Qt::Key_Enter);
         QCOMPARE(QColor(board->image().pixel(mid)), QColor(Qt::red));
-        h->key(s->keyFocus, Qt::Key_Delete);
+        h->key(s->focusHolder(), Qt::Key_Delete);
         QCOMPARE(board->image().pixel(mid), before);
 
         up(); // nothing left: the home picture again
@@ -114,17 +115,18 @@ private slots:
     {
         QVERIFY(h->enterRound(1));
         RoundScreen *s = h->round();
+        const RoundScreenUi ui(s);
         up();
         const int before = h->players.animationPlayers.size();
-        h->key(s->keyFocus, Qt::Key_U, Qt::ShiftModifier);
-        auto *snd = static_cast<RecordingMediaPlayer *>(s->soundPlayer);
+        h->key(s->focusHolder(), Qt::Key_U, Qt::ShiftModifier);
+        auto *snd = static_cast<RecordingMediaPlayer *>(ui.soundPlayer());
         QVERIFY(snd->fileName().endsWith(QStringLiteral("回答正确_U.wav")));
         QCOMPARE(h->players.animationPlayers.size(), before + 1);
         QVERIFY(h->players.lastAnimation()->movie().endsWith(QStringLiteral("系统图片/动画/高兴动画1.swf")));
-        h->key(s->keyFocus, Qt::Key_Q, Qt::ShiftModifier); // sound, but no second animation
+        h->key(s->focusHolder(), Qt::Key_Q, Qt::ShiftModifier); // sound, but no second animation
         QVERIFY(snd->fileName().endsWith(QStringLiteral("回答错误_Q.wav")));
         QCOMPARE(h->players.animationPlayers.size(), before + 1);
-        h->key(s->keyFocus, Qt::Key_I); // without Shift: the sound only
+        h->key(s->focusHolder(), Qt::Key_I); // without Shift: the sound only
         QVERIFY(snd->fileName().endsWith(QStringLiteral("回答正确_I.wav")));
         QCOMPARE(h->players.animationPlayers.size(), before + 1);
     }
@@ -143,19 +145,20 @@ private slots:
         QVERIFY(bank().append(noKey) && bank().append(keyed));
         QVERIFY(h->enterRound(4));
         RoundScreen *s = h->round();
-        h->key(s->keyFocus, Qt::Key_Return); // nothing on screen
+        const RoundScreenUi ui(s);
+        h->key(s->focusHolder(), Qt::Key_Return); // nothing on screen
         QCOMPARE(sent("daan"), 0);
         up();
         QCOMPARE(s->session().questionKind(), cfg::kChoice);
-        h->key(s->keyFocus, Qt::Key_Return);
-        h->key(s->keyFocus, Qt::Key_Return);
+        h->key(s->focusHolder(), Qt::Key_Return);
+        h->key(s->focusHolder(), Qt::Key_Return);
         QCOMPARE(sent("daan"), 0);
-        QVERIFY(s->optionLabels[0]->isTransparent());
+        QVERIFY(ui.optionLabels()[0]->isTransparent());
         up();
-        h->key(s->keyFocus, Qt::Key_Return);
-        h->key(s->keyFocus, Qt::Key_Return);
+        h->key(s->focusHolder(), Qt::Key_Return);
+        h->key(s->focusHolder(), Qt::Key_Return);
         QCOMPARE(sent("daan"), 1);
-        QVERIFY(!s->optionLabels[0]->isTransparent());
+        QVERIFY(!ui.optionLabels()[0]->isTransparent());
     }
 
     // A sound that cannot be played is reported once per round shown, whether
@@ -167,24 +170,25 @@ private slots:
             QVERIFY(QFile::remove(h->ctx().folder.sound(QString::fromUtf8(f))));
         QVERIFY(h->enterRound(1));
         RoundScreen *s = h->round();
-        h->key(s->keyFocus, Qt::Key_U);
-        h->key(s->keyFocus, Qt::Key_U);
+        const RoundScreenUi ui(s);
+        h->key(s->focusHolder(), Qt::Key_U);
+        h->key(s->focusHolder(), Qt::Key_U);
         QCOMPARE(h->dialogs.errors.size(), 1);
         QVERIFY(h->dialogs.errors[0].contains(QStringLiteral("回答正确_U.wav")));
-        h->key(s->keyFocus, Qt::Key_A);
-        h->key(s->keyFocus, Qt::Key_A);
+        h->key(s->focusHolder(), Qt::Key_A);
+        h->key(s->focusHolder(), Qt::Key_A);
         QCOMPARE(h->dialogs.errors.size(), 2);
         QVERIFY(h->dialogs.errors[1].contains(QStringLiteral("背景音乐_A.mp3")));
         up();
-        h->key(s->keyFocus, Qt::Key_2);
-        h->key(s->keyFocus, Qt::Key_Return); // right answer: "加分.wav"
+        h->key(s->focusHolder(), Qt::Key_2);
+        h->key(s->focusHolder(), Qt::Key_Return); // right answer: "加分.wav"
         QCOMPARE(h->dialogs.errors.size(), 3);
         QVERIFY(h->dialogs.errors[2].contains(QStringLiteral("加分.wav")));
 
-        auto *snd = static_cast<RecordingMediaPlayer *>(s->soundPlayer);
+        auto *snd = static_cast<RecordingMediaPlayer *>(ui.soundPlayer());
         snd->fail(QStringLiteral("解码失败：紧张.wav"));
         snd->fail(QStringLiteral("解码失败：紧张.wav"));
-        auto *media = static_cast<RecordingEmbeddedPlayer *>(s->embeddedMedia);
+        auto *media = static_cast<RecordingEmbeddedPlayer *>(ui.embeddedMedia());
         emit media->errorOccurred(QStringLiteral("无法播放文件：片.wmv"));
         QCOMPARE(h->dialogs.errors.size(), 3); // after the players' signals
         QTRY_COMPARE(h->dialogs.errors.size(), 5);
@@ -194,7 +198,7 @@ private slots:
         // The next round shown reports again.
         h->stack()->pop(s);
         QVERIFY(h->enterRound(1));
-        h->key(s->keyFocus, Qt::Key_U);
+        h->key(s->focusHolder(), Qt::Key_U);
         QCOMPARE(h->dialogs.errors.size(), 6);
     }
 };

@@ -124,16 +124,16 @@ private slots:
         q.zqda = QStringLiteral(" B ");
         q = add(q);
         QVERIFY(pres->next_question());
-        QVERIFY(!p.Panel_xzt->isHidden());
-        QCOMPARE(p.lab_xzttm->text(), q.tmmc);
-        QCOMPARE(p.lab_xzttm->font().pointSize(), 28);
-        QCOMPARE(p.lab_xzttm->color(), QColor(Qt::white));
+        QVERIFY(!p.choicePanel->isHidden());
+        QCOMPARE(p.choiceQuestion->text(), q.tmmc);
+        QCOMPARE(p.choiceQuestion->font().pointSize(), 28);
+        QCOMPARE(p.choiceQuestion->color(), QColor(Qt::white));
         for (int i = 0; i < 6; ++i) {
-            QCOMPARE(p.lab_option[i]->isHidden(), i >= 4);
-            QCOMPARE(p.Image_option[i]->isHidden(), i >= 4);
+            QCOMPARE(p.optionLabels[i]->isHidden(), i >= 4);
+            QCOMPARE(p.optionPictures[i]->isHidden(), i >= 4);
         }
-        QCOMPARE(p.lab_option[3]->text(), QStringLiteral("丁"));
-        QCOMPARE(p.lab_option[3]->color(), QColor(Qt::yellow));
+        QCOMPARE(p.optionLabels[3]->text(), QStringLiteral("丁"));
+        QCOMPARE(p.optionLabels[3]->color(), QColor(Qt::yellow));
         QCOMPARE(pres->question_kind(), cfg::kChoice);
         QCOMPARE(pres->correct_options(), QStringLiteral("B"));
         QVERIFY(used(q));
@@ -154,21 +154,21 @@ private slots:
         add(make(cfg::kQA, 2));
         QVERIFY(pres->next_question());
         QCOMPARE(stops, 1);
-        QCOMPARE(p.lab_wdttime->text(), QStringLiteral("30"));
-        p.lab_wdttime->setText(QStringLiteral("12")); // the countdown runs
+        QCOMPARE(p.qaCountdown->text(), QStringLiteral("30"));
+        p.qaCountdown->setText(QStringLiteral("12")); // the countdown runs
         auto fixed = settings();
         fixed.fixed = true;
         pres->setRoundSettings(fixed);
         pres->reset_question_area();
         QCOMPARE(stops, 1);                                   // not stopped
-        QCOMPARE(p.lab_wdttime->text(), QStringLiteral("12")); // keeps its value
-        QVERIFY(p.ed_wendati->isHidden());
-        QVERIFY(!p.panel_wendati->isHidden());
+        QCOMPARE(p.qaCountdown->text(), QStringLiteral("12")); // keeps its value
+        QVERIFY(p.qaQuestion->isHidden());
+        QVERIFY(!p.qaPanel->isHidden());
 
         pres->setRoundSettings(settings());
         pres->reset_question_area();
         QCOMPARE(stops, 2);
-        QVERIFY(p.panel_wendati->isHidden());
+        QVERIFY(p.qaPanel->isHidden());
         const QStringList want = {"20", "30", "40", "25", "35"};
         for (int i = 0; i < 5; ++i)
             QCOMPARE(p.countdownLabels()[i]->text(), want[i]);
@@ -211,12 +211,12 @@ private slots:
         Question q = make(cfg::kMultimedia, 1);
         q.tmmc = " " + name + " ";
         q = add(q);
-        auto *media = static_cast<RecordingEmbeddedPlayer *>(p.media);
-        auto *flash = static_cast<RecordingAnimationPlayer *>(p.Flash1);
+        auto *media = static_cast<RecordingEmbeddedPlayer *>(p.embeddedMedia);
+        auto *flash = static_cast<RecordingAnimationPlayer *>(p.animation);
         QCOMPARE(pres->next_question(), !shown.isEmpty());
         QCOMPARE(used(q), !shown.isEmpty());
-        QCOMPARE(!p.Panel_duomeiti->isHidden(), shown == "media");
-        QCOMPARE(!p.Panel_flash->isHidden(), shown == "flash");
+        QCOMPARE(!p.mediaPanel->isHidden(), shown == "media");
+        QCOMPARE(!p.animationPanel->isHidden(), shown == "flash");
         QCOMPARE(media->played.size(), shown == "media" ? 1 : 0);
         if (shown == "media")
             QCOMPARE(media->played[0], ctx->folder.fileIn(folder, name));
@@ -234,7 +234,7 @@ private slots:
         b.tmmc = "b.wmv";
         add(a);
         add(b);
-        auto *media = static_cast<RecordingEmbeddedPlayer *>(p.media);
+        auto *media = static_cast<RecordingEmbeddedPlayer *>(p.embeddedMedia);
         QVERIFY(pres->next_question());
         pres->pause_question_media();
         QCOMPARE(media->calls.last(), QStringLiteral("pause"));
@@ -341,13 +341,13 @@ private slots:
         q.tmmc = QStringLiteral("照片.png");
         add(q);
         QVERIFY(pres->next_question());
-        const QSize held = p.image_tupianti->pictureSize();
-        const QSize box = p.image_tupianti->size() * 2;
+        const QSize held = p.questionPicture->pictureSize();
+        const QSize box = p.questionPicture->size() * 2;
         // Aspect kept, one side at twice the box: 2304 x 1536 for a 1024 x 768 box.
         QVERIFY2(held.width() < 4200 && qMin(held.width() - box.width(), held.height() - box.height()) == 0,
                  qPrintable(QStringLiteral("%1x%2").arg(held.width()).arg(held.height())));
         // Drawn over the box as before: the same picture, fewer pixels.
-        QCOMPARE(p.image_tupianti->grab().toImage().pixelColor(10, 10), QColor(Qt::red));
+        QCOMPARE(p.questionPicture->grab().toImage().pixelColor(10, 10), QColor(Qt::red));
     }
 
     void pictureAndItsAnswer()
@@ -359,11 +359,11 @@ private slots:
         q.danr = QStringLiteral("答案.png");
         q = add(q);
         QVERIFY(pres->next_question());
-        QVERIFY(!p.Panel_tupianti->isHidden());
-        QCOMPARE(p.image_tupianti->path(), ctx->folder.fileIn("多媒体素材/题目/图片题", "题图.png"));
+        QVERIFY(!p.picturePanel->isHidden());
+        QCOMPARE(p.questionPicture->path(), ctx->folder.fileIn("多媒体素材/题目/图片题", "题图.png"));
         QVERIFY(net.sent.isEmpty());
         ans->reveal_answer();
-        QCOMPARE(p.image_tupianti->path(), pres->answer_picture_path());
+        QCOMPARE(p.questionPicture->path(), pres->answer_picture_path());
         QCOMPARE(net.sent.size(), 1);
         QVERIFY(net.sent[0].isCommand("daan"));
     }
@@ -377,21 +377,21 @@ private slots:
         add(q);
         QVERIFY(pres->next_question());
         host->show();
-        QTest::mouseClick(p.Image_option[2], Qt::LeftButton);  // C by its picture
-        QTest::mouseClick(p.lab_option[0], Qt::LeftButton);    // A by its label
-        QTest::mouseClick(p.Image_option[4], Qt::LeftButton);  // E is hidden: no mark
+        QTest::mouseClick(p.optionPictures[2], Qt::LeftButton);  // C by its picture
+        QTest::mouseClick(p.optionLabels[0], Qt::LeftButton);    // A by its label
+        QTest::mouseClick(p.optionPictures[4], Qt::LeftButton);  // E is hidden: no mark
         ans->toggleOption(5);
-        QVERIFY(!p.lab_option[2]->isTransparent());
+        QVERIFY(!p.optionLabels[2]->isTransparent());
         QCOMPARE(ans->state().teamAnswer(), QStringLiteral("AC"));
         ans->toggleOption(1);
         ans->toggleOption(1); // marked and unmarked again
-        QVERIFY(p.lab_option[1]->isTransparent());
+        QVERIFY(p.optionLabels[1]->isTransparent());
         net.sent.clear();
         ans->reveal_answer();
         QCOMPARE(stops, 2); // reset + reveal
-        QVERIFY(!p.lab_option[0]->isTransparent());
-        QVERIFY(!p.lab_option[2]->isTransparent());
-        QVERIFY(p.lab_option[1]->isTransparent());
+        QVERIFY(!p.optionLabels[0]->isTransparent());
+        QVERIFY(!p.optionLabels[2]->isTransparent());
+        QVERIFY(p.optionLabels[1]->isTransparent());
         QCOMPARE(effects->played, QStringList{ctx->folder.path("音效/加分.wav")});
         QCOMPARE(net.sent.size(), 1);
         QCOMPARE(net.sent[0].text(NetRecord::Answer1), QStringLiteral("正确答案： AC"));
@@ -406,7 +406,7 @@ private slots:
         add(next);
         QVERIFY(pres->next_question());
         QCOMPARE(ans->state().teamAnswer(), QString());
-        QVERIFY(p.lab_option[0]->isTransparent());
+        QVERIFY(p.optionLabels[0]->isTransparent());
         QVERIFY(!ans->state().revealed());
     }
 
@@ -417,13 +417,13 @@ private slots:
         add(q);
         QVERIFY(pres->next_question());
         QCOMPARE(net.sent.last().text(NetRecord::Text), QStringLiteral("2"));
-        QVERIFY(p.ed_wendatida->isHidden());
+        QVERIFY(p.qaAnswer->isHidden());
         ans->reveal_answer();
-        QVERIFY(p.ed_wendati->isHidden());
-        QVERIFY(!p.ed_wendatida->isHidden());
+        QVERIFY(p.qaQuestion->isHidden());
+        QVERIFY(!p.qaAnswer->isHidden());
         ans->reveal_answer();
-        QVERIFY(!p.ed_wendati->isHidden());
-        QVERIFY(p.ed_wendatida->isHidden());
+        QVERIFY(!p.qaQuestion->isHidden());
+        QVERIFY(p.qaAnswer->isHidden());
         QCOMPARE(net.sent.size(), 3);
         QCOMPARE(net.sent[2].text(NetRecord::Answer1), QStringLiteral("答案\r\n"));
     }
@@ -441,17 +441,17 @@ private slots:
         q.da[1] = QStringLiteral("21");
         add(q);
         QVERIFY(pres->next_question());
-        QCOMPARE(p.Image_lianxianti->picturePath(), ctx->folder.path("系统图片/第一环节连线题.bmp"));
+        QCOMPARE(p.matchingBoard->picturePath(), ctx->folder.path("系统图片/第一环节连线题.bmp"));
         QCOMPARE(pres->matching_key(), (QStringList{"13", "21", "", "", ""}));
-        QCOMPARE(p.lab_left[4]->text(), QStringLiteral("左4"));
+        QCOMPARE(p.matchingLeftItems[4]->text(), QStringLiteral("左4"));
         QVERIFY(net.sent.last().text(NetRecord::Part1).contains(QStringLiteral("左5: 左4        右5：右4")));
         const QPoint mid = (MatchingBoard::buttonCentre(MatchingBoard::leftButtonRect(1)) +
                             MatchingBoard::buttonCentre(MatchingBoard::rightButtonRect(3))) / 2;
         ans->reveal_answer();
-        QCOMPARE(QColor(p.Image_lianxianti->image().pixel(mid)), QColor(Qt::red));
+        QCOMPARE(QColor(p.matchingBoard->image().pixel(mid)), QColor(Qt::red));
         QCOMPARE(net.sent.last().text(NetRecord::Answer1), QStringLiteral("答案：13 21   "));
         pres->reloadMatchingBackground(); // Delete wipes the lines
-        QCOMPARE(QColor(p.Image_lianxianti->image().pixel(mid)), QColor(Qt::darkBlue));
+        QCOMPARE(QColor(p.matchingBoard->image().pixel(mid)), QColor(Qt::darkBlue));
 
         // From a board: the plain matching picture.
         Question g = q;
@@ -462,7 +462,7 @@ private slots:
         pres->setRoundSettings(settings(2));
         QVERIFY(pres->open_group_question(3));
         QCOMPARE(boardsHidden, 1);
-        QCOMPARE(p.Image_lianxianti->picturePath(), ctx->folder.path("系统图片/连线题.bmp"));
+        QCOMPARE(p.matchingBoard->picturePath(), ctx->folder.path("系统图片/连线题.bmp"));
     }
 
     void boardRounds()
@@ -500,7 +500,7 @@ private slots:
         ans->play_right_animation(2);
         QCOMPARE(players->animationPlayers.size(), 2);
         RecordingAnimationPlayer *a = players->lastAnimation();
-        QCOMPARE(a->parentWidget(), p.Panel_xzt);
+        QCOMPARE(a->parentWidget(), p.choicePanel);
         QCOMPARE(a->geometry(), QRect(288, 160, 450, 450));
         QCOMPARE(a->movie(), ctx->folder.path("系统图片/动画/高兴动画2.swf"));
         QVERIFY(a->calls.contains("gotoFrame 0"));

@@ -1,9 +1,11 @@
 #include "host/kit/shadow_label.h"
 #include "host/kit/picture_box.h"
+#include "host/show/round_views.h"
 #include "tst_show_main_harness.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -19,6 +21,8 @@ private slots:
     void round6RiskModeOpensQuestionBoard();
     void round6ValueTilePlaces_data();
     void round6ValueTilePlaces();
+    void valueCaptionShrinksToFit_data();
+    void valueCaptionShrinksToFit();
     void randomOrderOnlyFromRounds1_4_5_10();
     void round6KeepsStepOfRoundBefore();
     void scoresLoadedOverBaseScore();
@@ -64,17 +68,18 @@ void TestRoundSetup::firstViewAndPicturesPerRound()
     h.picture("系统图片/" + matchingFile);
     QVERIFY(h.enterRound(round));
     RoundScreen *s = h.round();
+    const RoundScreenUi ui(s);
     QCOMPARE(h.top(), s);
-    for (QWidget *b : s->boards())
+    for (QWidget *b : ui.boards())
         QCOMPARE(b->isVisibleTo(s), b->objectName() == panel);
     QVERIFY(!s->questionShown());
     auto *home = s->findChild<PictureBox *>(homeTarget);
     QVERIFY(home);
     QVERIFY(home->hasPicture());
     QVERIFY(home->path().endsWith(homeFile));
-    QVERIFY(s->matchingPanel->background->hasPicture());
+    QVERIFY(ui.matchingPanel()->background->hasPicture());
     // Question backgrounds without a file are skipped (and no stale picture stays).
-    QVERIFY(!s->choicePanel->background->hasPicture());
+    QVERIFY(!ui.choicePanel()->background->hasPicture());
     QCOMPARE(h.ctx().state.current_round_name, h.ctx().settings.roundName(round));
     QVERIFY2(h.dialogs.all().isEmpty(), qPrintable(h.dialogs.all().join("|")));
 }
@@ -85,19 +90,20 @@ void TestRoundSetup::titlesFollowTheRoundSection()
                    {"竞赛环节2设置", "x轴", "50"}, {"竞赛环节2设置", "y轴", "30"}, {"竞赛环节2设置", "显示标题", " 1 "}});
     QVERIFY(h.enterRound(2));
     RoundScreen *s = h.round();
-    for (ShadowLabel *l : {s->choiceTitle, s->qaTitle, s->matchingTitle, s->board2Title}) {
+    const RoundScreenUi ui(s);
+    for (ShadowLabel *l : {ui.choiceTitle(), ui.qaTitle(), ui.matchingTitle(), ui.board2Title()}) {
         QCOMPARE(l->text(), QString("抢答 第二环节"));
         QCOMPARE(l->color(), QColor(255, 0, 0));
         QCOMPARE(l->pos(), QPoint(50, 30));
         QVERIFY(!l->isHidden());
     }
-    for (ShadowLabel *l : {s->board7Title, s->board8Title, s->valueBoardTitle, s->round6BoardTitle})
+    for (ShadowLabel *l : {ui.board7Title(), ui.board8Title(), ui.valueBoardTitle(), ui.round6BoardTitle()})
         QVERIFY(l->isHidden());
     // A round section without title keys: "显示标题" reads "0", labels hidden.
     ShowHarness bare({}, {}, "[竞赛环节名称]\n第5环节=团队挑战\n");
     QVERIFY(bare.enterRound(5));
-    QVERIFY(bare.round()->choiceTitle->isHidden());
-    QVERIFY(bare.round()->qaTitle->isHidden());
+    QVERIFY(bare.ui().choiceTitle()->isHidden());
+    QVERIFY(bare.ui().qaTitle()->isHidden());
 }
 
 void TestRoundSetup::round6RiskModeOpensQuestionBoard()
@@ -105,11 +111,12 @@ void TestRoundSetup::round6RiskModeOpensQuestionBoard()
     ShowHarness h({{"竞赛环节6设置", "风险题标志", "1"}, {"竞赛环节6设置", "选择题目个数", "9"}});
     QVERIFY(h.enterRound(6));
     RoundScreen *s = h.round();
-    QVERIFY(s->round6Board->isVisibleTo(s));
-    QVERIFY(!s->valueBoard->isVisibleTo(s));
+    const RoundScreenUi ui(s);
+    QVERIFY(ui.round6Board()->isVisibleTo(s));
+    QVERIFY(!ui.valueBoard()->isVisibleTo(s));
     for (int i = 0; i < 25; ++i) {
-        QCOMPARE(s->tiles6[i].label->isVisibleTo(s), i < 9);
-        QCOMPARE(s->tiles6[i].frame->isVisibleTo(s), i < 9);
+        QCOMPARE(ui.tiles6()[i].label->isVisibleTo(s), i < 9);
+        QCOMPARE(ui.tiles6()[i].frame->isVisibleTo(s), i < 9);
     }
 }
 
@@ -133,17 +140,60 @@ void TestRoundSetup::round6ValueTilePlaces()
     ShowHarness h({{"竞赛环节6设置", "风险题标志", "0"}, {"竞赛环节6设置", "选择分值个数", QString::number(count)}});
     QVERIFY(h.enterRound(6));
     RoundScreen *s = h.round();
-    QVERIFY(s->valueBoard->isVisibleTo(s));
+    const RoundScreenUi ui(s);
+    QVERIFY(ui.valueBoard()->isVisibleTo(s));
     for (int k = 0; k < 4; ++k) {
         const bool shown = k < count;
-        QCOMPARE(s->valueTiles[k].frame->isVisibleTo(s), shown);
-        QCOMPARE(s->valueTiles[k].label->isVisibleTo(s), shown);
+        QCOMPARE(ui.valueTiles()[k].frame->isVisibleTo(s), shown);
+        QCOMPARE(ui.valueTiles()[k].label->isVisibleTo(s), shown);
         if (shown) {
-            QCOMPARE(s->valueTiles[k].frame->pos(), pictures[k]);
-            QCOMPARE(s->valueTiles[k].frame->size(), QSize(376, 191));
-            QCOMPARE(s->valueTiles[k].label->pos(), labels[k]);
-            QCOMPARE(s->valueTiles[k].label->color(), QColor(Qt::blue));
+            QCOMPARE(ui.valueTiles()[k].frame->pos(), pictures[k]);
+            QCOMPARE(ui.valueTiles()[k].frame->size(), QSize(376, 191));
+            QCOMPARE(ui.valueTiles()[k].label->pos(), labels[k]);
+            QCOMPARE(ui.valueTiles()[k].label->color(), QColor(Qt::blue));
         }
+    }
+}
+
+// The value-tile caption size: the designed 133 pixels while the caption fits,
+// otherwise the largest 4-pixel step below that fits, never below the floor.
+void TestRoundSetup::valueCaptionShrinksToFit_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QString>("expect"); // "designed", "fits" or "floor"
+    QTest::newRow("two digits") << "10" << 302 << "designed";
+    QTest::newRow("empty") << "" << 302 << "designed";
+    QTest::newRow("five digits") << "12345" << 302 << "fits";
+    QTest::newRow("words") << "风险二十分" << 302 << "fits";
+    QTest::newRow("narrow tile") << "40" << 60 << "fits";
+    QTest::newRow("far too long") << QString(60, QChar(u'分')) << 302 << "floor";
+    QTest::newRow("no room") << "10" << 0 << "floor";
+}
+
+void TestRoundSetup::valueCaptionShrinksToFit()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, room);
+    QFETCH(QString, expect);
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setBold(true);
+    const int size = rounds::valueCaptionPixelSize(font, caption, room);
+    auto width = [&](int px) {
+        QFont f = font;
+        f.setPixelSize(px);
+        return QFontMetrics(f).horizontalAdvance(caption);
+    };
+    if (expect == "designed") {
+        QCOMPARE(size, rounds::kValueCaptionPixels);
+    } else if (expect == "fits") {
+        QVERIFY(size < rounds::kValueCaptionPixels);
+        QVERIFY(size > 24);
+        QCOMPARE((rounds::kValueCaptionPixels - size) % 4, 0);
+        QVERIFY2(width(size) <= room, qPrintable(QString::number(size)));
+        QVERIFY(width(size + 4) > room); // the step above did not fit
+    } else {
+        QCOMPARE(size, 21); // 133 - 28 * 4: the first step at or below 24
     }
 }
 
@@ -188,15 +238,16 @@ void TestRoundSetup::scoresLoadedOverBaseScore()
     scores.writeMany("得分", {{"3号", "-20"}, {"4号", "35"}});
     QVERIFY(h.enterRound(1));
     RoundScreen *s = h.round();
+    const RoundScreenUi ui(s);
     const QStringList expected = {"100", "100", "80", "135"};
     for (int i = 0; i < 12; ++i) {
-        QCOMPARE(s->stationPanels[i]->isVisibleTo(s), i < 4);
+        QCOMPARE(ui.stationPanels()[i]->isVisibleTo(s), i < 4);
         if (i < 4) {
-            QCOMPARE(s->scoreLabels[i]->text(), expected[i]);
-            QVERIFY(s->scoreLabels[i]->isTransparent());
+            QCOMPARE(ui.scoreLabels()[i]->text(), expected[i]);
+            QVERIFY(ui.scoreLabels()[i]->isTransparent());
         }
     }
-    QCOMPARE(s->team_names[0], QString("红队"));
+    QCOMPARE(s->teamNames[0], QString("红队"));
     // A stored score that is not a number stops the show with the message.
     scores.write("得分", "2号", "12a");
     s->closeScreen();
@@ -209,17 +260,18 @@ void TestRoundSetup::stationSelectorWraps()
     ShowHarness h({{"竞赛设置", "参赛队伍个数", "6"}});
     QVERIFY(h.enterRound(1));
     RoundScreen *s = h.round();
-    QCOMPARE(s->stationSelector->value(), 0);
-    s->stationSelector->setValue(3);
+    const RoundScreenUi ui(s);
+    QCOMPARE(ui.stationSelector()->value(), 0);
+    ui.stationSelector()->setValue(3);
     QCOMPARE(s->session().selectedStation(), 3);
     QCOMPARE(s->highlightedStation(), 3);
-    s->stationSelector->setValue(0);
-    s->stationSelector->stepDown(); // below 0 wraps to N
-    QCOMPARE(s->stationSelector->value(), 6);
+    ui.stationSelector()->setValue(0);
+    ui.stationSelector()->stepDown(); // below 0 wraps to N
+    QCOMPARE(ui.stationSelector()->value(), 6);
     QCOMPARE(s->session().selectedStation(), 6);
     QCOMPARE(s->highlightedStation(), 6);
-    s->stationSelector->setValue(9); // typed above N becomes 0 and clears the highlight
-    QCOMPARE(s->stationSelector->value(), 0);
+    ui.stationSelector()->setValue(9); // typed above N becomes 0 and clears the highlight
+    QCOMPARE(ui.stationSelector()->value(), 0);
     QCOMPARE(s->session().selectedStation(), 0);
     QCOMPARE(s->highlightedStation(), 0);
 }
@@ -229,30 +281,32 @@ void TestRoundSetup::functionKeySelectsStation()
     ShowHarness h({{"竞赛设置", "参赛队伍个数", "6"}});
     QVERIFY(h.enterRound(1));
     RoundScreen *s = h.round();
+    const RoundScreenUi ui(s);
     h.key(s, Qt::Key_F3, Qt::ControlModifier);
     QCOMPARE(s->session().selectedStation(), 3);
     QCOMPARE(s->highlightedStation(), 3);
-    QCOMPARE(s->stationSelector->value(), 3);
+    QCOMPARE(ui.stationSelector()->value(), 3);
     h.key(s, Qt::Key_F9); // above the team count: only selected_station changes
     QCOMPARE(s->session().selectedStation(), 9);
     QCOMPARE(s->highlightedStation(), 3);
-    QCOMPARE(s->stationSelector->value(), 3);
+    QCOMPARE(ui.stationSelector()->value(), 3);
 }
 
 void TestRoundSetup::hideQuestionOnlyInHomeRounds()
 {
     ShowHarness h;
     RoundScreen *s = h.round();
+    const RoundScreenUi ui(s);
     QVERIFY(h.enterRound(7));
-    s->choicePanel->show();
-    s->hideQuestionButton->click();
-    QVERIFY(s->choicePanel->isVisibleTo(s));
-    QVERIFY(s->board7->isVisibleTo(s));
+    ui.choicePanel()->show();
+    ui.hideQuestionButton()->click();
+    QVERIFY(ui.choicePanel()->isVisibleTo(s));
+    QVERIFY(ui.board7()->isVisibleTo(s));
     s->closeScreen();
     QVERIFY(h.enterRound(4));
-    s->qaPanel->show();
-    s->animationPanel->show();
-    s->hideQuestionButton->click();
+    ui.qaPanel()->show();
+    ui.animationPanel()->show();
+    ui.hideQuestionButton()->click();
     QVERIFY(!s->questionShown());
 }
 
@@ -260,18 +314,19 @@ void TestRoundSetup::escapeGoesBackOrCloses()
 {
     ShowHarness h;
     RoundScreen *s = h.round();
+    const RoundScreenUi ui(s);
     // Round 1: Esc closes at once, even with a question on screen.
     QVERIFY(h.enterRound(1));
-    s->choicePanel->show();
+    ui.choicePanel()->show();
     h.key(s, Qt::Key_Escape);
     QCOMPARE(h.top(), h.control());
     // Round 2: back to the board first, then close.
     QVERIFY(h.enterRound(2));
-    s->board2->hide();
-    s->qaPanel->show();
+    ui.board2()->hide();
+    ui.qaPanel()->show();
     h.key(s, Qt::Key_Escape);
     QCOMPARE(h.top(), s);
-    QVERIFY(s->board2->isVisibleTo(s));
+    QVERIFY(ui.board2()->isVisibleTo(s));
     QVERIFY(!s->questionShown());
     h.key(s, Qt::Key_Escape);
     QCOMPARE(h.top(), h.control());
@@ -279,7 +334,7 @@ void TestRoundSetup::escapeGoesBackOrCloses()
     QVERIFY(h.enterRound(6));
     s->showView(rounds::View::QuestionBoard6);
     h.key(s, Qt::Key_Escape);
-    QVERIFY(s->valueBoard->isVisibleTo(s));
+    QVERIFY(ui.valueBoard()->isVisibleTo(s));
     // An escape step added by other code (e.g. an open buzz window) wins.
     bool blocked = true;
     s->addEscapeStep([&] { return blocked; });
@@ -301,7 +356,7 @@ void TestRoundSetup::nonIntegerSettingStopsShowAndStackStaysUsable()
     // Fix the value: the next show works.
     IniFile(h.fx.path("config/config.ini")).write("竞赛环节1设置", "选择题倒计时", "20");
     QVERIFY(h.enterRound(1));
-    QCOMPARE(h.round()->choiceCountdown->text(), QString("20"));
+    QCOMPARE(h.ui().choiceCountdown()->text(), QString("20"));
     h.key(h.round(), Qt::Key_Escape);
     QCOMPARE(h.top(), h.control());
 }
@@ -311,15 +366,16 @@ void TestRoundSetup::keysNeverReachControls()
     ShowHarness h;
     QVERIFY(h.enterRound(1));
     RoundScreen *s = h.round();
-    QTest::keyClicks(s->keyFocus, "hello");
-    QCOMPARE(s->keyFocus->text(), QString());
-    QVERIFY(s->helpBar->isVisibleTo(s)); // the "h" toggled the help bar
-    QVERIFY(s->helpLine->text().split("；").size() == 13);
+    const RoundScreenUi ui(s);
+    QTest::keyClicks(s->focusHolder(), "hello");
+    QCOMPARE(s->focusHolder()->text(), QString());
+    QVERIFY(ui.helpBar()->isVisibleTo(s)); // the "h" toggled the help bar
+    QVERIFY(ui.helpLine()->text().split("；").size() == 13);
     // Right-button presses are discarded program-wide.
     int clicks = 0;
-    QObject::connect(s->nextQuestionButton, &QAbstractButton::pressed, [&] { ++clicks; });
-    QTest::mousePress(s->nextQuestionButton, Qt::RightButton);
-    QTest::mousePress(s->nextQuestionButton, Qt::LeftButton);
+    QObject::connect(ui.nextQuestionButton(), &QAbstractButton::pressed, [&] { ++clicks; });
+    QTest::mousePress(ui.nextQuestionButton(), Qt::RightButton);
+    QTest::mousePress(ui.nextQuestionButton(), Qt::LeftButton);
     QCOMPARE(clicks, 1);
 }
 
@@ -329,13 +385,14 @@ void TestRoundSetup::closeStepStopsPlayers()
     h.fx.writeBytes("音效/背景音乐_A.mp3", "x");
     QVERIFY(h.enterRound(1));
     RoundScreen *s = h.round();
+    const RoundScreenUi ui(s);
     h.key(s, Qt::Key_A);
-    auto *sound = qobject_cast<RecordingMediaPlayer *>(s->soundPlayer);
+    auto *sound = qobject_cast<RecordingMediaPlayer *>(ui.soundPlayer());
     QVERIFY(sound && sound->isPlaying());
     QVERIFY(sound->openFile().endsWith("音效/背景音乐_A.mp3"));
     h.key(s, Qt::Key_Escape);
     QVERIFY(!sound->isOpen());
-    auto *flash = qobject_cast<RecordingAnimationPlayer *>(s->buzzResultAnimation);
+    auto *flash = qobject_cast<RecordingAnimationPlayer *>(ui.buzzResultAnimation());
     QVERIFY(flash);
     QVERIFY(flash->calls.contains("setMovie " + h.fx.root() + "/系统图片/抢答结果界面.swf") ||
             flash->movie().endsWith("抢答结果界面.swf"));
@@ -354,12 +411,13 @@ void TestRoundSetup::controlBarBoxesShowTheConfiguredModes()
                        {QStringLiteral("抢答设置"), QStringLiteral("抢答模式"), QStringLiteral("2")}});
         QVERIFY(h.enterRound(1));
         RoundScreen *s = h.round();
+        const RoundScreenUi ui(s);
         if (manual == QLatin1String("1")) {
-            QVERIFY(!s->controlBar->isVisibleTo(s));
-            h.key(s->keyFocus, Qt::Key_V);
+            QVERIFY(!ui.controlBar()->isVisibleTo(s));
+            h.key(s->focusHolder(), Qt::Key_V);
         }
-        QVERIFY(s->controlBar->isVisibleTo(s));
-        QCOMPARE(s->buzzModeBox->currentText(), QStringLiteral("2"));
-        QCOMPARE(s->scoringModeBox->currentText(), QStringLiteral("3"));
+        QVERIFY(ui.controlBar()->isVisibleTo(s));
+        QCOMPARE(ui.buzzModeBox()->currentText(), QStringLiteral("2"));
+        QCOMPARE(ui.scoringModeBox()->currentText(), QStringLiteral("3"));
     }
 }

@@ -50,20 +50,21 @@ void TestScoreBar::screenFollowsLayout()
     ShowHarness h({{"竞赛设置", "参赛队伍个数", "9"}, {"竞赛设置", "显示选手分数栏", "1"}});
     QVERIFY(h.enterRound(1));
     RoundScreen *s = h.round();
+    const RoundScreenUi ui(s);
     const ScoreBarLayout l = ScoreBarLayout::compute(9);
-    QCOMPARE(s->scoreBar->geometry(), QRect(0, 690, 1024, 78));
-    QCOMPARE(s->controlBar->y(), 702);
-    QCOMPARE(s->helpBar->y(), 670);
-    QVERIFY(s->scoreBar->isVisibleTo(s));
+    QCOMPARE(ui.scoreBar()->geometry(), QRect(0, 690, 1024, 78));
+    QCOMPARE(ui.controlBar()->y(), 702);
+    QCOMPARE(ui.helpBar()->y(), 670);
+    QVERIFY(ui.scoreBar()->isVisibleTo(s));
     for (int i = 0; i < 12; ++i) {
-        QCOMPARE(s->stationPanels[i]->isVisibleTo(s), i < 9);
+        QCOMPARE(ui.stationPanels()[i]->isVisibleTo(s), i < 9);
         if (i < 9)
-            QCOMPARE(s->stationPanels[i]->pos(), l.places[i]);
+            QCOMPARE(ui.stationPanels()[i]->pos(), l.places[i]);
     }
     s->closeScreen();
     IniFile(h.fx.path("config/config.ini")).write("竞赛设置", "显示选手分数栏", "2");
     QVERIFY(h.enterRound(1));
-    QVERIFY(!s->scoreBar->isVisibleTo(s));
+    QVERIFY(!ui.scoreBar()->isVisibleTo(s));
 }
 
 QTEST_MAIN(TestScoreBar)

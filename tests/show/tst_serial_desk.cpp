@@ -28,12 +28,9 @@ struct SerialHarness : ShowHarness {
         : ShowHarness(withDevice(link, settings)), sim(link)
     {
         ctx().clips = &clips;
-        auto *flash = new RecordingAnimationPlayer(round()->buzzResultPanel);
-        flash->requireFile = false;
-        round()->buzzResultAnimation = flash;
-        round()->soundPlayer = new RecordingMediaPlayer(round());
-        desk = round()->buzz;
-        serial = round()->serial;
+        ui().buzzResultAnimation()->requireFile = false;
+        desk = ui().part<BuzzDesk>();
+        serial = ui().part<SerialDesk>();
         serial->link->setRetryMs(30);
     }
     static Settings3 withDevice(const QString &link, Settings3 s)
@@ -43,7 +40,7 @@ struct SerialHarness : ShowHarness {
         return s;
     }
     RoundScreen *s() { return round(); }
-    void press(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { key(s()->keyFocus, k, m); }
+    void press(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { key(s()->focusHolder(), k, m); }
     bool linkOpen() { return QTest::qWaitFor([&] { return serial->link->isOpen(); }, 5000); }
     // Sends a command to the box and waits until the screen has handled n frames.
     bool box(const QString &line, int frames = 1)
@@ -58,15 +55,15 @@ struct SerialHarness : ShowHarness {
         while (desk->skipWait() && ++guard < 50) {
         }
     }
-    bool resultShown() { return !s()->buzzResultPanel->isHidden(); }
+    bool resultShown() { return !ui().buzzResultPanel()->isHidden(); }
 };
 
 // What a buzz-in of station 3 right after Space, and one after the signal,
 // come to, with the press handed in by press().
 QList<QVariantList> runMode(SerialHarness &h, int mode, const std::function<void(int)> &press)
 {
-    QSignalSpy shown(h.desk, &BuzzDesk::resultShown);
-    h.desk->chooseBuzzMode(QString::number(mode));
+    QSignalSpy shown(&h.desk->window(), &BuzzWindowDesk::resultShown);
+    h.desk->window().chooseBuzzMode(QString::number(mode));
     h.press(Qt::Key_Space); // open
     press(3);
     h.finishResult();
@@ -76,7 +73,7 @@ QList<QVariantList> runMode(SerialHarness &h, int mode, const std::function<void
         h.desk->gate().buzzIn(0, BuzzSource::HostKey, 0);
     else
         for (int i = 0; i < 3; ++i)
-            h.desk->startCountdownTick();
+            h.desk->window().startCountdownTick();
     press(5);
     h.finishResult();
     if (h.desk->windowState().indicatorLime())
@@ -136,8 +133,8 @@ void TestSerialDesk::pressJudgedLikeNetworkPressInEachMode()
     QVERIFY(std::all_of(spy.stamps.begin(), spy.stamps.end(), [](qint64 ns) { return ns > 0; }));
     // Mode 1, two stations in one frame: exactly one result, one of the two.
     h.ctx().buzzRouter->setBuzzSink(&h.desk->gate());
-    h.desk->chooseBuzzMode("1");
-    QSignalSpy shown(h.desk, &BuzzDesk::resultShown);
+    h.desk->window().chooseBuzzMode("1");
+    QSignalSpy shown(&h.desk->window(), &BuzzWindowDesk::resultShown);
     h.press(Qt::Key_Space);
     QVERIFY(h.box("press 1 3"));
     QCOMPARE(shown.size(), 1);
@@ -152,16 +149,16 @@ void TestSerialDesk::boxCountdownLogAndBadFrames()
     QVERIFY(h.sim.start());
     QVERIFY(h.enterRound(1));
     QVERIFY(h.linkOpen());
-    QPlainTextEdit *log = h.serial->memo_qdjg;
+    QPlainTextEdit *log = h.serial->frameLog;
     QVERIFY(log->isHidden());
     h.press(Qt::Key_Space);
     QVERIFY(h.box("count 3"));
-    QVERIFY(!h.s()->buzzCountdownPanel->isHidden());
-    QCOMPARE(h.desk->startView->lab_qddjs->text(), QStringLiteral("3"));
+    QVERIFY(!h.ui().buzzCountdownPanel()->isHidden());
+    QCOMPARE(h.desk->window().startView->countdownLabel->text(), QStringLiteral("3"));
     QVERIFY(h.box("count 2"));
     QVERIFY(h.box("count 1"));
     QVERIFY(h.box("count 0"));
-    QCOMPARE(h.desk->startView->lab_qddjs->text(), QStringLiteral("开始"));
+    QCOMPARE(h.desk->window().startView->countdownLabel->text(), QStringLiteral("开始"));
     QCOMPARE(h.clips.played, (QStringList{"djs3", "djs2", "djs1", "djs0"}));
     QVERIFY(!h.serial->rules.countdownPhase());
     // A frame with a wrong check is logged and does nothing.
@@ -188,7 +185,7 @@ void TestSerialDesk::boxCountdownLogAndBadFrames()
     h.sim.send("raw 00FF51FF5151");
     QVERIFY(h.box("press 13"));
     QVERIFY(!h.resultShown());
-    QSignalSpy shown(h.desk, &BuzzDesk::resultShown);
+    QSignalSpy shown(&h.desk->window(), &BuzzWindowDesk::resultShown);
     QVERIFY(h.box("flood 500 2", 500));
     QCOMPARE(shown.size(), 1);
     h.finishResult();
@@ -202,38 +199,38 @@ void TestSerialDesk::stopReportsAndScanButtons()
     QVERIFY(h.enterRound(1));
     QVERIFY(h.linkOpen());
     h.press(Qt::Key_B);
-    MultiTimerView *mv = h.desk->multiView;
+    MultiTimerView *mv = h.desk->timing().multiView;
     QVERIFY(!mv->panel()->isHidden());
-    QCOMPARE(mv->Button3->text(), QStringLiteral("开始扫描"));
-    mv->Button3->click();
+    QCOMPARE(mv->scanButton->text(), QStringLiteral("开始扫描"));
+    mv->scanButton->click();
     QVERIFY(!h.sim.waitLine("SCAN START").isEmpty());
-    QCOMPARE(mv->Button3->text(), QStringLiteral("停止扫描"));
-    mv->Button4->click(); // 开始计时
-    QVERIFY(h.desk->multiTimer.running(3) && h.desk->multiTimer.running(7));
+    QCOMPARE(mv->scanButton->text(), QStringLiteral("停止扫描"));
+    mv->clockButton->click(); // 开始计时
+    QVERIFY(h.desk->timing().multiTimer.running(3) && h.desk->timing().multiTimer.running(7));
     QVERIFY(h.box("stop 3 7"));
-    QVERIFY(!h.desk->multiTimer.running(3));
-    QVERIFY(!h.desk->multiTimer.running(7));
-    QVERIFY(h.desk->multiTimer.running(4));
+    QVERIFY(!h.desk->timing().multiTimer.running(3));
+    QVERIFY(!h.desk->timing().multiTimer.running(7));
+    QVERIFY(h.desk->timing().multiTimer.running(4));
     QCOMPARE(h.serial->rules.flaggedStations(), (QList<int>{3, 7}));
     // A click on station 3's panel clears its flag; "初始化" clears all.
-    QTest::mouseClick(mv->Panel_js[2], Qt::LeftButton);
+    QTest::mouseClick(mv->stationPanels[2], Qt::LeftButton);
     QCOMPARE(h.serial->rules.flaggedStations(), QList<int>{7});
-    mv->Button3->click();
+    mv->scanButton->click();
     QVERIFY(!h.sim.waitLine("SCAN STOP").isEmpty());
-    QCOMPARE(mv->Button3->text(), QStringLiteral("开始扫描"));
-    mv->Button4->click(); // stop the clock, so Esc may close the panel
-    mv->Button2->click();
+    QCOMPARE(mv->scanButton->text(), QStringLiteral("开始扫描"));
+    mv->clockButton->click(); // stop the clock, so Esc may close the panel
+    mv->resetButton->click();
     QVERIFY(h.serial->rules.flaggedStations().isEmpty());
     h.press(Qt::Key_Escape);
     QVERIFY(mv->panel()->isHidden());
     // Stopwatch: station 12's report stops it.
     h.press(Qt::Key_N);
-    StopwatchView *wv = h.desk->watchView;
-    wv->Button_dgtzjs->click();
-    QVERIFY(h.desk->Timer_dg1->isActive());
+    StopwatchView *wv = h.desk->timing().watchView;
+    wv->clockButton->click();
+    QVERIFY(h.desk->timing().stopwatchSeconds->isActive());
     QVERIFY(h.box("stop 12"));
-    QVERIFY(!h.desk->Timer_dg1->isActive());
-    QCOMPARE(wv->Button_dgtzjs->text(), QStringLiteral("开始计时"));
+    QVERIFY(!h.desk->timing().stopwatchSeconds->isActive());
+    QCOMPARE(wv->clockButton->text(), QStringLiteral("开始计时"));
     // F-keys clear the flags.
     h.press(Qt::Key_Escape);
     h.press(Qt::Key_F2);
@@ -246,9 +243,9 @@ void TestSerialDesk::scoreBoardRefresh()
     QVERIFY(h.sim.start());
     QVERIFY(h.enterRound(1));
     QVERIFY(h.linkOpen());
-    h.desk->scores.addToStation(2, 45);
+    h.desk->scores().book.addToStation(2, 45);
     h.broadcaster.sent.clear();
-    h.s()->sendScoresButton->click();
+    h.ui().sendScoresButton()->click();
     QCOMPARE(h.broadcaster.sent.size(), 1); // the clients get the scores as before
     QCOMPARE(h.sim.waitLine("BOARD"), QStringLiteral("BOARD 1 100"));
     QCOMPARE(h.sim.waitLine("BOARD"), QStringLiteral("BOARD 2 145"));
@@ -264,8 +261,8 @@ void TestSerialDesk::lineLostMidRoundNetworkGoesOn()
     QVERIFY(h.linkOpen());
     h.sim.stop(); // the adapter is pulled out
     QVERIFY(QTest::qWaitFor([&] { return h.serial->link->state() == SerialLink::State::Lost; }, 5000));
-    QVERIFY(QTest::qWaitFor([&] { return !h.serial->lab_serial->isHidden(); }, 2000));
-    QVERIFY(h.serial->lab_serial->text().contains(QStringLiteral("已断开")));
+    QVERIFY(QTest::qWaitFor([&] { return !h.serial->linkNotice->isHidden(); }, 2000));
+    QVERIFY(h.serial->linkNotice->text().contains(QStringLiteral("已断开")));
     // The scan button goes on without the box; network presses still count.
     h.press(Qt::Key_Space);
     h.ctx().buzzRouter->buzzIn(2, BuzzSource::Network, 0);
@@ -291,14 +288,14 @@ void TestSerialDesk::missingDeviceIsANoticeNotABox()
 {
     SerialHarness h(m_dir.filePath("no-such-box"));
     QVERIFY(h.enterRound(1));
-    QVERIFY(QTest::qWaitFor([&] { return !h.serial->lab_serial->isHidden(); }, 3000));
-    QVERIFY(h.serial->lab_serial->text().contains(QStringLiteral("不存在")));
+    QVERIFY(QTest::qWaitFor([&] { return !h.serial->linkNotice->isHidden(); }, 3000));
+    QVERIFY(h.serial->linkNotice->text().contains(QStringLiteral("不存在")));
     QVERIFY(h.dialogs.all().isEmpty());
     // Scan and score-board writes are skipped; the buttons still work.
     h.press(Qt::Key_B);
-    h.desk->multiView->Button3->click();
-    QCOMPARE(h.desk->multiView->Button3->text(), QStringLiteral("停止扫描"));
-    h.s()->sendScoresButton->click();
+    h.desk->timing().multiView->scanButton->click();
+    QCOMPARE(h.desk->timing().multiView->scanButton->text(), QStringLiteral("停止扫描"));
+    h.ui().sendScoresButton()->click();
     QCOMPARE(h.serial->pendingBoardFrames(), 0);
 }
 

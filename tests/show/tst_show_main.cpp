@@ -58,7 +58,7 @@ void TestShowMain::enterButtonUsesRoundBox()
     h.ctx().state.current_issue = issue;
     QVERIFY(h.openControl());
     ControlScreen *c = h.control();
-    c->SpeedButton8->click();
+    c->enterButton->click();
     if (entered == 0) {
         QCOMPARE(h.top(), c);
         return;
@@ -103,7 +103,7 @@ void TestShowMain::restoreScores()
         QCOMPARE(scores.read("得分", QString("%1号").arg(i)), expected[i - 1]);
     // The button does the same, and reports also with no teams.
     IniFile(h.fx.path("config/config.ini")).write("竞赛设置", "参赛队伍个数", "0");
-    c->SpeedButton1->click();
+    c->restoreScoresButton->click();
     QCOMPARE(h.dialogs.infos.size(), 2);
 }
 
@@ -112,7 +112,7 @@ void TestShowMain::restoreRefusesNonIntegerBackupAndWritesNothing()
     ShowHarness h({{"竞赛设置", "参赛队伍个数", "3"}}, "[得分]\n1号=0\n2号=0\n3号=0\n[得分备份]\n1号=30\n2号=x1\n3号=5\n");
     QVERIFY(h.openControl());
     const QByteArray before = h.fx.readBytes("config/fenshu.ini");
-    h.control()->SpeedButton1->click();
+    h.control()->restoreScoresButton->click();
     QVERIFY(h.dialogs.infos.isEmpty());
     QCOMPARE(h.dialogs.errors.size(), 1);
     QVERIFY(h.dialogs.errors[0].contains("x1"));
@@ -125,9 +125,9 @@ void TestShowMain::sendBaseScoreAndTeamNames()
                   "[参赛队伍]\n1号= 红队 \n2号=蓝队\n3号=\n9号=旧名\n");
     QVERIFY(h.openControl());
     ControlScreen *c = h.control();
-    c->SpeedButton7->click();
+    c->sendBaseScoreButton->click();
     QVERIFY(h.broadcaster.sent.isEmpty()); // empty base score: nothing sent
-    c->SpeedButton20->click();
+    c->sendTeamNamesButton->click();
     QCOMPARE(h.broadcaster.sent.size(), 1);
     QVERIFY(h.broadcaster.sent[0].isCommand("dwmc"));
     // Entries above N are not read.
@@ -136,7 +136,7 @@ void TestShowMain::sendBaseScoreAndTeamNames()
     IniFile(h.fx.path("config/config.ini")).write("竞赛设置", "基础分", "100");
     c->closeScreen();
     QVERIFY(h.openControl());
-    c->SpeedButton7->click();
+    c->sendBaseScoreButton->click();
     QCOMPARE(h.broadcaster.sent.size(), 1);
     QVERIFY(h.broadcaster.sent[0].isCommand("ORDER"));
     QCOMPARE(h.broadcaster.sent[0].text(NetRecord::Text), QString("8") + QString("|100").repeated(12));
@@ -159,7 +159,7 @@ void TestShowMain::musicToggleOnOnePlayer()
     h.key(c, Qt::Key_S);
     QVERIFY(p->isPlaying());
     QVERIFY(p->openFile().endsWith("背景音乐_S.mp3"));
-    c->SpeedButton6->click();
+    c->stopMusicButton->click();
     QVERIFY(!p->isPlaying());
     QVERIFY(p->isOpen());
     // End: award music ("颁奖音乐" = 背景音乐_F.mp3 in the demo) stops and closes.
@@ -169,7 +169,7 @@ void TestShowMain::musicToggleOnOnePlayer()
     QVERIFY(!p->isOpen());
     // A missing file is reported and nothing plays.
     QFile::remove(h.fx.path("音效/上场音乐.mp3"));
-    c->but_scyx->click();
+    c->entranceMusicButton->click();
     QCOMPARE(h.dialogs.errors.size(), 1);
     QVERIFY(!p->isPlaying());
 }
@@ -179,13 +179,13 @@ void TestShowMain::controlBarManualModeAndHelpBar()
     ShowHarness h({{"竞赛设置", "控制台显示", "1"}});
     QVERIFY(h.openControl());
     ControlScreen *c = h.control();
-    QCOMPARE(c->Panel_kongzhitai->geometry(), QRect(0, 723, 1024, 45));
-    QVERIFY(!c->Panel_kongzhitai->isVisibleTo(c));
-    QVERIFY(!c->Panel_help->isVisibleTo(c));
+    QCOMPARE(c->controlBar->geometry(), QRect(0, 723, 1024, 45));
+    QVERIFY(!c->controlBar->isVisibleTo(c));
+    QVERIFY(!c->helpBar->isVisibleTo(c));
     h.key(c, Qt::Key_V);
-    QVERIFY(c->Panel_kongzhitai->isVisibleTo(c));
+    QVERIFY(c->controlBar->isVisibleTo(c));
     h.key(c, Qt::Key_H);
-    QVERIFY(c->Panel_help->isVisibleTo(c));
+    QVERIFY(c->helpBar->isVisibleTo(c));
     h.key(c, Qt::Key_Escape);
     QCOMPARE(h.top()->objectName(), QString("Tfrm_main"));
 }
@@ -195,11 +195,11 @@ void TestShowMain::publicityProgramMissing()
     ShowHarness h({{"系统设置", "宣传程序", "no-such-presenter-xyz --show"}});
     QVERIFY(h.openControl());
     QFile::remove(h.fx.path("宣传资料/宣传资料.ppt"));
-    h.control()->SpeedButton5->click();
+    h.control()->publicityButton->click();
     QCOMPARE(h.dialogs.errors.size(), 1);
     QVERIFY(h.dialogs.errors[0].contains("宣传资料.ppt"));
     h.fx.writeBytes("宣传资料/宣传资料.ppt", "x");
-    h.control()->SpeedButton5->click();
+    h.control()->publicityButton->click();
     QCOMPARE(h.dialogs.errors.size(), 2);
     QVERIFY(h.dialogs.errors[1].contains("no-such-presenter-xyz"));
 }

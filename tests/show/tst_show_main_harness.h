@@ -12,6 +12,7 @@
 #include "host/show/ui/round_screen.h"
 #include "host/show/ui/control_screen.h"
 #include "tests/support/fixture.h"
+#include "tests/support/round_screen_ui.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -52,6 +53,8 @@ struct ShowHarness {
     ScreenStack *stack() { return ctx().stack; }
     ControlScreen *control() { return qobject_cast<ControlScreen *>(program->screen("Tshow_main")); }
     RoundScreen *round() { return qobject_cast<RoundScreen *>(program->screen("Tfrm_grbdt")); }
+    // The round screen's widgets, players and desks by their object names.
+    RoundScreenUi ui() { return RoundScreenUi(round()); }
     Screen *top() { return stack()->top(); }
     bool openControl() { return stack()->push(control()); }
     // Shows the round screen for round r over the control screen.

@@ -1000,9 +1000,9 @@ bool QuestionEditorScreen::showStagePreview()
         auto *matching = new ShowPanel(QStringLiteral("Panel_lianxianti"), QRect(0, 0, 1024, 768), stage, QColor(16, 64, 128), QColor(6, 22, 60));
         for (QWidget *w : {static_cast<QWidget *>(choice), static_cast<QWidget *>(qa), static_cast<QWidget *>(matching)})
             w->hide();
-        m_stagePanels->Panel_xzt = choice;
-        m_stagePanels->panel_wendati = qa;
-        m_stagePanels->Panel_lianxianti = matching;
+        m_stagePanels->choicePanel = choice;
+        m_stagePanels->qaPanel = qa;
+        m_stagePanels->matchingPanel = matching;
         m_stagePanels->populate(stage, ctx().players);
         for (ShadowLabel *l : m_stagePanels->countdownLabels())
             if (l)
@@ -1021,8 +1021,8 @@ bool QuestionEditorScreen::showStagePreview()
                 sp->background->load(path);
         }
     };
-    background(m_stagePanels->Panel_xzt, ProgramFolder::roundChoiceName(round));
-    background(m_stagePanels->panel_wendati, ProgramFolder::roundQaName(round));
+    background(m_stagePanels->choicePanel, ProgramFolder::roundChoiceName(round));
+    background(m_stagePanels->qaPanel, ProgramFolder::roundQaName(round));
     QuestionRoundSettings settings;
     settings.round = round;
     m_presenter->setRoundSettings(settings);

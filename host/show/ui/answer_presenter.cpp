@@ -28,10 +28,10 @@ AnswerPresenter::AnswerPresenter(QuestionPresenter &questions, MediaPlayer *effe
     QuestionPanels &p = m_q.panels();
     // A click on the option picture, or on its label lying over it, marks it.
     for (int i = 0; i < 6; ++i) {
-        if (p.Image_option[size_t(i)])
-            connect(p.Image_option[size_t(i)], &PictureBox::clicked, this, [this, i] { toggleOption(i); });
-        if (p.lab_option[size_t(i)])
-            connect(p.lab_option[size_t(i)], &ShadowLabel::clicked, this, [this, i] { toggleOption(i); });
+        if (p.optionPictures[size_t(i)])
+            connect(p.optionPictures[size_t(i)], &PictureBox::clicked, this, [this, i] { toggleOption(i); });
+        if (p.optionLabels[size_t(i)])
+            connect(p.optionLabels[size_t(i)], &ShadowLabel::clicked, this, [this, i] { toggleOption(i); });
     }
 }
 
@@ -51,7 +51,7 @@ void AnswerPresenter::toggleOption(int index)
 {
     if (index < 0 || index > 5)
         return;
-    ShadowLabel *l = m_q.panels().lab_option[size_t(index)];
+    ShadowLabel *l = m_q.panels().optionLabels[size_t(index)];
     if (!l || !m_reveal.toggleMark(index, !l->isHidden()))
         return;
     if (m_reveal.isMarked(index)) {
@@ -72,28 +72,28 @@ void AnswerPresenter::reveal_answer()
     switch (o.action) {
     case AnswerReveal::Action::PaintCorrect:
         for (int i : o.correct) {
-            p.lab_option[size_t(i)]->setBackground(kCorrect);
-            p.lab_option[size_t(i)]->setTransparent(false);
+            p.optionLabels[size_t(i)]->setBackground(kCorrect);
+            p.optionLabels[size_t(i)]->setTransparent(false);
         }
         playSound(o.sound);
         break;
     case AnswerReveal::Action::ToggleQuestionAnswer:
-        if (!p.ed_wendati->isHidden()) {
-            p.ed_wendati->hide();
-            p.ed_wendatida->show();
+        if (!p.qaQuestion->isHidden()) {
+            p.qaQuestion->hide();
+            p.qaAnswer->show();
         } else {
-            p.ed_wendatida->hide();
-            p.ed_wendati->show();
+            p.qaAnswer->hide();
+            p.qaQuestion->show();
         }
         break;
     case AnswerReveal::Action::DrawKey:
-        p.Image_lianxianti->drawKey(m_q.matching_key());
+        p.matchingBoard->drawKey(m_q.matching_key());
         break;
     case AnswerReveal::Action::ShowAnswerPicture: {
         // The answer replaces the question picture; a missing one leaves the
         // question on screen.
         const QString path = m_q.answer_picture_path();
-        if ((path.isEmpty() || !p.image_tupianti->load(path)) && m_q.context().dialogs)
+        if ((path.isEmpty() || !p.questionPicture->load(path)) && m_q.context().dialogs)
             m_q.context().dialogs->error(QStringLiteral("答案图片不存在或无法打开：%1").arg(path));
         break;
     }

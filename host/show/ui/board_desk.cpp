@@ -12,6 +12,7 @@
 #include "host/show/ui/question_desk.h"
 #include "host/show/question_selector.h"
 #include "host/show/ui/round_screen.h"
+#include "host/show/ui/value_tiles.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -37,7 +38,8 @@ QColor paint(TileColour c)
 }
 } // namespace
 
-BoardDesk::BoardDesk(RoundScreen &s) : QObject(&s), m_screen(s)
+BoardDesk::BoardDesk(RoundScreen &s, const BoardViews &boards, QuestionDesk &questions)
+    : QObject(&s), m_screen(s), m_boards(boards), m_questions(questions)
 {
     auto timer = [this](int ms, bool single) {
         auto *t = new QTimer(this);
@@ -57,15 +59,15 @@ BoardDesk::BoardDesk(RoundScreen &s) : QObject(&s), m_screen(s)
             m_screen.playSound(QStringLiteral("滚动.wav"));
     });
 
-    watch(s.tiles2, 0);
-    watch(s.tiles7, 0);
-    watch(s.tiles8, 0);
-    watch(s.tiles6, 0);
-    watch(s.valueTiles, 1);
-    m_places.insert(s.drawNumber, {2, 1});
-    s.drawNumber->installEventFilter(this);
-    connect(s.drawStartButton, &QAbstractButton::clicked, this, &BoardDesk::startDraw);
-    connect(s.drawStopButton, &QAbstractButton::clicked, this, &BoardDesk::stopDraw);
+    watch(m_boards.tiles2, 0);
+    watch(m_boards.tiles7, 0);
+    watch(m_boards.tiles8, 0);
+    watch(m_boards.tiles6, 0);
+    watch(m_boards.valueTiles, 1);
+    m_places.insert(m_boards.drawNumber, {2, 1});
+    m_boards.drawNumber->installEventFilter(this);
+    connect(m_boards.drawStartButton, &QAbstractButton::clicked, this, &BoardDesk::startDraw);
+    connect(m_boards.drawStopButton, &QAbstractButton::clicked, this, &BoardDesk::stopDraw);
 
     s.addShowHook(RoundScreen::ShowStep::Round6Board, [this] { onShowStep(); });
     s.addCloseHook([this] { stopAll(); });
@@ -134,14 +136,14 @@ QList<BoardTile> *BoardDesk::tilesOfRound()
 {
     switch (m_screen.round()) {
     case 2:
-        return &m_screen.tiles2;
+        return &m_boards.tiles2;
     case 7:
     case 9:
-        return &m_screen.tiles7;
+        return &m_boards.tiles7;
     case 8:
-        return &m_screen.tiles8;
+        return &m_boards.tiles8;
     case 6:
-        return &m_screen.tiles6;
+        return &m_boards.tiles6;
     default:
         return nullptr;
     }
@@ -197,22 +199,11 @@ void BoardDesk::placeRiskValueTiles()
     // is laid out and captioned as in the value-first order: the captions say
     // which value a tile gives.
     const Settings &set = m_screen.ctx().settings;
-    const auto places = rounds::valueTiles(m_screen.settings.valueCount);
-    for (int k = 0; k < m_screen.valueTiles.size() && k < places.size(); ++k) {
-        BoardTile &t = m_screen.valueTiles[k];
-        t.frame->move(places[k].picture);
-        t.label->move(places[k].label);
-        t.frame->setVisible(places[k].visible);
-        t.label->setVisible(places[k].visible);
-        t.label->setColor(Qt::blue);
+    for (int k = 0; k < m_boards.valueTiles.size(); ++k) {
         const QString caption = set.valueTitle(k + 1);
-        t.label->setText(caption.isEmpty() ? set.valueText(k + 1).trimmed() : caption);
-        QFont f = pixelFont(QStringLiteral("Times New Roman"), 133, true);
-        const int room = t.label->width() - 8;
-        while (f.pixelSize() > 24 && QFontMetrics(f).horizontalAdvance(t.label->text()) > room)
-            f.setPixelSize(f.pixelSize() - 4);
-        t.label->setFont(f);
+        m_boards.valueTiles[k].label->setText(caption.isEmpty() ? set.valueText(k + 1).trimmed() : caption);
     }
+    layOutValueTiles(m_boards.valueTiles, m_screen.settings.valueCount);
 }
 
 void BoardDesk::fillNamedBoard()
@@ -281,15 +272,15 @@ void BoardDesk::fillRound6Question()
     AppContext &ctx = m_screen.ctx();
     const Settings &set = ctx.settings;
     const int k = value6.level();
-    m_screen.valueCaption->setText(value6.pointValue() + QStringLiteral("分"));
-    m_screen.valueCaptionBox->setVisible(m_screen.settings.showValueCaption);
+    m_boards.valueCaption->setText(value6.pointValue() + QStringLiteral("分"));
+    m_boards.valueCaptionBox->setVisible(m_screen.settings.showValueCaption);
     if (k >= 1 && k <= 3)
-        for (int i = 0; i < m_screen.tiles6.size(); ++i)
-            m_screen.tiles6[i].label->setText(set.round6TileCaption(k, i + 1).trimmed());
+        for (int i = 0; i < m_boards.tiles6.size(); ++i)
+            m_boards.tiles6[i].label->setText(set.round6TileCaption(k, i + 1).trimmed());
     const int n = m_screen.settings.round6TileCount;
-    for (int i = 0; i < m_screen.tiles6.size(); ++i) {
-        m_screen.tiles6[i].frame->setVisible(i < n);
-        m_screen.tiles6[i].label->setVisible(i < n);
+    for (int i = 0; i < m_boards.tiles6.size(); ++i) {
+        m_boards.tiles6[i].frame->setVisible(i < n);
+        m_boards.tiles6[i].label->setVisible(i < n);
     }
     board6.allLime();
     board6.fill(n, unusedCounter(true, value6.pointValue()));
@@ -310,10 +301,10 @@ void BoardDesk::fillDraw()
                 numbers << QString::number(q.ctsx);
     }
     draw.fill(numbers);
-    m_screen.drawList->clear();
-    m_screen.drawList->addItems(numbers);
-    m_screen.drawCount->setText(QString::number(draw.count()));
-    m_screen.drawNumber->setText(draw.display());
+    m_boards.drawList->clear();
+    m_boards.drawList->addItems(numbers);
+    m_boards.drawCount->setText(QString::number(draw.count()));
+    m_boards.drawNumber->setText(draw.display());
 }
 
 void BoardDesk::paintTiles()
@@ -328,8 +319,8 @@ void BoardDesk::paintTiles()
 
 void BoardDesk::paintValues()
 {
-    for (int k = 0; k < m_screen.valueTiles.size(); ++k)
-        m_screen.valueTiles[k].label->setColor(value6.valueRed(k + 1) ? QColor(Qt::red) : QColor(Qt::blue));
+    for (int k = 0; k < m_boards.valueTiles.size(); ++k)
+        m_boards.valueTiles[k].label->setColor(value6.valueRed(k + 1) ? QColor(Qt::red) : QColor(Qt::blue));
 }
 
 // ---------------------------------------------------------------- tiles
@@ -354,7 +345,7 @@ void BoardDesk::pressTile(int place, Qt::KeyboardModifiers mods)
         m_screen.session().setCountdown(0, rs.countdowns[0]);
         m_screen.session().setCountdown(1, rs.countdowns[1]);
         m_screen.session().setCountdown(3, rs.countdowns[3]);
-        m_screen.questions->open_group_question(tile);
+        m_questions.openGroupQuestion(tile);
         return;
     }
     case 8: {
@@ -362,7 +353,7 @@ void BoardDesk::pressTile(int place, Qt::KeyboardModifiers mods)
         if (!tile)
             return;
         paintTiles();
-        m_screen.questions->open_group_question(tile);
+        m_questions.openGroupQuestion(tile);
         return;
     }
     case 7:
@@ -373,7 +364,7 @@ void BoardDesk::pressTile(int place, Qt::KeyboardModifiers mods)
         blinkTimer->start();
         return;
     case 6:
-        if (!m_screen.round6Board->isVisibleTo(&m_screen))
+        if (!m_boards.round6Board->isVisibleTo(&m_screen))
             return;
         if (!value6.riskMode()) {
             const int tile = board->choose(place);
@@ -414,13 +405,13 @@ void BoardDesk::blinkTick()
     paintTiles();
     if (done) {
         blinkTimer->stop();
-        m_screen.questions->open_group_question(board->lastChosen());
+        m_questions.openGroupQuestion(board->lastChosen());
     }
 }
 
 void BoardDesk::pressValue(int k)
 {
-    if (m_screen.round() != 6 || m_waiting || !m_screen.valueBoard->isVisibleTo(&m_screen))
+    if (m_screen.round() != 6 || m_waiting || !m_boards.valueBoard->isVisibleTo(&m_screen))
         return;
     if (k < 1 || k > std::min<int>(4, std::max(2, m_screen.settings.valueCount)))
         return;
@@ -440,7 +431,7 @@ void BoardDesk::syncPoint() { m_screen.session().setPoint(value6.pointValue(), v
 
 void BoardDesk::chooseLevel(int k)
 {
-    if (m_screen.round() != 6 || m_waiting || !m_screen.valueBoard->isVisibleTo(&m_screen))
+    if (m_screen.round() != 6 || m_waiting || !m_boards.valueBoard->isVisibleTo(&m_screen))
         return;
     value6.chooseLevel(k);
     syncPoint();
@@ -475,7 +466,7 @@ void BoardDesk::openValue()
     int value = 0, tile = 0, level = 0;
     // A point value that is not a whole number selects nothing.
     if (value6.openArguments(&value, &tile, &level))
-        m_screen.questions->open_value_question(value, tile, level);
+        m_questions.openValueQuestion(value, tile, level);
 }
 
 void BoardDesk::chooseFont(int place)
@@ -502,7 +493,7 @@ void BoardDesk::startDraw()
 {
     if (m_screen.round() != 3 || !draw.start())
         return;
-    m_screen.drawNumber->setText(draw.display());
+    m_boards.drawNumber->setText(draw.display());
     rollTimer->start();
     rollSound->start();
 }
@@ -510,7 +501,7 @@ void BoardDesk::startDraw()
 void BoardDesk::rollTick()
 {
     draw.tick();
-    m_screen.drawNumber->setText(draw.display());
+    m_boards.drawNumber->setText(draw.display());
 }
 
 void BoardDesk::stopDraw()
@@ -519,10 +510,10 @@ void BoardDesk::stopDraw()
         return;
     rollTimer->stop();
     rollSound->stop();
-    m_screen.drawNumber->setText(draw.display());
-    m_screen.drawList->clear();
-    m_screen.drawList->addItems(draw.numbers());
-    m_screen.drawCount->setText(QString::number(draw.count()));
+    m_boards.drawNumber->setText(draw.display());
+    m_boards.drawList->clear();
+    m_boards.drawList->addItems(draw.numbers());
+    m_boards.drawCount->setText(QString::number(draw.count()));
     if (m_screen.ctx().settings.rollingSoundOn())
         m_screen.playSound(QStringLiteral("停止滚动.wav"));
 }
@@ -530,7 +521,7 @@ void BoardDesk::stopDraw()
 void BoardDesk::pressDrawNumber()
 {
     if (const int n = draw.openable())
-        m_screen.questions->open_drawn_question(n);
+        m_questions.openDrawnQuestion(n);
 }
 
 void BoardDesk::stopAll()

@@ -7,18 +7,19 @@
 // rounds 7/9, the round-6 value and tile choice in both orders and the round-3
 // draw, and hands the choice to the question desk.
 #include "host/show/board_engine.h"
+#include "host/show/ui/round_screen_views.h"
 
 #include <QHash>
 #include <QObject>
 
 class QTimer;
+class QuestionDesk;
 class RoundScreen;
-struct BoardTile;
 
 class BoardDesk : public QObject {
     Q_OBJECT
 public:
-    explicit BoardDesk(RoundScreen &screen);
+    BoardDesk(RoundScreen &screen, const BoardViews &boards, QuestionDesk &questions);
     ~BoardDesk() override;
 
     // ---- Engines.
@@ -78,6 +79,8 @@ private:
     std::function<int(int)> unusedCounter(bool underValue, const QString &value) const;
 
     RoundScreen &m_screen;
+    BoardViews m_boards;
+    QuestionDesk &m_questions;
     QHash<QObject *, Place> m_places;
     bool m_waiting = false;
 };

@@ -64,14 +64,14 @@ protected:
 BuzzStartView::BuzzStartView(QWidget *panel) : m_panel(ensurePanel(panel, QRect(120, 80, 785, 569)))
 {
     m_panel->setGeometry(120, 80, 785, 569);
-    lab_qddjs = new ShadowLabel(m_panel);
-    lab_qddjs->setObjectName(QStringLiteral("lab_qddjs"));
-    lab_qddjs->setGeometry(16, 64, 762, 449);
-    lab_qddjs->setColor(Qt::yellow);
-    lab_qddjs->setShadowColor(QColor(80, 40, 0));
-    lab_qddjs->setShadowDepth(5);
-    lab_qddjs->setAlignment(Qt::AlignCenter);
-    lab_qddjs->setAttribute(Qt::WA_TransparentForMouseEvents);
+    countdownLabel = new ShadowLabel(m_panel);
+    countdownLabel->setObjectName(QStringLiteral("lab_qddjs"));
+    countdownLabel->setGeometry(16, 64, 762, 449);
+    countdownLabel->setColor(Qt::yellow);
+    countdownLabel->setShadowColor(QColor(80, 40, 0));
+    countdownLabel->setShadowDepth(5);
+    countdownLabel->setAlignment(Qt::AlignCenter);
+    countdownLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_panel->hide();
 }
 
@@ -81,8 +81,8 @@ void BuzzStartView::showStep(const QString &text, bool bigDigits)
     // digits fill the panel whatever the platform's dpi.
     QFont f(bigDigits ? QStringLiteral("times new roman") : QStringLiteral("黑体"));
     f.setPixelSize(bigDigits ? 467 : 267);
-    lab_qddjs->setFont(f);
-    lab_qddjs->setText(text);
+    countdownLabel->setFont(f);
+    countdownLabel->setText(text);
 }
 
 void BuzzStartView::setVisible(bool on)
@@ -106,55 +106,55 @@ BuzzResultView::BuzzResultView(QWidget *panel, AnimationPlayer *flash, QObject *
     box = new BoxWidget(m_panel);
     box->setObjectName(QStringLiteral("box_qiangda"));
     box->setGeometry(187, 208, 664, 366);
-    lab_qiangda = new ShadowLabel(box);
-    lab_qiangda->setObjectName(QStringLiteral("lab_qiangda"));
-    lab_qiangda->setGeometry(0, 85, 653, 270);
-    lab_qiangda->setFont(pixelFontOf(QStringLiteral("黑体"), 87));
-    lab_qiangda->setColor(QColor(0, 0, 128));
-    lab_qiangda->setShadowColor(QColor(160, 160, 160));
-    lab_qiangda->setShadowDepth(2);
-    lab_qiangda->setAlignment(Qt::AlignCenter);
-    lab_qiangda->setWordWrap(true);
-    lab_qdsjc = new ShadowLabel(box);
-    lab_qdsjc->setObjectName(QStringLiteral("lab_qdsjc"));
-    lab_qdsjc->setGeometry(0, 296, 653, 56);
-    lab_qdsjc->setFont(pixelFontOf(QStringLiteral("黑体"), 40));
-    lab_qdsjc->setColor(QColor(128, 0, 0));
-    lab_qdsjc->setShadowColor(QColor(160, 160, 160));
-    lab_qdsjc->setShadowDepth(1);
-    lab_qdsjc->setAlignment(Qt::AlignCenter);
-    lab_qdsjc->hide();
-    time_qdxg = new QTimer(this);
-    time_qdxg->setObjectName(QStringLiteral("time_qdxg"));
-    time_qdxg->setInterval(kBlinkMs);
-    connect(time_qdxg, &QTimer::timeout, this, &BuzzResultView::blink);
+    nameLabel = new ShadowLabel(box);
+    nameLabel->setObjectName(QStringLiteral("lab_qiangda"));
+    nameLabel->setGeometry(0, 85, 653, 270);
+    nameLabel->setFont(pixelFontOf(QStringLiteral("黑体"), 87));
+    nameLabel->setColor(QColor(0, 0, 128));
+    nameLabel->setShadowColor(QColor(160, 160, 160));
+    nameLabel->setShadowDepth(2);
+    nameLabel->setAlignment(Qt::AlignCenter);
+    nameLabel->setWordWrap(true);
+    leadLabel = new ShadowLabel(box);
+    leadLabel->setObjectName(QStringLiteral("lab_qdsjc"));
+    leadLabel->setGeometry(0, 296, 653, 56);
+    leadLabel->setFont(pixelFontOf(QStringLiteral("黑体"), 40));
+    leadLabel->setColor(QColor(128, 0, 0));
+    leadLabel->setShadowColor(QColor(160, 160, 160));
+    leadLabel->setShadowDepth(1);
+    leadLabel->setAlignment(Qt::AlignCenter);
+    leadLabel->hide();
+    blinkTimer = new QTimer(this);
+    blinkTimer->setObjectName(QStringLiteral("time_qdxg"));
+    blinkTimer->setInterval(kBlinkMs);
+    connect(blinkTimer, &QTimer::timeout, this, &BuzzResultView::blink);
     m_panel->hide();
 }
 
 void BuzzResultView::showResult(const QString &teamName)
 {
-    lab_qiangda->setText(teamName);
-    lab_qiangda->setColor(QColor(0, 0, 128));
-    lab_qdsjc->hide();
+    nameLabel->setText(teamName);
+    nameLabel->setColor(QColor(0, 0, 128));
+    leadLabel->hide();
     m_red = false;
     m_panel->setGeometry(0, 0, 1024, 768);
     m_panel->raise();
     m_panel->show();
     box->raise();
-    time_qdxg->start();
+    blinkTimer->start();
 }
 
 void BuzzResultView::showLead(const QString &text)
 {
-    lab_qdsjc->setText(text);
-    lab_qdsjc->show();
-    lab_qdsjc->raise();
+    leadLabel->setText(text);
+    leadLabel->show();
+    leadLabel->raise();
 }
 
 void BuzzResultView::hideResult()
 {
-    time_qdxg->stop();
-    lab_qdsjc->hide();
+    blinkTimer->stop();
+    leadLabel->hide();
     m_panel->hide();
 }
 
@@ -168,12 +168,12 @@ BuzzLogView::BuzzLogView(QWidget *parent) : m_panel(new QWidget(parent))
     QPalette pal = m_panel->palette();
     pal.setColor(QPalette::Window, QColor(236, 233, 216));
     m_panel->setPalette(pal);
-    lab_qdjl = new QLabel(m_panel);
-    lab_qdjl->setObjectName(QStringLiteral("lab_qdjl"));
-    lab_qdjl->setTextFormat(Qt::PlainText);
-    lab_qdjl->setGeometry(10, 6, 680, 44);
-    lab_qdjl->setWordWrap(true);
-    lab_qdjl->setFont(pixelFontOf(QStringLiteral("宋体"), 15, true));
+    heading = new QLabel(m_panel);
+    heading->setObjectName(QStringLiteral("lab_qdjl"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setGeometry(10, 6, 680, 44);
+    heading->setWordWrap(true);
+    heading->setFont(pixelFontOf(QStringLiteral("宋体"), 15, true));
     pressLog = new QPlainTextEdit(m_panel);
     pressLog->setObjectName(QStringLiteral("pressLog"));
     pressLog->setGeometry(10, 52, 680, 438);
@@ -189,17 +189,17 @@ void BuzzLogView::setLines(int window, const QStringList &lines, const QString &
                               : QStringLiteral("抢答记录：尚未开始抢答（Shift+V 关闭）");
     if (!problem.isEmpty())
         head += QLatin1Char('\n') + problem;
-    lab_qdjl->setText(head);
+    heading->setText(head);
     pressLog->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 bool BuzzResultView::isShown() const { return !m_panel->isHidden(); }
-bool BuzzResultView::blinking() const { return time_qdxg->isActive(); }
+bool BuzzResultView::blinking() const { return blinkTimer->isActive(); }
 
 void BuzzResultView::blink()
 {
     m_red = !m_red;
-    lab_qiangda->setColor(m_red ? QColor(Qt::red) : QColor(0, 0, 128));
+    nameLabel->setColor(m_red ? QColor(Qt::red) : QColor(0, 0, 128));
 }
 
 // ---- Multi-station timing panel.
@@ -217,7 +217,7 @@ MultiTimerView::MultiTimerView(QWidget *panel) : m_panel(ensurePanel(panel, QRec
         name->setAlignment(Qt::AlignCenter);
         name->setFont(pixelFontOf(QStringLiteral("黑体"), 48));
         name->setAutoFillBackground(true);
-        Panel_js[i] = name;
+        stationPanels[i] = name;
         auto *pic = new QWidget(m_panel);
         pic->setObjectName(QStringLiteral("Image_js%1").arg(i + 1));
         pic->setGeometry(lefts[col], picTops[row], 238, 138);
@@ -225,7 +225,7 @@ MultiTimerView::MultiTimerView(QWidget *panel) : m_panel(ensurePanel(panel, QRec
         QPalette pp = pic->palette();
         pp.setColor(QPalette::Window, QColor(225, 235, 250));
         pic->setPalette(pp);
-        Image_js[i] = pic;
+        stationPictures[i] = pic;
         auto *t = new QLabel(QStringLiteral("0"), pic);
         t->setObjectName(QStringLiteral("lab_js%1").arg(i + 1));
         t->setGeometry(23, 15, 192, 107);
@@ -235,40 +235,40 @@ MultiTimerView::MultiTimerView(QWidget *panel) : m_panel(ensurePanel(panel, QRec
         tp.setColor(QPalette::WindowText, Qt::blue);
         t->setPalette(tp);
         t->setAttribute(Qt::WA_TransparentForMouseEvents);
-        lab_js[i] = t;
+        timeLabels[i] = t;
     }
-    lab_jsnum = new QLabel(QStringLiteral("0"), m_panel);
-    lab_jsnum->setObjectName(QStringLiteral("lab_jsnum"));
-    lab_jsnum->setGeometry(8, 8, 60, 20);
-    QPalette np = lab_jsnum->palette();
+    masterCount = new QLabel(QStringLiteral("0"), m_panel);
+    masterCount->setObjectName(QStringLiteral("lab_jsnum"));
+    masterCount->setGeometry(8, 8, 60, 20);
+    QPalette np = masterCount->palette();
     np.setColor(QPalette::WindowText, Qt::white);
-    lab_jsnum->setPalette(np);
-    Button2 = panelButton(m_panel, QStringLiteral("Button2"), QStringLiteral("初始化"), 8);
-    Button3 = panelButton(m_panel, QStringLiteral("Button3"), QStringLiteral("开始扫描"), 88);
-    Button4 = panelButton(m_panel, QStringLiteral("Button4"), QStringLiteral("开始计时"), 168);
+    masterCount->setPalette(np);
+    resetButton = panelButton(m_panel, QStringLiteral("Button2"), QStringLiteral("初始化"), 8);
+    scanButton = panelButton(m_panel, QStringLiteral("Button3"), QStringLiteral("开始扫描"), 88);
+    clockButton = panelButton(m_panel, QStringLiteral("Button4"), QStringLiteral("开始计时"), 168);
     m_panel->hide();
 }
 
 void MultiTimerView::setCaptions(const QStringList &captions)
 {
     for (int i = 0; i < 12; ++i)
-        Panel_js[i]->setText(captions.value(i).trimmed());
+        stationPanels[i]->setText(captions.value(i).trimmed());
 }
 
 void MultiTimerView::render(const MultiTimer &t)
 {
     for (int i = 0; i < 12; ++i) {
         const bool shown = i < t.shown();
-        Panel_js[i]->setVisible(shown);
-        Image_js[i]->setVisible(shown);
-        lab_js[i]->setText(t.timeText(i + 1));
-        QPalette p = Panel_js[i]->palette();
+        stationPanels[i]->setVisible(shown);
+        stationPictures[i]->setVisible(shown);
+        timeLabels[i]->setText(t.timeText(i + 1));
+        QPalette p = stationPanels[i]->palette();
         p.setColor(QPalette::Window, t.painted(i + 1) ? Qt::black : Qt::white);
         p.setColor(QPalette::WindowText, Qt::red);
-        Panel_js[i]->setPalette(p);
+        stationPanels[i]->setPalette(p);
     }
-    lab_jsnum->setText(QString::number(t.master()));
-    Button4->setText(t.clockCaption());
+    masterCount->setText(QString::number(t.master()));
+    clockButton->setText(t.clockCaption());
 }
 
 // ---- Stopwatch panel.
@@ -288,22 +288,22 @@ StopwatchView::StopwatchView(QWidget *panel) : m_panel(ensurePanel(panel, QRect(
         l->setPalette(p);
         return l;
     };
-    Label_dg1 = big(QStringLiteral("Label_dg1"), QRect(128, 302, 546, 133), Qt::black);
-    Label_dg2 = big(QStringLiteral("Label_dg2"), QRect(701, 302, 138, 133), Qt::red);
-    Label_dg2->setAlignment(Qt::AlignCenter);
-    Label_dg3 = new QLabel(QStringLiteral("0"), m_panel);
-    Label_dg3->setObjectName(QStringLiteral("Label_dg3"));
-    Label_dg3->hide();
-    Button_dgcsh = panelButton(m_panel, QStringLiteral("Button_dgcsh"), QStringLiteral("初始化"), 8);
-    Button_dgtzsm = panelButton(m_panel, QStringLiteral("Button_dgtzsm"), QStringLiteral("开始扫描"), 88);
-    Button_dgtzjs = panelButton(m_panel, QStringLiteral("Button_dgtzjs"), QStringLiteral("开始计时"), 168);
+    timeLabel = big(QStringLiteral("Label_dg1"), QRect(128, 302, 546, 133), Qt::black);
+    subSecondLabel = big(QStringLiteral("Label_dg2"), QRect(701, 302, 138, 133), Qt::red);
+    subSecondLabel->setAlignment(Qt::AlignCenter);
+    secondsCounter = new QLabel(QStringLiteral("0"), m_panel);
+    secondsCounter->setObjectName(QStringLiteral("Label_dg3"));
+    secondsCounter->hide();
+    resetButton = panelButton(m_panel, QStringLiteral("Button_dgcsh"), QStringLiteral("初始化"), 8);
+    scanButton = panelButton(m_panel, QStringLiteral("Button_dgtzsm"), QStringLiteral("开始扫描"), 88);
+    clockButton = panelButton(m_panel, QStringLiteral("Button_dgtzjs"), QStringLiteral("开始计时"), 168);
     m_panel->hide();
 }
 
 void StopwatchView::render(const Stopwatch &w)
 {
-    Label_dg1->setText(w.mainText());
-    Label_dg2->setText(w.subText());
-    Label_dg3->setText(QString::number(w.seconds()));
-    Button_dgtzjs->setText(w.caption());
+    timeLabel->setText(w.mainText());
+    subSecondLabel->setText(w.subText());
+    secondsCounter->setText(QString::number(w.seconds()));
+    clockButton->setText(w.caption());
 }

@@ -22,7 +22,7 @@ class BuzzStartView {
 public:
     explicit BuzzStartView(QWidget *panel);
     QWidget *panel() const { return m_panel; }
-    ShadowLabel *lab_qddjs = nullptr;
+    ShadowLabel *countdownLabel = nullptr;
     // "3"/"2"/"1" in "times new roman" 350, "开始" in "黑体" 200 (points).
     void showStep(const QString &text, bool bigDigits);
     void setVisible(bool on);
@@ -41,11 +41,11 @@ public:
     QWidget *panel() const { return m_panel; }
     AnimationPlayer *flash() const { return m_flash; }
     QWidget *box = nullptr;
-    ShadowLabel *lab_qiangda = nullptr;
+    ShadowLabel *nameLabel = nullptr;
     // By how much the buzz-in won ("+0.012 秒"), under the name; hidden until
     // the lead is known and when the setting is off.
-    ShadowLabel *lab_qdsjc = nullptr;
-    QTimer *time_qdxg = nullptr;
+    ShadowLabel *leadLabel = nullptr;
+    QTimer *blinkTimer = nullptr;
 
     void showResult(const QString &teamName);
     void showLead(const QString &text);
@@ -67,7 +67,7 @@ class BuzzLogView {
 public:
     explicit BuzzLogView(QWidget *parent);
     QWidget *panel() const { return m_panel; }
-    QLabel *lab_qdjl = nullptr; // heading: the window and, if any, a file problem
+    QLabel *heading = nullptr; // heading: the window and, if any, a file problem
     QPlainTextEdit *pressLog = nullptr;
     void setLines(int window, const QStringList &lines, const QString &problem);
 
@@ -81,13 +81,13 @@ class MultiTimerView {
 public:
     explicit MultiTimerView(QWidget *panel);
     QWidget *panel() const { return m_panel; }
-    std::array<QLabel *, 12> Panel_js{};
-    std::array<QWidget *, 12> Image_js{};
-    std::array<QLabel *, 12> lab_js{};
-    QLabel *lab_jsnum = nullptr;
-    QPushButton *Button2 = nullptr; // "初始化"
-    QPushButton *Button3 = nullptr; // "开始扫描"
-    QPushButton *Button4 = nullptr; // "开始计时"
+    std::array<QLabel *, 12> stationPanels{};
+    std::array<QWidget *, 12> stationPictures{};
+    std::array<QLabel *, 12> timeLabels{};
+    QLabel *masterCount = nullptr;
+    QPushButton *resetButton = nullptr; // "初始化"
+    QPushButton *scanButton = nullptr; // "开始扫描"
+    QPushButton *clockButton = nullptr; // "开始计时"
     // Captions of the stations ([多路计时设置] "1号".."12号", trimmed).
     void setCaptions(const QStringList &captions);
     void render(const MultiTimer &t);
@@ -101,12 +101,12 @@ class StopwatchView {
 public:
     explicit StopwatchView(QWidget *panel);
     QWidget *panel() const { return m_panel; }
-    QLabel *Label_dg1 = nullptr;
-    QLabel *Label_dg2 = nullptr;
-    QLabel *Label_dg3 = nullptr; // hidden seconds counter
-    QPushButton *Button_dgcsh = nullptr;  // "初始化"
-    QPushButton *Button_dgtzsm = nullptr; // "开始扫描"
-    QPushButton *Button_dgtzjs = nullptr; // "开始计时"
+    QLabel *timeLabel = nullptr;
+    QLabel *subSecondLabel = nullptr;
+    QLabel *secondsCounter = nullptr; // hidden seconds counter
+    QPushButton *resetButton = nullptr;  // "初始化"
+    QPushButton *scanButton = nullptr; // "开始扫描"
+    QPushButton *clockButton = nullptr; // "开始计时"
     void render(const Stopwatch &w);
 
 private:

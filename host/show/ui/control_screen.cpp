@@ -28,23 +28,23 @@
 ControlScreen::ControlScreen(AppContext &ctx, QWidget *parent)
     : ShowScreen(ctx, ScreenId::Control, QStringLiteral("比赛控制台"), parent), m_ctx(ctx)
 {
-    team_names = QStringList(12, QString());
-    round_hotkeys = QStringList(10, QStringLiteral("0"));
+    teamNames = QStringList(12, QString());
+    roundHotkeys = QStringList(10, QStringLiteral("0"));
 
-    Image1 = addBackgroundPicture(QStringLiteral("Image1"));
+    backgroundPicture = addBackgroundPicture(QStringLiteral("Image1"));
 
-    Panel_help = addBar(QStringLiteral("Panel_help"), QRect(0, 718, 1024, 50),
+    helpBar = addBar(QStringLiteral("Panel_help"), QRect(0, 718, 1024, 50),
                         QStringLiteral("QWidget#Panel_help{background:#fff8d0;} QLabel{color:#202020;font-size:14px;}"));
-    lab_help = addBarLine(Panel_help, QStringLiteral("lab_help"),
+    helpLine = addBarLine(helpBar, QStringLiteral("lab_help"),
                           QStringLiteral("F1:初露锋芒 F2:争分夺秒 F3:心有灵犀 F4:露一小手F5:眼疾手快 F6:最后一搏  Shift+?：恢复上次得分  Shift+H：显示帮助条"),
                           QRect(8, 4, 1008, 20));
-    lab_help2 = addBarLine(Panel_help, QStringLiteral("lab_help2"),
+    secondHelpLine = addBarLine(helpBar, QStringLiteral("lab_help2"),
                            QStringLiteral("PageUp：显示当前分数 ；PageDown：显示分数排行榜 ；1......8：首先进入各个环节的片头；End：开始和停止播放颁奖音乐"),
                            QRect(8, 26, 1008, 20));
-    lab_help2->hide();
+    secondHelpLine->hide();
 
     buildControlBar();
-    Edit1 = focusHolder();
+    keyFocus = focusHolder();
 }
 
 // The painted stand-in for "主界面.jpg" when the program folder has none.
@@ -65,22 +65,22 @@ void ControlScreen::paintBackground(QPainter &p)
 
 void ControlScreen::buildControlBar()
 {
-    Panel_kongzhitai = addBar(QStringLiteral("Panel_kongzhitai"), QRect(0, 723, 1024, 45),
+    controlBar = addBar(QStringLiteral("Panel_kongzhitai"), QRect(0, 723, 1024, 45),
                               controlBarStyle(QStringLiteral("Panel_kongzhitai"), 13, 14, 2));
-    BarBuilder bar(Panel_kongzhitai, 12, 22);
+    BarBuilder bar(controlBar, 12, 22);
     auto button = [&](const char *name, const QString &caption, int w, int top = 7, int h = 31) {
         return bar.buttonAt(QLatin1String(name), caption, w, top, h);
     };
     bar.label(QStringLiteral("第"), 18);
-    ed_qs1 = new QSpinBox(Panel_kongzhitai);
-    ed_qs1->setObjectName(QStringLiteral("ed_qs1"));
-    ed_qs1->setRange(0, 10);
-    ed_qs1->setGeometry(bar.x(), 7, 52, 31);
-    ed_qs1->setFont(pixelFont(QStringLiteral("黑体"), 16, true));
-    ed_qs1->setStyleSheet(QStringLiteral("QSpinBox{color:red;background:#ffffe1;}"));
+    roundEntry = new QSpinBox(controlBar);
+    roundEntry->setObjectName(QStringLiteral("ed_qs1"));
+    roundEntry->setRange(0, 10);
+    roundEntry->setGeometry(bar.x(), 7, 52, 31);
+    roundEntry->setFont(pixelFont(QStringLiteral("黑体"), 16, true));
+    roundEntry->setStyleSheet(QStringLiteral("QSpinBox{color:red;background:#ffffe1;}"));
     bar.skip(52);
     bar.label(QStringLiteral("环节"), 36);
-    SpeedButton8 = button("SpeedButton8", QStringLiteral("进 入"), 50);
+    enterButton = button("SpeedButton8", QStringLiteral("进 入"), 50);
     bar.skip(54);
     struct B {
         QAbstractButton **slot;
@@ -88,82 +88,82 @@ void ControlScreen::buildControlBar()
         const char *caption;
         int w;
     };
-    const B row[] = {{&SpeedButton3, "SpeedButton3", "总体规则", 62}, {&but_defen, "but_defen", "显示得分", 62},
-                     {&but_paihangbang, "but_paihangbang", "排行榜", 52}, {&SpeedButton4, "SpeedButton4", "进入抽奖", 62},
-                     {&SpeedButton1, "SpeedButton1", "恢复分数", 62},  {&SpeedButton2, "SpeedButton2", "进入颁奖", 62},
-                     {&SpeedButton5, "SpeedButton5", "进入宣传", 62}};
+    const B row[] = {{&rulesButton, "SpeedButton3", "总体规则", 62}, {&teamDisplayButton, "but_defen", "显示得分", 62},
+                     {&leaderboardButton, "but_paihangbang", "排行榜", 52}, {&lotteryButton, "SpeedButton4", "进入抽奖", 62},
+                     {&restoreScoresButton, "SpeedButton1", "恢复分数", 62},  {&awardButton, "SpeedButton2", "进入颁奖", 62},
+                     {&publicityButton, "SpeedButton5", "进入宣传", 62}};
     for (const B &b : row) {
         *b.slot = button(b.name, QString::fromUtf8(b.caption), b.w);
         bar.skip(b.w + 3);
     }
-    SpeedButton20 = button("SpeedButton20", QStringLiteral("刷新队伍名称"), 86, 2, 20);
-    SpeedButton7 = button("SpeedButton7", QStringLiteral("刷新基础分数"), 86, 23, 20);
+    sendTeamNamesButton = button("SpeedButton20", QStringLiteral("刷新队伍名称"), 86, 2, 20);
+    sendBaseScoreButton = button("SpeedButton7", QStringLiteral("刷新基础分数"), 86, 23, 20);
     bar.skip(89);
-    const B music[] = {{&but_scyx, "but_scyx", "上场音乐", 60}, {&but_bjyy1, "but_bjyy1", "背景音乐1", 64},
-                       {&but_bjyy2, "but_bjyy2", "背景音乐2", 64}, {&but_bjyy3, "but_bjyy3", "背景音乐3", 64},
-                       {&SpeedButton6, "SpeedButton6", "停止播放", 60}};
+    const B music[] = {{&entranceMusicButton, "but_scyx", "上场音乐", 60}, {&music1Button, "but_bjyy1", "背景音乐1", 64},
+                       {&music2Button, "but_bjyy2", "背景音乐2", 64}, {&music3Button, "but_bjyy3", "背景音乐3", 64},
+                       {&stopMusicButton, "SpeedButton6", "停止播放", 60}};
     for (const B &b : music) {
         *b.slot = button(b.name, QString::fromUtf8(b.caption), b.w);
         bar.skip(b.w + 3);
     }
     bar.label(QStringLiteral("小"), 16);
-    Track1 = new QSlider(Qt::Horizontal, Panel_kongzhitai);
-    Track1->setObjectName(QStringLiteral("Track1"));
-    Track1->setRange(0, 255);
-    Track1->setValue(130);
-    Track1->setFocusPolicy(Qt::NoFocus);
-    Track1->setGeometry(bar.x(), 10, std::max(40, 1024 - bar.x() - 60), 26);
-    bar.skip(Track1->width());
+    volumeSlider = new QSlider(Qt::Horizontal, controlBar);
+    volumeSlider->setObjectName(QStringLiteral("Track1"));
+    volumeSlider->setRange(0, 255);
+    volumeSlider->setValue(130);
+    volumeSlider->setFocusPolicy(Qt::NoFocus);
+    volumeSlider->setGeometry(bar.x(), 10, std::max(40, 1024 - bar.x() - 60), 26);
+    bar.skip(volumeSlider->width());
     bar.label(QStringLiteral("音量 大"), 56);
 
-    connect(SpeedButton8, &QAbstractButton::clicked, this, [this] {
+    connect(enterButton, &QAbstractButton::clicked, this, [this] {
         enterTypedRound();
-        Edit1->setFocus();
+        keyFocus->setFocus();
     });
-    connect(SpeedButton3, &QAbstractButton::clicked, this, &ControlScreen::openOverallRules);
-    connect(but_defen, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::TeamDisplay); });
-    connect(but_paihangbang, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Leaderboard); });
-    connect(SpeedButton4, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Lottery); });
-    connect(SpeedButton1, &QAbstractButton::clicked, this, &ControlScreen::restoreScores);
-    connect(SpeedButton2, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Award); });
-    connect(SpeedButton5, &QAbstractButton::clicked, this, &ControlScreen::startPublicity);
-    connect(SpeedButton20, &QAbstractButton::clicked, this, &ControlScreen::sendTeamNames);
-    connect(SpeedButton7, &QAbstractButton::clicked, this, &ControlScreen::sendBaseScore);
-    connect(but_scyx, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("上场音乐.mp3")); });
-    connect(but_bjyy1, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_A.mp3")); });
-    connect(but_bjyy2, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_S.mp3")); });
-    connect(but_bjyy3, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_D.mp3")); });
-    connect(SpeedButton6, &QAbstractButton::clicked, this, &ControlScreen::stopMusic);
-    connect(Track1, &QSlider::valueChanged, this, [this](int v) {
+    connect(rulesButton, &QAbstractButton::clicked, this, &ControlScreen::openOverallRules);
+    connect(teamDisplayButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::TeamDisplay); });
+    connect(leaderboardButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Leaderboard); });
+    connect(lotteryButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Lottery); });
+    connect(restoreScoresButton, &QAbstractButton::clicked, this, &ControlScreen::restoreScores);
+    connect(awardButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Award); });
+    connect(publicityButton, &QAbstractButton::clicked, this, &ControlScreen::startPublicity);
+    connect(sendTeamNamesButton, &QAbstractButton::clicked, this, &ControlScreen::sendTeamNames);
+    connect(sendBaseScoreButton, &QAbstractButton::clicked, this, &ControlScreen::sendBaseScore);
+    connect(entranceMusicButton, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("上场音乐.mp3")); });
+    connect(music1Button, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_A.mp3")); });
+    connect(music2Button, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_S.mp3")); });
+    connect(music3Button, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_D.mp3")); });
+    connect(stopMusicButton, &QAbstractButton::clicked, this, &ControlScreen::stopMusic);
+    connect(volumeSlider, &QSlider::valueChanged, this, [this](int v) {
         if (m_ctx.volume)
             m_ctx.volume->setSlider(v);
     });
-    connect(ed_qs1, &QSpinBox::valueChanged, this, [this] {
-        if (Edit1)
-            Edit1->setFocus();
+    connect(roundEntry, &QSpinBox::valueChanged, this, [this] {
+        if (keyFocus)
+            keyFocus->setFocus();
     });
 }
 
 QList<QAbstractButton *> ControlScreen::controlButtons() const
 {
-    return {SpeedButton8, SpeedButton3, but_defen, but_paihangbang, SpeedButton4, SpeedButton1, SpeedButton2, SpeedButton5,
-            SpeedButton20, SpeedButton7, but_scyx, but_bjyy1, but_bjyy2, but_bjyy3, SpeedButton6};
+    return {enterButton, rulesButton, teamDisplayButton, leaderboardButton, lotteryButton, restoreScoresButton, awardButton, publicityButton,
+            sendTeamNamesButton, sendBaseScoreButton, entranceMusicButton, music1Button, music2Button, music3Button, stopMusicButton};
 }
 
 bool ControlScreen::onShow()
 {
     // 1. Place, hide the bars, round box from the current issue, background.
     placeOnStage();
-    Panel_kongzhitai->move(0, 723);
-    Panel_kongzhitai->hide();
+    controlBar->move(0, 723);
+    controlBar->hide();
     {
-        const QSignalBlocker block(ed_qs1);
+        const QSignalBlocker block(roundEntry);
         const auto issue = parseIntStrict(m_ctx.state.current_issue);
         // The box only holds 0..10; any other issue reads as 0, which enters nothing.
-        ed_qs1->setValue(issue && *issue >= 0 && *issue <= 10 ? *issue : 0);
+        roundEntry->setValue(issue && *issue >= 0 && *issue <= 10 ? *issue : 0);
     }
     showBackground(m_ctx.folder.picture(QStringLiteral("主界面.jpg")));
-    Panel_help->hide();
+    helpBar->hide();
     if (MediaPlayer *p = player(); p && !m_playerWatched) {
         // An error while the music plays reaches the operator.
         connect(p, &MediaPlayer::errorOccurred, this, [this](const QString &m) { reportError(m); }, Qt::QueuedConnection);
@@ -172,8 +172,8 @@ bool ControlScreen::onShow()
 
     // 2. Hot keys and the control bar's mode.
     for (int i = 1; i <= 10; ++i)
-        round_hotkeys[i - 1] = m_ctx.settings.roundHotKey(i);
-    Panel_kongzhitai->setVisible(!m_ctx.settings.controlBarManual());
+        roundHotkeys[i - 1] = m_ctx.settings.roundHotKey(i);
+    controlBar->setVisible(!m_ctx.settings.controlBarManual());
 
     // 3. Base score, team count and team names.
     baseScore = m_ctx.settings.baseScoreText();
@@ -187,9 +187,9 @@ bool ControlScreen::onShow()
     }
     const QStringList names = ScoreFile(m_ctx.folder.scoresIni()).teamNames(teamCount);
     for (int i = 0; i < names.size(); ++i)
-        team_names[i] = names[i];
+        teamNames[i] = names[i];
 
-    Edit1->setFocus();
+    keyFocus->setFocus();
     return true;
 }
 
@@ -231,10 +231,10 @@ bool ControlScreen::handleKey(QKeyEvent *e)
         toggleMusic(QStringLiteral("背景音乐_F.mp3"));
         return true;
     case Qt::Key_H:
-        Panel_help->setVisible(!Panel_help->isVisible());
+        helpBar->setVisible(!helpBar->isVisible());
         return true;
     case Qt::Key_V:
-        Panel_kongzhitai->setVisible(!Panel_kongzhitai->isVisible());
+        controlBar->setVisible(!controlBar->isVisible());
         return true;
     case Qt::Key_F12:
         openScreen(ScreenId::Lottery);
@@ -271,7 +271,7 @@ bool ControlScreen::handleKey(QKeyEvent *e)
 
 void ControlScreen::enterRoundsForKey(const QString &functionKey)
 {
-    enterRounds(contest::roundsForHotKey(round_hotkeys, functionKey));
+    enterRounds(contest::roundsForHotKey(roundHotkeys, functionKey));
 }
 
 void ControlScreen::enterRounds(QList<int> rounds)
@@ -294,7 +294,7 @@ void ControlScreen::enterRounds(QList<int> rounds)
 
 void ControlScreen::enterTypedRound()
 {
-    const int r = contest::roundFromEntry(ed_qs1->text());
+    const int r = contest::roundFromEntry(roundEntry->text());
     if (r > 0)
         enterRounds({r});
 }
@@ -331,7 +331,7 @@ void ControlScreen::restoreScores()
 void ControlScreen::sendTeamNames()
 {
     if (m_ctx.broadcaster)
-        m_ctx.broadcaster->broadcast(NetRecord::command(QStringLiteral("dwmc"), contest::teamNamesText(teamCount, team_names)));
+        m_ctx.broadcaster->broadcast(NetRecord::command(QStringLiteral("dwmc"), contest::teamNamesText(teamCount, teamNames)));
 }
 
 void ControlScreen::sendBaseScore()

@@ -26,35 +26,35 @@ public:
     void onClose() override;
 
     // State filled by the show step.
-    QStringList round_hotkeys;   // 10 entries
+    QStringList roundHotkeys;   // 10 entries
     QString baseScore;           // [竞赛设置] "基础分", as text
     int teamCount = 0;           // N
-    QStringList team_names;      // 12 entries; above N they keep earlier values
+    QStringList teamNames;      // 12 entries; above N they keep earlier values
 
     // Layout.
-    PictureBox *Image1 = nullptr;
-    QWidget *Panel_help = nullptr;
-    QLabel *lab_help = nullptr;
-    QLabel *lab_help2 = nullptr; // second, hidden help line
-    QWidget *Panel_kongzhitai = nullptr;
-    QSpinBox *ed_qs1 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    QAbstractButton *SpeedButton8 = nullptr;  // 进 入
-    QAbstractButton *SpeedButton3 = nullptr;  // 总体规则
-    QAbstractButton *but_defen = nullptr;     // 显示得分
-    QAbstractButton *but_paihangbang = nullptr; // 排行榜
-    QAbstractButton *SpeedButton4 = nullptr;  // 进入抽奖
-    QAbstractButton *SpeedButton1 = nullptr;  // 恢复分数
-    QAbstractButton *SpeedButton2 = nullptr;  // 进入颁奖
-    QAbstractButton *SpeedButton5 = nullptr;  // 进入宣传
-    QAbstractButton *SpeedButton20 = nullptr; // 刷新队伍名称
-    QAbstractButton *SpeedButton7 = nullptr;  // 刷新基础分数
-    QAbstractButton *but_scyx = nullptr;      // 上场音乐
-    QAbstractButton *but_bjyy1 = nullptr;     // 背景音乐1
-    QAbstractButton *but_bjyy2 = nullptr;     // 背景音乐2
-    QAbstractButton *but_bjyy3 = nullptr;     // 背景音乐3
-    QAbstractButton *SpeedButton6 = nullptr;  // 停止播放
-    QSlider *Track1 = nullptr;
+    PictureBox *backgroundPicture = nullptr;
+    QWidget *helpBar = nullptr;
+    QLabel *helpLine = nullptr;
+    QLabel *secondHelpLine = nullptr; // second, hidden help line
+    QWidget *controlBar = nullptr;
+    QSpinBox *roundEntry = nullptr;
+    QLineEdit *keyFocus = nullptr;
+    QAbstractButton *enterButton = nullptr;  // 进 入
+    QAbstractButton *rulesButton = nullptr;  // 总体规则
+    QAbstractButton *teamDisplayButton = nullptr;     // 显示得分
+    QAbstractButton *leaderboardButton = nullptr; // 排行榜
+    QAbstractButton *lotteryButton = nullptr;  // 进入抽奖
+    QAbstractButton *restoreScoresButton = nullptr;  // 恢复分数
+    QAbstractButton *awardButton = nullptr;  // 进入颁奖
+    QAbstractButton *publicityButton = nullptr;  // 进入宣传
+    QAbstractButton *sendTeamNamesButton = nullptr; // 刷新队伍名称
+    QAbstractButton *sendBaseScoreButton = nullptr;  // 刷新基础分数
+    QAbstractButton *entranceMusicButton = nullptr;      // 上场音乐
+    QAbstractButton *music1Button = nullptr;     // 背景音乐1
+    QAbstractButton *music2Button = nullptr;     // 背景音乐2
+    QAbstractButton *music3Button = nullptr;     // 背景音乐3
+    QAbstractButton *stopMusicButton = nullptr;  // 停止播放
+    QSlider *volumeSlider = nullptr;
     // The control bar's buttons from left to right.
     QList<QAbstractButton *> controlButtons() const;
 

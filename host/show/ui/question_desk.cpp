@@ -8,49 +8,21 @@
 
 #include <QFileInfo>
 
-QuestionDesk::QuestionDesk(RoundScreen &s) : QObject(&s), m_screen(s)
+QuestionDesk::QuestionDesk(RoundScreen &s, const QuestionPanels &panels, const RoundPlayers &players, Buttons buttons)
+    : QObject(&s), m_screen(s), m_players(players), m_panels(panels)
 {
-    QuestionPanels &p = m_panels;
-    p.Panel_xzt = s.choicePanel;
-    p.lab_xzttm = s.choiceQuestion;
-    p.lab_option = s.optionLabels;
-    p.Image_option = s.optionPictures;
-    p.lab_time = s.choiceCountdown;
-    p.panel_wendati = s.qaPanel;
-    p.ed_wendati = s.qaQuestion;
-    p.ed_wendatida = s.qaAnswer;
-    p.lab_wdttime = s.qaCountdown;
-    p.Panel_lianxianti = s.matchingPanel;
-    p.lab_lianxianti_tm = s.matchingQuestion;
-    p.lab_left = s.matchingLeftItems;
-    p.lab_right = s.matchingRightItems;
-    p.lab_lxttime = s.matchingCountdown;
-    p.Panel_tupianti = s.picturePanel;
-    p.image_tupianti = s.questionPicture;
-    p.lab_tpttime = s.pictureCountdown;
-    p.Panel_duomeiti = s.mediaPanel;
-    p.but_play = s.mediaPlayButton;
-    p.but_pause = s.mediaPauseButton;
-    p.but_stop = s.mediaStopButton;
-    p.lab_mediatime = s.mediaCountdown;
-    p.Panel_flash = s.animationPanel;
-    p.media = s.embeddedMedia;
-    p.Flash1 = s.animation;
-    // Adds what the screen does not build itself: the matching board.
-    p.populate(&s, nullptr);
+    m_panels.embeddedMedia = players.embedded;
+    m_panels.animation = players.animation;
 
     AppContext &ctx = s.ctx();
     m_presenter = std::make_unique<QuestionPresenter>(ctx, m_panels, this);
-    m_answers = std::make_unique<AnswerPresenter>(*m_presenter, s.soundPlayer, this);
+    m_answers = std::make_unique<AnswerPresenter>(*m_presenter, players.sound, this);
     connect(m_answers.get(), &AnswerPresenter::soundFailed, &s, &RoundScreen::reportPlayback);
     QuestionPresenter &q = *m_presenter;
     q.stopCountdown = [this] { m_screen.session().stopCountdown(); };
     // Countdown lengths go to the round session; the labels follow it.
     q.setSession(&m_screen.session());
-    q.hideBoard = [this] {
-        for (QWidget *b : m_screen.boards())
-            b->hide();
-    };
+    q.hideBoard = [this] { m_screen.showView(rounds::View::Home); };
     // Nothing left on a tile: back to the board the choice starts from again;
     // in round 6 that is the point-value board in both orders.
     q.showBoard = [this] {
@@ -73,14 +45,14 @@ QuestionDesk::QuestionDesk(RoundScreen &s) : QObject(&s), m_screen(s)
     s.addShowHook(RoundScreen::ShowStep::RoundPictures, [this] {
         // The round's matching background goes onto the board (lines are drawn on it).
         const QString path = m_screen.ctx().folder.picture(rounds::pictures(m_screen.round()).matching);
-        m_panels.Image_lianxianti->load(!path.isEmpty() && QFileInfo::exists(path) ? path : QString());
+        m_panels.matchingBoard->load(!path.isEmpty() && QFileInfo::exists(path) ? path : QString());
     });
     s.addShowHook(RoundScreen::ShowStep::ResetQuestionArea, [this] { m_presenter->clearQuestion(); });
 
-    if (s.nextQuestionButton)
-        connect(s.nextQuestionButton, &QAbstractButton::clicked, this, [this] { next_question(); });
-    if (s.revealAnswerButton)
-        connect(s.revealAnswerButton, &QAbstractButton::clicked, this, [this] { reveal_answer(); });
+    if (buttons.nextQuestion)
+        connect(buttons.nextQuestion, &QAbstractButton::clicked, this, [this] { nextQuestion(); });
+    if (buttons.revealAnswer)
+        connect(buttons.revealAnswer, &QAbstractButton::clicked, this, [this] { revealAnswer(); });
     registerKeys();
 }
 
@@ -90,20 +62,20 @@ void QuestionDesk::refreshPlayers()
 {
     // The screen makes its players when a factory is there (at creation or at
     // the first show).
-    m_panels.media = m_screen.embeddedMedia;
-    m_panels.Flash1 = m_screen.animation;
-    m_answers->setEffectsPlayer(m_screen.soundPlayer);
+    m_panels.embeddedMedia = m_players.embedded;
+    m_panels.animation = m_players.animation;
+    m_answers->setEffectsPlayer(m_players.sound);
 }
 
-bool QuestionDesk::next_question()
+bool QuestionDesk::nextQuestion()
 {
     m_presenter->random_order = m_screen.session().randomOrder();
     return m_presenter->next_question();
 }
 
-bool QuestionDesk::open_group_question(int n) { return m_presenter->open_group_question(n); }
-bool QuestionDesk::open_value_question(int value, int tile, int level) { return m_presenter->open_value_question(value, tile, level); }
-bool QuestionDesk::open_drawn_question(int n) { return m_presenter->open_drawn_question(n); }
+bool QuestionDesk::openGroupQuestion(int n) { return m_presenter->open_group_question(n); }
+bool QuestionDesk::openValueQuestion(int value, int tile, int level) { return m_presenter->open_value_question(value, tile, level); }
+bool QuestionDesk::openDrawnQuestion(int n) { return m_presenter->open_drawn_question(n); }
 
 void QuestionDesk::registerKeys()
 {
@@ -112,10 +84,10 @@ void QuestionDesk::registerKeys()
     keys.add(QStringLiteral("next_question"), {Qt::Key_Up}, M::Any,
              [this](const KeyStroke &) {
                  if (m_screen.round() != 3)
-                     next_question();
+                     nextQuestion();
              },
              RoundKeyMap::Phase::Release);
-    keys.add(QStringLiteral("reveal_answer"), {Qt::Key_Return, Qt::Key_Enter}, M::Any, [this](const KeyStroke &) { reveal_answer(); });
+    keys.add(QStringLiteral("reveal_answer"), {Qt::Key_Return, Qt::Key_Enter}, M::Any, [this](const KeyStroke &) { revealAnswer(); });
     keys.add(QStringLiteral("matching_background"), {Qt::Key_Delete}, M::Any,
              [this](const KeyStroke &) { m_presenter->reloadMatchingBackground(); });
     // 1..6 mark options A..F; with Shift held the keys report their symbols.

@@ -8,6 +8,7 @@
 #include "host/show/ui/answer_presenter.h"
 #include "host/show/ui/question_panels.h"
 #include "host/show/ui/question_presenter.h"
+#include "host/show/ui/round_screen_views.h"
 
 #include <QObject>
 #include <memory>
@@ -17,7 +18,14 @@ class RoundScreen;
 class QuestionDesk : public QObject {
     Q_OBJECT
 public:
-    explicit QuestionDesk(RoundScreen &screen);
+    // The control-bar buttons the desk answers: "出题" and "显示答案".
+    struct Buttons {
+        QAbstractButton *nextQuestion = nullptr;
+        QAbstractButton *revealAnswer = nullptr;
+    };
+    // panels: the screen's question panels (the desk keeps its own copy, with
+    // the players filled in at each show); players: the screen's, kept up to date.
+    QuestionDesk(RoundScreen &screen, const QuestionPanels &panels, const RoundPlayers &players, Buttons buttons);
     ~QuestionDesk() override;
 
     QuestionPresenter &presenter() { return *m_presenter; }
@@ -25,17 +33,17 @@ public:
     QuestionPanels &panels() { return m_panels; }
 
     // What the boards, the draw and the buzz code call.
-    bool next_question();
-    bool open_group_question(int n);
-    bool open_value_question(int value, int tile, int level = 0);
-    bool open_drawn_question(int n);
-    void pause_question_media() { m_presenter->pause_question_media(); }
-    void reveal_answer() { m_answers->reveal_answer(); }
+    bool nextQuestion();
+    bool openGroupQuestion(int n);
+    bool openValueQuestion(int value, int tile, int level = 0);
+    bool openDrawnQuestion(int n);
+    void revealAnswer() { m_answers->reveal_answer(); }
 
 private:
     void registerKeys();
     void refreshPlayers();
     RoundScreen &m_screen;
+    const RoundPlayers &m_players;
     QuestionPanels m_panels;
     std::unique_ptr<QuestionPresenter> m_presenter;
     std::unique_ptr<AnswerPresenter> m_answers;

@@ -16,35 +16,35 @@ class PlayerFactory;
 
 struct QuestionPanels {
     // Choice.
-    QWidget *Panel_xzt = nullptr;
-    ShadowLabel *lab_xzttm = nullptr;
-    std::array<ShadowLabel *, 6> lab_option{};     // lab_a .. lab_f
-    std::array<PictureBox *, 6> Image_option{};   // Image_a .. Image_f
-    ShadowLabel *lab_time = nullptr;
+    QWidget *choicePanel = nullptr;
+    ShadowLabel *choiceQuestion = nullptr;
+    std::array<ShadowLabel *, 6> optionLabels{};     // lab_a .. lab_f
+    std::array<PictureBox *, 6> optionPictures{};   // Image_a .. Image_f
+    ShadowLabel *choiceCountdown = nullptr;
     // Question and answer.
-    QWidget *panel_wendati = nullptr;
-    ShadowLabel *ed_wendati = nullptr;
-    ShadowLabel *ed_wendatida = nullptr;
-    ShadowLabel *lab_wdttime = nullptr;
+    QWidget *qaPanel = nullptr;
+    ShadowLabel *qaQuestion = nullptr;
+    ShadowLabel *qaAnswer = nullptr;
+    ShadowLabel *qaCountdown = nullptr;
     // Matching.
-    QWidget *Panel_lianxianti = nullptr;
-    MatchingBoard *Image_lianxianti = nullptr;
-    ShadowLabel *lab_lianxianti_tm = nullptr;
-    std::array<ShadowLabel *, 5> lab_left{};  // lab_lianxianti_daz1 .. daz5
-    std::array<ShadowLabel *, 5> lab_right{}; // lab_lianxianti_day1 .. day5
-    ShadowLabel *lab_lxttime = nullptr;
+    QWidget *matchingPanel = nullptr;
+    MatchingBoard *matchingBoard = nullptr;
+    ShadowLabel *matchingQuestion = nullptr;
+    std::array<ShadowLabel *, 5> matchingLeftItems{};  // lab_lianxianti_daz1 .. daz5
+    std::array<ShadowLabel *, 5> matchingRightItems{}; // lab_lianxianti_day1 .. day5
+    ShadowLabel *matchingCountdown = nullptr;
     // Picture.
-    QWidget *Panel_tupianti = nullptr;
-    PictureBox *image_tupianti = nullptr;
-    ShadowLabel *lab_tpttime = nullptr;
+    QWidget *picturePanel = nullptr;
+    PictureBox *questionPicture = nullptr;
+    ShadowLabel *pictureCountdown = nullptr;
     // Audio and video.
-    QWidget *Panel_duomeiti = nullptr;
-    EmbeddedPlayer *media = nullptr;
-    QAbstractButton *but_play = nullptr, *but_pause = nullptr, *but_stop = nullptr;
-    ShadowLabel *lab_mediatime = nullptr;
+    QWidget *mediaPanel = nullptr;
+    EmbeddedPlayer *embeddedMedia = nullptr;
+    QAbstractButton *mediaPlayButton = nullptr, *mediaPauseButton = nullptr, *mediaStopButton = nullptr;
+    ShadowLabel *mediaCountdown = nullptr;
     // Animation.
-    QWidget *Panel_flash = nullptr;
-    AnimationPlayer *Flash1 = nullptr;
+    QWidget *animationPanel = nullptr;
+    AnimationPlayer *animation = nullptr;
 
     // Creates every missing panel (as a child of host) and control; the
     // countdown labels get the round screen's look.

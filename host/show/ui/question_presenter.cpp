@@ -88,20 +88,20 @@ QuestionPresenter::QuestionPresenter(AppContext &ctx, QuestionPanels &panels, QO
     : QObject(parent), m_ctx(ctx), m_p(panels), m_selector(ctx.bank)
 {
     // The embedded player may be made after the panels (at the first show).
-    if (m_p.but_play)
-        connect(m_p.but_play, &QAbstractButton::clicked, this, [this] {
-            if (m_p.media)
-                m_p.media->play();
+    if (m_p.mediaPlayButton)
+        connect(m_p.mediaPlayButton, &QAbstractButton::clicked, this, [this] {
+            if (m_p.embeddedMedia)
+                m_p.embeddedMedia->play();
         });
-    if (m_p.but_pause)
-        connect(m_p.but_pause, &QAbstractButton::clicked, this, [this] {
-            if (m_p.media)
-                m_p.media->pause();
+    if (m_p.mediaPauseButton)
+        connect(m_p.mediaPauseButton, &QAbstractButton::clicked, this, [this] {
+            if (m_p.embeddedMedia)
+                m_p.embeddedMedia->pause();
         });
-    if (m_p.but_stop)
-        connect(m_p.but_stop, &QAbstractButton::clicked, this, [this] {
-            if (m_p.media)
-                m_p.media->stop();
+    if (m_p.mediaStopButton)
+        connect(m_p.mediaStopButton, &QAbstractButton::clicked, this, [this] {
+            if (m_p.embeddedMedia)
+                m_p.embeddedMedia->stop();
         });
 }
 
@@ -162,9 +162,9 @@ void QuestionPresenter::clearQuestion()
 
 void QuestionPresenter::clearChoice()
 {
-    m_p.Panel_xzt->hide();
-    m_p.lab_xzttm->setText(QString());
-    for (ShadowLabel *l : m_p.lab_option) {
+    m_p.choicePanel->hide();
+    m_p.choiceQuestion->setText(QString());
+    for (ShadowLabel *l : m_p.optionLabels) {
         l->setText(QString());
         l->setTransparent(true);
     }
@@ -173,7 +173,7 @@ void QuestionPresenter::clearChoice()
 void QuestionPresenter::reloadMatchingIfShown()
 {
     if (m_kind == cfg::kMatching)
-        m_p.Image_lianxianti->load(m_ctx.folder.picture(roundMatchingPicture(m_settings.round)));
+        m_p.matchingBoard->load(m_ctx.folder.picture(roundMatchingPicture(m_settings.round)));
 }
 
 void QuestionPresenter::reloadMatchingBackground() { reloadMatchingIfShown(); }
@@ -184,11 +184,11 @@ void QuestionPresenter::reset_question_area()
     if (s.fixed) {
         // One running countdown for the whole round: only the question's
         // contents go; the countdown keeps its value.
-        m_p.ed_wendati->hide();
-        m_p.ed_wendatida->hide();
+        m_p.qaQuestion->hide();
+        m_p.qaAnswer->hide();
         clearChoice();
         reloadMatchingIfShown();
-        m_p.Panel_tupianti->hide();
+        m_p.picturePanel->hide();
     } else {
         if (stopCountdown)
             stopCountdown();
@@ -196,23 +196,23 @@ void QuestionPresenter::reset_question_area()
         if (s.round == 6 && s.useValueCountdown && point_level >= 1 && point_level <= 4)
             secs.fill(s.valueCountdown[size_t(point_level - 1)]);
         clearChoice();
-        setCountdown(m_p.lab_time, 0, secs[0]);
-        m_p.panel_wendati->hide();
-        m_p.ed_wendati->hide();
-        m_p.ed_wendatida->hide();
-        setCountdown(m_p.lab_wdttime, 1, secs[1]);
+        setCountdown(m_p.choiceCountdown, 0, secs[0]);
+        m_p.qaPanel->hide();
+        m_p.qaQuestion->hide();
+        m_p.qaAnswer->hide();
+        setCountdown(m_p.qaCountdown, 1, secs[1]);
         reloadMatchingIfShown();
-        m_p.Panel_lianxianti->hide();
-        setCountdown(m_p.lab_lxttime, 2, secs[2]);
-        m_p.Panel_tupianti->hide();
-        setCountdown(m_p.lab_tpttime, 3, secs[3]);
-        m_p.Panel_duomeiti->hide();
-        if (m_p.media)
-            m_p.media->close();
-        m_p.Panel_flash->hide();
-        if (m_p.Flash1)
-            m_p.Flash1->stop();
-        setCountdown(m_p.lab_mediatime, 4, secs[4]);
+        m_p.matchingPanel->hide();
+        setCountdown(m_p.matchingCountdown, 2, secs[2]);
+        m_p.picturePanel->hide();
+        setCountdown(m_p.pictureCountdown, 3, secs[3]);
+        m_p.mediaPanel->hide();
+        if (m_p.embeddedMedia)
+            m_p.embeddedMedia->close();
+        m_p.animationPanel->hide();
+        if (m_p.animation)
+            m_p.animation->stop();
+        setCountdown(m_p.mediaCountdown, 4, secs[4]);
     }
     emit questionCleared();
 }
@@ -398,13 +398,13 @@ bool QuestionPresenter::showChoice(const Question &q)
     for (int i = 0; i < 6; ++i)
         anyOption = anyOption || !q.daText(i).trimmed().isEmpty();
     const TextStyle as = anyOption ? styleOrThrow(q.dafont, q.dasize, q.dacolor, q.dabjs) : TextStyle{};
-    showAtOrigin(m_p.Panel_xzt);
-    apply(m_p.lab_xzttm, qs, q.tmmc);
+    showAtOrigin(m_p.choicePanel);
+    apply(m_p.choiceQuestion, qs, q.tmmc);
     m_shownTexts.question = q.tmmc;
     for (int i = 0; i < 6; ++i) {
         const QString t = q.daText(i);
-        ShadowLabel *l = m_p.lab_option[size_t(i)];
-        QWidget *pic = m_p.Image_option[size_t(i)];
+        ShadowLabel *l = m_p.optionLabels[size_t(i)];
+        QWidget *pic = m_p.optionPictures[size_t(i)];
         m_shownTexts.options << (t.trimmed().isEmpty() ? QString() : t);
         if (t.trimmed().isEmpty()) {
             l->hide();
@@ -424,12 +424,12 @@ bool QuestionPresenter::showQA(const Question &q)
 {
     const TextStyle qs = styleOrThrow(q.tmfont, q.tmsize, q.tmcolor, q.tmbjs);
     const TextStyle as = styleOrThrow(q.dafont, q.dasize, q.dacolor, q.dabjs);
-    showAtOrigin(m_p.panel_wendati);
-    m_p.ed_wendati->show();
-    apply(m_p.ed_wendati, qs, q.tmmc);
+    showAtOrigin(m_p.qaPanel);
+    m_p.qaQuestion->show();
+    apply(m_p.qaQuestion, qs, q.tmmc);
     m_shownTexts.question = q.tmmc;
-    apply(m_p.ed_wendatida, as, q.danr);
-    m_p.ed_wendatida->hide();
+    apply(m_p.qaAnswer, as, q.danr);
+    m_p.qaAnswer->hide();
     m_answerText = q.danr;
     return true;
 }
@@ -440,15 +440,15 @@ bool QuestionPresenter::showMatching(const Question &q, Source source)
     const TextStyle as = styleOrThrow(q.dafont, q.dasize, q.dacolor, q.dabjs);
     const int round = m_settings.round;
     if (source == Source::Board)
-        m_p.Image_lianxianti->load(m_ctx.folder.picture(QStringLiteral("连线题.bmp")));
+        m_p.matchingBoard->load(m_ctx.folder.picture(QStringLiteral("连线题.bmp")));
     else if (round >= 1 && round <= 6)
-        m_p.Image_lianxianti->load(m_ctx.folder.picture(roundMatchingPicture(round)));
-    showAtOrigin(m_p.Panel_lianxianti);
-    apply(m_p.lab_lianxianti_tm, qs, q.tmmc);
+        m_p.matchingBoard->load(m_ctx.folder.picture(roundMatchingPicture(round)));
+    showAtOrigin(m_p.matchingPanel);
+    apply(m_p.matchingQuestion, qs, q.tmmc);
     m_shownTexts.question = q.tmmc;
     for (int i = 0; i < 5; ++i) {
-        apply(m_p.lab_left[size_t(i)], as, variantText(q.lxz[i]));
-        apply(m_p.lab_right[size_t(i)], as, variantText(q.lxy[i]));
+        apply(m_p.matchingLeftItems[size_t(i)], as, variantText(q.lxz[i]));
+        apply(m_p.matchingRightItems[size_t(i)], as, variantText(q.lxy[i]));
         m_shownTexts.left << variantText(q.lxz[i]);
         m_shownTexts.right << variantText(q.lxy[i]);
         m_key << q.daText(i).trimmed();
@@ -460,11 +460,11 @@ bool QuestionPresenter::showPicture(const Question &q)
 {
     m_questionPicture = m_ctx.folder.questionPicture(q.tmmc.trimmed());
     m_answerPicture = m_ctx.folder.answerPicture(q.danr.trimmed());
-    if (m_questionPicture.isEmpty() || !m_p.image_tupianti->load(m_questionPicture)) {
+    if (m_questionPicture.isEmpty() || !m_p.questionPicture->load(m_questionPicture)) {
         failed(QStringLiteral("题目图片“%1”不存在或无法打开，未出题。").arg(q.tmmc.trimmed()));
         return false;
     }
-    showAtOrigin(m_p.Panel_tupianti);
+    showAtOrigin(m_p.picturePanel);
     return true;
 }
 
@@ -472,7 +472,7 @@ bool QuestionPresenter::showMultimedia(const Question &q)
 {
     const QString name = q.tmmc.trimmed();
     m_mediaExt = mediaExtension(name);
-    m_p.Panel_duomeiti->move(0, 0);
+    m_p.mediaPanel->move(0, 0);
     const ProgramFolder::MediaKind kind = ProgramFolder::mediaKind(name);
     const bool audio = kind == ProgramFolder::MediaKind::Audio;
     const bool video = kind == ProgramFolder::MediaKind::Video;
@@ -484,28 +484,28 @@ bool QuestionPresenter::showMultimedia(const Question &q)
     const QString path = m_ctx.folder.questionMedia(name);
     const QString missing = QStringLiteral("媒体文件“%1”不存在，未出题。").arg(name);
     if (flash) {
-        if (path.isEmpty() || !m_p.Flash1) {
+        if (path.isEmpty() || !m_p.animation) {
             failed(missing);
             return false;
         }
-        m_p.Flash1->setMovie(path);
-        if (m_p.Flash1->resolvedFile().isEmpty()) {
+        m_p.animation->setMovie(path);
+        if (m_p.animation->resolvedFile().isEmpty()) {
             failed(missing);
             return false;
         }
-        showAtOrigin(m_p.Panel_flash);
-        m_p.Panel_duomeiti->hide();
-        m_p.Flash1->play();
+        showAtOrigin(m_p.animationPanel);
+        m_p.mediaPanel->hide();
+        m_p.animation->play();
         return true;
     }
-    if (path.isEmpty() || !QFileInfo::exists(path) || !m_p.media) {
+    if (path.isEmpty() || !QFileInfo::exists(path) || !m_p.embeddedMedia) {
         failed(missing);
         return false;
     }
-    m_p.Panel_flash->hide();
-    showAtOrigin(m_p.Panel_duomeiti);
-    m_p.media->setUrl(path);
-    m_p.media->play();
+    m_p.animationPanel->hide();
+    showAtOrigin(m_p.mediaPanel);
+    m_p.embeddedMedia->setUrl(path);
+    m_p.embeddedMedia->play();
     return true;
 }
 
@@ -514,11 +514,11 @@ void QuestionPresenter::pause_question_media()
     if (m_kind != cfg::kMultimedia)
         return;
     if (isOneOf(m_mediaExt, {"mp3", "wav", "dat", "mpg", "mpeg", "avi"})) {
-        if (m_p.media)
-            m_p.media->pause();
+        if (m_p.embeddedMedia)
+            m_p.embeddedMedia->pause();
     } else if (m_mediaExt == QLatin1String("swf")) {
-        if (m_p.Flash1)
-            m_p.Flash1->stop();
+        if (m_p.animation)
+            m_p.animation->stop();
     }
 }
 

@@ -19,6 +19,7 @@
 #include "host/show/ui/question_desk.h"
 #include "host/kit/picture_box.h"
 #include "host/show/score_bar_layout.h"
+#include "host/show/ui/value_tiles.h"
 
 #include <QFileInfo>
 #include <QComboBox>
@@ -33,47 +34,78 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+namespace {
+PictureBox *backgroundOf(QWidget *panel)
+{
+    auto *p = qobject_cast<ShowPanel *>(panel);
+    return p ? p->background : nullptr;
+}
+} // namespace
+
 // ---------------------------------------------------------------- construction
 
 RoundScreen::RoundScreen(AppContext &ctx, QWidget *parent)
     : ShowScreen(ctx, ScreenId::Round, QStringLiteral("个人必答题"), parent), m_ctx(ctx)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    team_names = QStringList(12, QString());
+    teamNames = QStringList(12, QString());
     build();
     followSession();
     wireControlBar();
     registerKeys();
     ensurePlayers();
-    buzz = new BuzzDesk(*this);
-    questions = new QuestionDesk(*this);
-    boardDesk = new BoardDesk(*this);
-    serial = new SerialDesk(*this);
+    m_buzz = new BuzzDesk(*this, buzzDeskViews());
+    m_questions = new QuestionDesk(*this, m_question, m_players,
+                                   {m_controls.nextQuestionButton, m_controls.revealAnswerButton});
+    m_boardDesk = new BoardDesk(*this, m_boards, *m_questions);
+    m_serial = new SerialDesk(*this, {m_boards.drawStartButton, m_controls.sendScoresButton}, *m_buzz, *m_boardDesk);
     // Right-button presses are discarded everywhere for the whole run.
     installRightButtonDiscard();
 }
 
 RoundScreen::~RoundScreen() = default;
 
+BuzzDeskViews RoundScreen::buzzDeskViews() const
+{
+    BuzzDeskViews v;
+    v.shells = m_shells;
+    v.scoreBar = m_scoreBar;
+    v.stationSelector = m_controls.stationSelector;
+    v.countdownButton = m_controls.countdownButton;
+    v.hostButton = m_controls.hostButton;
+    v.addPointsButton = m_controls.addPointsButton;
+    v.takePointsButton = m_controls.takePointsButton;
+    v.sendScoresButton = m_controls.sendScoresButton;
+    v.buzzModeBox = m_controls.buzzModeBox;
+    v.scoringModeBox = m_controls.scoringModeBox;
+    v.choiceCountdown = m_question.choiceCountdown;
+    v.qaCountdown = m_question.qaCountdown;
+    v.mediaPanel = m_question.mediaPanel;
+    v.animationPanel = m_question.animationPanel;
+    v.keyFocus = m_keyFocus;
+    v.players = &m_players;
+    return v;
+}
+
 void RoundScreen::followSession()
 {
     connect(&m_session, &RoundSession::highlightedStationChanged, this, &RoundScreen::paintHighlight);
-    connect(&m_session, &RoundSession::buzzModeChanged, buzzModeDigit, &QLabel::setText);
+    connect(&m_session, &RoundSession::buzzModeChanged, m_scoreBar.buzzModeDigit, &QLabel::setText);
     connect(&m_session, &RoundSession::countdownChanged, this,
-            [this](int kind, int seconds) { countdownLabels()[size_t(kind)]->setText(QString::number(seconds)); });
+            [this](int kind, int seconds) { m_question.countdownLabels()[size_t(kind)]->setText(QString::number(seconds)); });
 }
 
 void RoundScreen::wireControlBar()
 {
-    connect(stationSelector, &QSpinBox::valueChanged, this, &RoundScreen::stationSelectorChanged);
-    connect(hideQuestionButton, &QAbstractButton::clicked, this, &RoundScreen::hideQuestion);
-    connect(teamDisplayButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::TeamDisplay); });
-    connect(leaderboardButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Leaderboard); });
-    connect(rulesButton1, &QAbstractButton::clicked, this, [this] { openRules(1); });
-    connect(rulesButton2, &QAbstractButton::clicked, this, [this] { openRules(2); });
-    connect(rulesButton3, &QAbstractButton::clicked, this, [this] { openRules(3); });
-    connect(countdownScreenButton, &QAbstractButton::clicked, this, [this] { keys.dispatch({Qt::Key_M, Qt::NoModifier, false, false}); });
-    connect(volumeSlider, &QSlider::valueChanged, this, [this](int v) {
+    connect(m_controls.stationSelector, &QSpinBox::valueChanged, this, &RoundScreen::stationSelectorChanged);
+    connect(m_controls.hideQuestionButton, &QAbstractButton::clicked, this, &RoundScreen::hideQuestion);
+    connect(m_controls.teamDisplayButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::TeamDisplay); });
+    connect(m_controls.leaderboardButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Leaderboard); });
+    connect(m_controls.rulesButtons[0], &QAbstractButton::clicked, this, [this] { openRules(1); });
+    connect(m_controls.rulesButtons[1], &QAbstractButton::clicked, this, [this] { openRules(2); });
+    connect(m_controls.rulesButtons[2], &QAbstractButton::clicked, this, [this] { openRules(3); });
+    connect(m_controls.countdownScreenButton, &QAbstractButton::clicked, this, [this] { keys.dispatch({Qt::Key_M, Qt::NoModifier, false, false}); });
+    connect(m_controls.volumeSlider, &QSlider::valueChanged, this, [this](int v) {
         if (m_ctx.volume)
             m_ctx.volume->setSlider(v);
     });
@@ -81,30 +113,18 @@ void RoundScreen::wireControlBar()
     const int rightKeys[4] = {Qt::Key_U, Qt::Key_I, Qt::Key_O, Qt::Key_P};
     const int wrongKeys[4] = {Qt::Key_Q, Qt::Key_W, Qt::Key_E, Qt::Key_R};
     for (int i = 0; i < 4; ++i) {
-        connect(rightButtons[i], &QAbstractButton::clicked, this,
+        connect(m_controls.rightButtons[i], &QAbstractButton::clicked, this,
                 [this, k = rightKeys[i]] { keys.dispatch({k, Qt::ShiftModifier, false, false}); });
-        connect(wrongButtons[i], &QAbstractButton::clicked, this,
+        connect(m_controls.wrongButtons[i], &QAbstractButton::clicked, this,
                 [this, k = wrongKeys[i]] { keys.dispatch({k, Qt::ShiftModifier, false, false}); });
     }
-    connect(sendTeamNamesButton, &QAbstractButton::clicked, this, &RoundScreen::sendTeamNames);
-    connect(music1Button, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_A.mp3")); });
-    connect(music2Button, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_S.mp3")); });
-    connect(stopMusicButton, &QAbstractButton::clicked, this, [this] {
-        if (musicPlayer)
-            musicPlayer->stop();
+    connect(m_controls.sendTeamNamesButton, &QAbstractButton::clicked, this, &RoundScreen::sendTeamNames);
+    connect(m_controls.music1Button, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_A.mp3")); });
+    connect(m_controls.music2Button, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_S.mp3")); });
+    connect(m_controls.stopMusicButton, &QAbstractButton::clicked, this, [this] {
+        if (m_players.music)
+            m_players.music->stop();
     });
-}
-
-QList<QWidget *> RoundScreen::controlBarControls() const
-{
-    QList<QWidget *> out = {stationSelector, nextQuestionButton, countdownButton, revealAnswerButton, hideQuestionButton, addPointsButton, takePointsButton, teamDisplayButton,
-                            leaderboardButton, rulesButton1, rulesButton2, rulesButton3, countdownScreenButton, buzzModeBox, scoringModeBox, volumeSlider};
-    for (auto *b : rightButtons)
-        out << b;
-    for (auto *b : wrongButtons)
-        out << b;
-    out << sendScoresButton << sendTeamNamesButton << music1Button << music2Button << stopMusicButton << hostButton;
-    return out;
 }
 
 QString RoundScreen::helpText()
@@ -129,34 +149,19 @@ QString RoundScreen::helpText()
 
 // ---------------------------------------------------------------- panels
 
-QList<QWidget *> RoundScreen::questionPanels() const
-{
-    return {choicePanel, qaPanel, matchingPanel, picturePanel, mediaPanel, animationPanel};
-}
-
 bool RoundScreen::questionShown() const
 {
-    for (QWidget *p : questionPanels())
+    for (QWidget *p : m_question.panels())
         if (p->isVisibleTo(const_cast<RoundScreen *>(this)))
             return true;
     return false;
-}
-
-std::array<ShadowLabel *, 5> RoundScreen::countdownLabels() const
-{
-    return {choiceCountdown, qaCountdown, matchingCountdown, pictureCountdown, mediaCountdown};
-}
-
-QList<QWidget *> RoundScreen::boards() const
-{
-    return {board2, board7, board8, valueBoard, round6Board, drawPanel};
 }
 
 int RoundScreen::round() const { return m_ctx.state.current_round; }
 
 void RoundScreen::hideQuestionPanels()
 {
-    for (QWidget *p : questionPanels())
+    for (QWidget *p : m_question.panels())
         p->hide();
 }
 
@@ -164,7 +169,7 @@ void RoundScreen::hideQuestion()
 {
     if (rounds::hideQuestionActs(round()))
         hideQuestionPanels();
-    keyFocus->setFocus();
+    m_keyFocus->setFocus();
 }
 
 void RoundScreen::showView(rounds::View v)
@@ -174,49 +179,49 @@ void RoundScreen::showView(rounds::View v)
     case rounds::View::Home:
         break;
     case rounds::View::Board2:
-        target = board2;
+        target = m_boards.board2;
         break;
     case rounds::View::Draw3:
-        target = drawPanel;
+        target = m_boards.drawPanel;
         break;
     case rounds::View::ValueBoard6:
-        target = valueBoard;
+        target = m_boards.valueBoard;
         break;
     case rounds::View::QuestionBoard6:
-        target = round6Board;
+        target = m_boards.round6Board;
         break;
     case rounds::View::Board7:
-        target = board7;
+        target = m_boards.board7;
         break;
     case rounds::View::Board8:
-        target = board8;
+        target = m_boards.board8;
         break;
     }
-    for (QWidget *b : boards())
+    for (QWidget *b : m_boards.all())
         b->setVisible(b == target);
     if (target) {
         target->move(0, 0);
         target->raise();
-        scoreBar->raise();
-        helpBar->raise();
-        controlBar->raise();
+        m_scoreBar.bar->raise();
+        m_helpBar->raise();
+        m_controls.bar->raise();
     }
 }
 
 rounds::View RoundScreen::currentView() const
 {
     auto vis = [this](QWidget *w) { return w->isVisibleTo(const_cast<RoundScreen *>(this)); };
-    if (vis(board2))
+    if (vis(m_boards.board2))
         return rounds::View::Board2;
-    if (vis(drawPanel))
+    if (vis(m_boards.drawPanel))
         return rounds::View::Draw3;
-    if (vis(valueBoard))
+    if (vis(m_boards.valueBoard))
         return rounds::View::ValueBoard6;
-    if (vis(round6Board))
+    if (vis(m_boards.round6Board))
         return rounds::View::QuestionBoard6;
-    if (vis(board7))
+    if (vis(m_boards.board7))
         return rounds::View::Board7;
-    if (vis(board8))
+    if (vis(m_boards.board8))
         return rounds::View::Board8;
     return rounds::View::Home;
 }
@@ -231,7 +236,7 @@ void RoundScreen::paintHighlight()
 {
     const int station = m_session.highlightedStation();
     for (int i = 0; i < 12; ++i)
-        scoreLabels[i]->setTransparent(i + 1 != station);
+        m_scoreBar.scoreLabels[i]->setTransparent(i + 1 != station);
 }
 
 // ---------------------------------------------------------------- show step
@@ -315,40 +320,39 @@ void RoundScreen::stepLoadSettings()
     m_session.setRandomOrder(random);
     const QStringList names = ScoreFile(m_ctx.folder.scoresIni()).teamNames(settings.teamCount);
     for (int i = 0; i < names.size(); ++i)
-        team_names[i] = names[i];
+        teamNames[i] = names[i];
 }
 
 void RoundScreen::stepLayoutScoreBar()
 {
     const ScoreBarLayout l = ScoreBarLayout::compute(settings.teamCount);
-    controlBar->move(0, l.controlTop);
-    scoreBar->setGeometry(0, l.barTop, ScoreBarLayout::kBarWidth, l.barHeight);
-    helpBar->move(0, l.helpTop);
-    for (QWidget *p : stationPanels)
+    m_controls.bar->move(0, l.controlTop);
+    m_scoreBar.bar->setGeometry(0, l.barTop, ScoreBarLayout::kBarWidth, l.barHeight);
+    m_helpBar->move(0, l.helpTop);
+    for (QWidget *p : m_scoreBar.stationPanels)
         p->hide();
     for (int k = 0; k < l.places.size(); ++k) {
-        stationPanels[k]->move(l.places[k]);
-        stationPanels[k]->show();
+        m_scoreBar.stationPanels[k]->move(l.places[k]);
+        m_scoreBar.stationPanels[k]->show();
     }
-    scoreBar->setVisible(settings.showScoreBar);
-    controlBar->setVisible(!settings.controlBarManual);
+    m_scoreBar.bar->setVisible(settings.showScoreBar);
+    m_controls.bar->setVisible(!settings.controlBarManual);
 }
 
 void RoundScreen::stepResetPanels()
 {
     for (int i = 0; i < settings.teamCount; ++i) {
-        scoreLabels[i]->setText(QString::number(settings.baseScore));
-        scoreLabels[i]->setTransparent(true);
+        m_scoreBar.scoreLabels[i]->setText(QString::number(settings.baseScore));
+        m_scoreBar.scoreLabels[i]->setTransparent(true);
     }
     if (m_session.highlightedStation() <= settings.teamCount)
         m_session.setHighlightedStation(0);
     hideQuestionPanels();
-    for (QWidget *b : boards())
+    for (QWidget *b : m_boards.all())
         b->hide();
-    for (QWidget *p : {static_cast<QWidget *>(buzzResultPanel), buzzCountdownPanel, static_cast<QWidget *>(multiTimerPanel),
-                       static_cast<QWidget *>(stopwatchPanel), static_cast<QWidget *>(scorePanel)})
+    for (QWidget *p : m_shells.all())
         p->hide();
-    helpBar->hide();
+    m_helpBar->hide();
 }
 
 void RoundScreen::stepSoundNames() { m_ctx.state.sounds.assign(); }
@@ -358,12 +362,14 @@ void RoundScreen::stepLoadScores()
     const ScoreFile scores(m_ctx.folder.scoresIni());
     for (int i = 1; i <= settings.teamCount; ++i) {
         const int d = toIntOrThrow(scores.storedScoreText(i));
-        scoreLabels[i - 1]->setText(QString::number(d + settings.baseScore));
+        m_scoreBar.scoreLabels[i - 1]->setText(QString::number(d + settings.baseScore));
     }
 }
 
 void RoundScreen::loadPicture(PictureBox *box, const QString &name)
 {
+    if (!box)
+        return;
     // A missing picture is skipped; the box is cleared so that no picture of
     // another round stays on screen.
     const QString path = m_ctx.folder.picture(name);
@@ -378,31 +384,31 @@ void RoundScreen::stepRoundPictures()
     const rounds::Pictures pics = rounds::pictures(r);
     switch (pics.target) {
     case rounds::HomeTarget::HomeImage:
-        loadPicture(homePicture, pics.home);
+        loadPicture(m_homePicture, pics.home);
         break;
     case rounds::HomeTarget::Board2:
-        loadPicture(board2->background, pics.home);
+        loadPicture(m_boards.board2->background, pics.home);
         break;
     case rounds::HomeTarget::Draw3:
-        loadPicture(drawPanel->background, pics.home);
+        loadPicture(m_boards.drawPanel->background, pics.home);
         break;
     case rounds::HomeTarget::Board7:
-        loadPicture(board7->background, pics.home);
+        loadPicture(m_boards.board7->background, pics.home);
         break;
     case rounds::HomeTarget::Board8:
-        loadPicture(board8->background, pics.home);
+        loadPicture(m_boards.board8->background, pics.home);
         break;
     case rounds::HomeTarget::Round6:
-        loadPicture(valueBoard->background, pics.home);
-        loadPicture(round6Board->background, pics.round6Question);
+        loadPicture(m_boards.valueBoard->background, pics.home);
+        loadPicture(m_boards.round6Board->background, pics.round6Question);
         break;
     }
-    loadPicture(choicePanel->background, pics.choice);
-    loadPicture(qaPanel->background, pics.qa);
-    loadPicture(matchingPanel->background, pics.matching);
-    if (buzzResultAnimation) {
-        buzzResultAnimation->setMovie(m_ctx.folder.buzzResultAnimation());
-        buzzResultAnimation->stop();
+    loadPicture(backgroundOf(m_question.choicePanel), pics.choice);
+    loadPicture(backgroundOf(m_question.qaPanel), pics.qa);
+    loadPicture(backgroundOf(m_question.matchingPanel), pics.matching);
+    if (m_players.buzzResult) {
+        m_players.buzzResult->setMovie(m_ctx.folder.buzzResultAnimation());
+        m_players.buzzResult->stop();
     }
     applyTitles();
 }
@@ -410,9 +416,9 @@ void RoundScreen::stepRoundPictures()
 void RoundScreen::applyTitles()
 {
     const RoundTitle &t = settings.title;
-    QList<ShadowLabel *> labels = {choiceTitle, qaTitle, matchingTitle};
+    QList<ShadowLabel *> labels = {m_choiceTitle, m_qaTitle, m_matchingTitle};
     const QStringList extra = rounds::extraTitleLabels(round());
-    for (ShadowLabel *l : {board2Title, board7Title, board8Title, valueBoardTitle, round6BoardTitle}) {
+    for (ShadowLabel *l : {m_boards.board2Title, m_boards.board7Title, m_boards.board8Title, m_boards.valueBoardTitle, m_boards.round6BoardTitle}) {
         if (extra.contains(l->objectName()))
             labels << l;
         else
@@ -434,87 +440,74 @@ void RoundScreen::stepResetQuestionArea()
 {
     m_session.stopCountdown();
     m_session.setQuestionKind(QString());
-    choiceQuestion->setText(QString());
+    m_question.choiceQuestion->setText(QString());
     for (int i = 0; i < 6; ++i) {
-        optionLabels[i]->setText(QString());
-        optionLabels[i]->setTransparent(true);
-        optionLabels[i]->show();
-        optionPictures[i]->show();
+        m_question.optionLabels[i]->setText(QString());
+        m_question.optionLabels[i]->setTransparent(true);
+        m_question.optionLabels[i]->show();
+        m_question.optionPictures[i]->show();
     }
-    qaQuestion->hide();
-    qaAnswer->hide();
-    for (QWidget *p : {matchingPanel, picturePanel, mediaPanel, animationPanel})
+    m_question.qaQuestion->hide();
+    m_question.qaAnswer->hide();
+    for (QWidget *p : {m_question.matchingPanel, m_question.picturePanel, m_question.mediaPanel, m_question.animationPanel})
         p->hide();
-    if (embeddedMedia)
-        embeddedMedia->close();
-    if (animation)
-        animation->stop();
+    if (m_players.embedded)
+        m_players.embedded->close();
+    if (m_players.animation)
+        m_players.animation->stop();
     m_session.setCountdowns(settings.countdowns);
 }
 
 void RoundScreen::stepBuzzIndicator()
 {
-    buzzIndicator->setColor(Qt::red);
+    m_scoreBar.buzzIndicator->setColor(Qt::red);
     m_session.setBuzzerReady(true);
     m_session.setBuzzMode(settings.buzzModeText);
-    hostButton->setEnabled(settings.buzzModeText == QLatin1String("4"));
+    m_controls.hostButton->setEnabled(settings.buzzModeText == QLatin1String("4"));
     // The control bar may be on screen from the start: its boxes show the
     // configured modes.
-    buzzModeBox->setCurrentText(settings.buzzModeText.trimmed());
-    scoringModeBox->setCurrentText(settings.scoringModeText.trimmed());
+    m_controls.buzzModeBox->setCurrentText(settings.buzzModeText.trimmed());
+    m_controls.scoringModeBox->setCurrentText(settings.scoringModeText.trimmed());
 }
 
 void RoundScreen::stepRound6Board()
 {
     const int n = settings.round6TileCount;
-    for (int i = 0; i < tiles6.size(); ++i) {
-        tiles6[i].frame->setVisible(i < n);
-        tiles6[i].label->setVisible(i < n);
+    for (int i = 0; i < m_boards.tiles6.size(); ++i) {
+        m_boards.tiles6[i].frame->setVisible(i < n);
+        m_boards.tiles6[i].label->setVisible(i < n);
     }
 }
 
 void RoundScreen::stepStationSelector()
 {
-    keyFocus->setFocus();
+    m_keyFocus->setFocus();
     {
-        const QSignalBlocker block(stationSelector);
-        stationSelector->setValue(0);
+        const QSignalBlocker block(m_controls.stationSelector);
+        m_controls.stationSelector->setValue(0);
     }
     m_session.setSelectedStation(0);
-}
-
-void RoundScreen::placeValueTiles()
-{
-    const auto places = rounds::valueTiles(settings.valueCount);
-    for (int k = 0; k < 4; ++k) {
-        valueTiles[k].frame->move(places[k].picture);
-        valueTiles[k].label->move(places[k].label);
-        valueTiles[k].frame->setVisible(places[k].visible);
-        valueTiles[k].label->setVisible(places[k].visible);
-        valueTiles[k].label->setColor(Qt::blue);
-        const QString caption = m_ctx.settings.ini().read(cfg::roundSection(6), QStringLiteral("题目分值%1").arg(k + 1), QString());
-        if (!caption.isEmpty())
-            valueTiles[k].label->setText(caption);
-        // 133-pixel digits fit the tile; a longer caption is shrunk to fit.
-        QFont f = pixelFont(QStringLiteral("Times New Roman"), 133, true);
-        const int room = valueTiles[k].label->width() - 8;
-        while (f.pixelSize() > 24 && QFontMetrics(f).horizontalAdvance(valueTiles[k].label->text()) > room)
-            f.setPixelSize(f.pixelSize() - 4);
-        valueTiles[k].label->setFont(f);
-    }
 }
 
 void RoundScreen::stepFirstView()
 {
     const int r = round();
-    if (r == 6 && settings.riskMode != 1)
-        placeValueTiles();
+    if (r == 6 && settings.riskMode != 1) {
+        // A tile with a caption of its own shows it; the others keep theirs.
+        for (int k = 0; k < m_boards.valueTiles.size(); ++k) {
+            const QString caption =
+                m_ctx.settings.ini().read(cfg::roundSection(6), QStringLiteral("题目分值%1").arg(k + 1), QString());
+            if (!caption.isEmpty())
+                m_boards.valueTiles[k].label->setText(caption);
+        }
+        layOutValueTiles(m_boards.valueTiles, settings.valueCount);
+    }
     showView(rounds::firstView(r, settings.riskMode == 1));
 }
 
 void RoundScreen::stepTimerButton()
 {
-    countdownButton->setText(QStringLiteral("计时开始"));
+    m_controls.countdownButton->setText(QStringLiteral("计时开始"));
     m_session.setSelectedStation(0);
 }
 
@@ -522,14 +515,14 @@ void RoundScreen::stepTimerButton()
 
 void RoundScreen::onClose()
 {
-    if (animation)
-        animation->stop();
-    if (embeddedMedia)
-        embeddedMedia->close();
-    if (soundPlayer)
-        soundPlayer->close();
-    if (musicPlayer)
-        musicPlayer->close();
+    if (m_players.animation)
+        m_players.animation->stop();
+    if (m_players.embedded)
+        m_players.embedded->close();
+    if (m_players.sound)
+        m_players.sound->close();
+    if (m_players.music)
+        m_players.music->close();
     for (const Hook &h : m_closeHooks) {
         try {
             if (h)
@@ -551,33 +544,33 @@ void RoundScreen::ensurePlayers()
         if (p && m_ctx.volume)
             m_ctx.volume->attach(p);
     };
-    if (!embeddedMedia) {
-        embeddedMedia = m_ctx.players->createEmbeddedPlayer(mediaPanel);
-        if (embeddedMedia) {
-            embeddedMedia->setObjectName(QStringLiteral("media"));
-            embeddedMedia->setGeometry(130, 143, 764, 476);
-            attach(embeddedMedia);
-            connect(embeddedMedia, &EmbeddedPlayer::errorOccurred, this, &RoundScreen::reportPlayback, Qt::QueuedConnection);
-            connect(embeddedMedia, &EmbeddedPlayer::playStateChanged, this, [this](bool playing) {
+    if (!m_players.embedded) {
+        m_players.embedded = m_ctx.players->createEmbeddedPlayer(m_question.mediaPanel);
+        if (m_players.embedded) {
+            m_players.embedded->setObjectName(QStringLiteral("media"));
+            m_players.embedded->setGeometry(130, 143, 764, 476);
+            attach(m_players.embedded);
+            connect(m_players.embedded, &EmbeddedPlayer::errorOccurred, this, &RoundScreen::reportPlayback, Qt::QueuedConnection);
+            connect(m_players.embedded, &EmbeddedPlayer::playStateChanged, this, [this](bool playing) {
                 if (!playing)
-                    keyFocus->setFocus();
+                    m_keyFocus->setFocus();
             });
         }
     }
-    if (!animation) {
-        animation = m_ctx.players->createAnimationPlayer(animationPanel);
-        if (animation) {
-            animation->setObjectName(QStringLiteral("Flash1"));
-            animation->setGeometry(0, 0, 1024, 768);
-            attach(animation);
+    if (!m_players.animation) {
+        m_players.animation = m_ctx.players->createAnimationPlayer(m_question.animationPanel);
+        if (m_players.animation) {
+            m_players.animation->setObjectName(QStringLiteral("Flash1"));
+            m_players.animation->setGeometry(0, 0, 1024, 768);
+            attach(m_players.animation);
         }
     }
-    if (!buzzResultAnimation) {
-        buzzResultAnimation = m_ctx.players->createAnimationPlayer(buzzResultPanel);
-        if (buzzResultAnimation) {
-            buzzResultAnimation->setObjectName(QStringLiteral("flash_qd"));
-            buzzResultAnimation->setGeometry(0, 0, 1024, 768);
-            attach(buzzResultAnimation);
+    if (!m_players.buzzResult) {
+        m_players.buzzResult = m_ctx.players->createAnimationPlayer(m_shells.result);
+        if (m_players.buzzResult) {
+            m_players.buzzResult->setObjectName(QStringLiteral("flash_qd"));
+            m_players.buzzResult->setGeometry(0, 0, 1024, 768);
+            attach(m_players.buzzResult);
         }
     }
     // Errors of the players while they play reach the operator once; the box
@@ -587,36 +580,42 @@ void RoundScreen::ensurePlayers()
             connect(p, &std::remove_pointer_t<decltype(p)>::errorOccurred, this, &RoundScreen::reportPlayback,
                     Qt::QueuedConnection);
     };
-    if (!soundPlayer)
-        report(soundPlayer = createPlayer());
-    if (!musicPlayer)
-        report(musicPlayer = createPlayer());
+    if (!m_players.sound) {
+        report(m_players.sound = createPlayer());
+        if (m_players.sound)
+            m_players.sound->setObjectName(QStringLiteral("soundPlayer"));
+    }
+    if (!m_players.music) {
+        report(m_players.music = createPlayer());
+        if (m_players.music)
+            m_players.music->setObjectName(QStringLiteral("musicPlayer"));
+    }
 }
 
 
 void RoundScreen::toggleSound(const QString &fileName)
 {
-    if (const auto err = ::toggleMusic(soundPlayer, m_ctx.folder.sound(fileName)))
+    if (const auto err = ::toggleMusic(m_players.sound, m_ctx.folder.sound(fileName)))
         reportPlayback(*err);
 }
 
 void RoundScreen::toggleMusic(const QString &fileName)
 {
-    if (const auto err = ::toggleMusic(musicPlayer, m_ctx.folder.sound(fileName)))
+    if (const auto err = ::toggleMusic(m_players.music, m_ctx.folder.sound(fileName)))
         reportPlayback(*err);
 }
 
 void RoundScreen::playSound(const QString &fileName)
 {
-    if (!soundPlayer)
+    if (!m_players.sound)
         return;
     const QString path = m_ctx.folder.sound(fileName);
-    soundPlayer->setFileName(path);
-    if (soundPlayer->open())
-        soundPlayer->play();
+    m_players.sound->setFileName(path);
+    if (m_players.sound->open())
+        m_players.sound->play();
     else
-        reportPlayback(soundPlayer->lastError().isEmpty() ? QStringLiteral("无法打开文件：%1").arg(path)
-                                                          : soundPlayer->lastError());
+        reportPlayback(m_players.sound->lastError().isEmpty() ? QStringLiteral("无法打开文件：%1").arg(path)
+                                                          : m_players.sound->lastError());
 }
 
 void RoundScreen::reportPlayback(const QString &message)
@@ -634,14 +633,14 @@ void RoundScreen::openRules(int page)
 {
     m_ctx.state.rules_round = QString::number(round());
     m_ctx.state.rules_page = QString::number(page);
-    keyFocus->setFocus();
+    m_keyFocus->setFocus();
     openScreen(ScreenId::Rules);
 }
 
 void RoundScreen::sendTeamNames()
 {
     if (m_ctx.broadcaster)
-        m_ctx.broadcaster->broadcast(NetRecord::command(QStringLiteral("dwmc"), contest::teamNamesText(settings.teamCount, team_names)));
+        m_ctx.broadcaster->broadcast(NetRecord::command(QStringLiteral("dwmc"), contest::teamNamesText(settings.teamCount, teamNames)));
 }
 
 void RoundScreen::stationSelectorChanged(int value)
@@ -656,7 +655,7 @@ void RoundScreen::stationSelectorChanged(int value)
         v = 0;
     if (v != value) {
         m_settingStation = true;
-        stationSelector->setValue(v);
+        m_controls.stationSelector->setValue(v);
         m_settingStation = false;
     }
     m_session.setSelectedStation(v);
@@ -669,8 +668,8 @@ void RoundScreen::selectStation(int station)
     if (station > settings.teamCount)
         return;
     highlightStation(station);
-    const QSignalBlocker block(stationSelector);
-    stationSelector->setValue(station);
+    const QSignalBlocker block(m_controls.stationSelector);
+    m_controls.stationSelector->setValue(station);
 }
 
 void RoundScreen::goBack()
@@ -678,10 +677,10 @@ void RoundScreen::goBack()
     emit goingBack();
     const int r = round();
     auto stopPlayers = [this] {
-        if (embeddedMedia)
-            embeddedMedia->stop();
-        if (animation)
-            animation->stop();
+        if (m_players.embedded)
+            m_players.embedded->stop();
+        if (m_players.animation)
+            m_players.animation->stop();
     };
     auto backTo = [&](rounds::View v) {
         showView(v);
@@ -691,14 +690,14 @@ void RoundScreen::goBack()
     switch (r) {
     case 6:
         if (settings.riskMode != 1) {
-            if (round6Board->isVisibleTo(this))
+            if (m_boards.round6Board->isVisibleTo(this))
                 showView(rounds::View::ValueBoard6);
             else if (!questionShown())
                 closeScreen();
             else
                 backTo(rounds::View::ValueBoard6);
         } else {
-            if (valueBoard->isVisibleTo(this))
+            if (m_boards.valueBoard->isVisibleTo(this))
                 showView(rounds::View::QuestionBoard6);
             else if (!questionShown())
                 closeScreen();
@@ -710,7 +709,7 @@ void RoundScreen::goBack()
     case 7:
     case 8:
     case 9:
-        if (board7->isVisibleTo(this) || board8->isVisibleTo(this)) {
+        if (m_boards.board7->isVisibleTo(this) || m_boards.board8->isVisibleTo(this)) {
             m_session.stopCountdown();
             closeScreen();
         } else if (!questionShown()) {
@@ -721,10 +720,10 @@ void RoundScreen::goBack()
         }
         return;
     case 3:
-        if (drawPanel->isVisibleTo(this)) {
+        if (m_boards.drawPanel->isVisibleTo(this)) {
             closeScreen();
         } else {
-            drawNumber->setText(QStringLiteral("0"));
+            m_boards.drawNumber->setText(QStringLiteral("0"));
             backTo(rounds::View::Draw3);
         }
         return;
@@ -764,32 +763,32 @@ void RoundScreen::registerKeys()
     });
     keys.add(QStringLiteral("question_sound"), {Qt::Key_Z}, M::Any, [this](const KeyStroke &) { toggleSound(QStringLiteral("出题.wav")); });
     keys.add(QStringLiteral("help_bar"), {Qt::Key_H}, M::Any, [this](const KeyStroke &) {
-        helpBar->setVisible(!helpBar->isVisible());
-        helpBar->raise();
+        m_helpBar->setVisible(!m_helpBar->isVisible());
+        m_helpBar->raise();
     });
     keys.add(QStringLiteral("control_bar"), {Qt::Key_V}, M::NoShift, [this](const KeyStroke &) {
-        if (controlBar->isVisible()) {
-            controlBar->hide();
+        if (m_controls.bar->isVisible()) {
+            m_controls.bar->hide();
             return;
         }
-        scoringModeBox->setCurrentText(m_ctx.settings.text(cfg::kContest, QStringLiteral("显示单个分数屏")).trimmed());
-        buzzModeBox->setCurrentText(m_session.buzzMode());
-        controlBar->show();
-        controlBar->raise();
+        m_controls.scoringModeBox->setCurrentText(m_ctx.settings.text(cfg::kContest, QStringLiteral("显示单个分数屏")).trimmed());
+        m_controls.buzzModeBox->setCurrentText(m_session.buzzMode());
+        m_controls.bar->show();
+        m_controls.bar->raise();
     });
     keys.add(QStringLiteral("right_sound"), {Qt::Key_U, Qt::Key_I, Qt::Key_O, Qt::Key_P}, M::Any,
              [this](const KeyStroke &k) { playSound(QStringLiteral("回答正确_%1.wav").arg(QChar(k.key))); });
     keys.add(QStringLiteral("wrong_sound"), {Qt::Key_Q, Qt::Key_W, Qt::Key_E, Qt::Key_R}, M::Any,
              [this](const KeyStroke &k) { playSound(QStringLiteral("回答错误_%1.wav").arg(QChar(k.key))); });
     keys.add(QStringLiteral("tension"), {Qt::Key_L}, M::Shift, [this](const KeyStroke &) {
-        if (soundPlayer && soundPlayer->isPlaying())
-            soundPlayer->stop();
+        if (m_players.sound && m_players.sound->isPlaying())
+            m_players.sound->stop();
         else
             playSound(m_ctx.state.sounds.tension.isEmpty() ? QStringLiteral("紧张.wav") : m_ctx.state.sounds.tension);
     });
     keys.add(QStringLiteral("countdown_screen"), {Qt::Key_M}, M::Any, [this](const KeyStroke &) {
-        if (soundPlayer)
-            soundPlayer->close();
+        if (m_players.sound)
+            m_players.sound->close();
         openScreen(ScreenId::Countdown);
     });
     QList<int> fkeys;

@@ -4,14 +4,19 @@
 // control bars: round_screen_layout.cpp), runs the show step in its fixed
 // order, the close step, the
 // station selector, "隐藏题目", the rules buttons and the key map frame.
-// Question presentation, boards, buzz-in, timing and scores extend it through
-// the public panels, the key map (keys) and the show/close hooks.
+// Question presentation, boards, buzz-in, timing and scores live in desks the
+// screen makes at creation: each desk gets the widgets it drives (the groups
+// of round_screen_views.h) and extends the screen through the round session,
+// the key map (keys), the show/close hooks and the services below. The
+// widgets themselves are private; tests find them by their object names.
 #include "host/kit/show_screen.h"
 #include "host/kit/picture_box.h"
 #include "host/show/round_keys.h"
 #include "host/show/round_session.h"
 #include "host/show/round_settings.h"
 #include "host/show/round_views.h"
+#include "host/show/ui/question_panels.h"
+#include "host/show/ui/round_screen_views.h"
 
 #include <QList>
 #include <QSet>
@@ -20,45 +25,10 @@
 #include <functional>
 
 struct AppContext;
-class AnimationPlayer;
-class EmbeddedPlayer;
-class MediaPlayer;
-class QAbstractButton;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QSlider;
-class QSpinBox;
-class ShadowLabel;
 class BuzzDesk;
 class QuestionDesk;
 class BoardDesk;
 class SerialDesk;
-
-// The buzz indicator: a small filled circle (red = window closed, lime = open).
-class ShapeDot : public QWidget {
-    Q_OBJECT
-public:
-    explicit ShapeDot(QWidget *parent = nullptr);
-    void setColor(const QColor &c);
-    QColor color() const { return m_color; }
-signals:
-    void clicked();
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-
-private:
-    QColor m_color = Qt::red;
-};
-
-// A board tile: its frame picture and the label with the tile's name.
-struct BoardTile {
-    PictureBox *frame = nullptr;
-    ShadowLabel *label = nullptr;
-};
 
 class RoundScreen : public ShowScreen {
     Q_OBJECT
@@ -105,100 +75,14 @@ public:
     // show these values follow its signals.
     RoundSession &session() { return m_session; }
     const RoundSession &session() const { return m_session; }
-    QStringList team_names;      // 12 entries, fenshu.ini [参赛队伍]
+    QStringList teamNames;       // 12 entries, fenshu.ini [参赛队伍]
     RoundKeyMap keys;
 
-    // ---- Players (null when the context has no player factory).
-    MediaPlayer *soundPlayer = nullptr; // sound effects, A/S/D/F/Z
-    MediaPlayer *musicPlayer = nullptr; // control-bar background music
-    EmbeddedPlayer *embeddedMedia = nullptr;    // multimedia question panel
-    AnimationPlayer *animation = nullptr;  // animation question panel
-    AnimationPlayer *buzzResultAnimation = nullptr;// buzz result animation
-
-    // ---- Home picture and content panels (1024 x 768 at 0, 0).
-    PictureBox *homePicture = nullptr;
-    ShowPanel *choicePanel = nullptr;
-    ShadowLabel *choiceTitle = nullptr, *choiceQuestion = nullptr, *choiceCountdown = nullptr;
-    std::array<ShadowLabel *, 6> optionLabels{};   // lab_a .. lab_f
-    std::array<PictureBox *, 6> optionPictures{};  // Image_a .. Image_f
-    ShowPanel *qaPanel = nullptr;
-    ShadowLabel *qaTitle = nullptr, *qaQuestion = nullptr, *qaAnswer = nullptr, *qaCountdown = nullptr;
-    ShowPanel *matchingPanel = nullptr;
-    ShadowLabel *matchingTitle = nullptr, *matchingQuestion = nullptr, *matchingCountdown = nullptr;
-    std::array<ShadowLabel *, 5> matchingLeftItems{}, matchingRightItems{};
-    ShowPanel *picturePanel = nullptr;
-    PictureBox *questionPicture = nullptr;
-    ShadowLabel *pictureCountdown = nullptr;
-    ShowPanel *mediaPanel = nullptr;
-    QAbstractButton *mediaPlayButton = nullptr, *mediaPauseButton = nullptr, *mediaStopButton = nullptr;
-    ShadowLabel *mediaCountdown = nullptr;
-    ShowPanel *animationPanel = nullptr;
-    // The six question panels (choice, question-and-answer, matching, picture,
-    // multimedia, animation).
-    QList<QWidget *> questionPanels() const;
+    // Whether a question panel is on screen.
     bool questionShown() const;
-    // The five countdown labels in kind order (choice .. multimedia).
-    std::array<ShadowLabel *, 5> countdownLabels() const;
-
-    // ---- Boards.
-    ShowPanel *board2 = nullptr;
-    ShadowLabel *board2Title = nullptr;
-    QList<BoardTile> tiles2;  // lab_2_tm1..25, Image_2_tm1..25
-    ShowPanel *board7 = nullptr;
-    ShadowLabel *board7Title = nullptr;
-    QList<BoardTile> tiles7;  // lab_tm1..25, Image_tm1..25
-    ShowPanel *board8 = nullptr;
-    ShadowLabel *board8Title = nullptr;
-    QList<BoardTile> tiles8;  // lab_8_tm1..56, Image_8_tm1..56
-    ShowPanel *valueBoard = nullptr;
-    ShadowLabel *valueBoardTitle = nullptr;
-    QList<BoardTile> valueTiles; // image_fz1/Image_fz2..4 with lab_zhyb_1..4
-    ShowPanel *round6Board = nullptr;
-    ShadowLabel *round6BoardTitle = nullptr;
-    QList<BoardTile> tiles6;  // lab_xztm_1..25, Image_tk1..25
-    QWidget *valueCaptionBox = nullptr;
-    ShadowLabel *valueCaption = nullptr;
-    ShowPanel *drawPanel = nullptr;
-    ShadowLabel *drawNumber = nullptr;
-    QListWidget *drawList = nullptr;
-    QLabel *drawCount = nullptr;
-    QAbstractButton *drawStartButton = nullptr, *drawStopButton = nullptr; // "开始", "停止"
-    QList<QWidget *> boards() const;
-
-    // ---- Buzz, timer and score panels (shells filled by their owners).
-    ShowPanel *buzzResultPanel = nullptr;
-    QWidget *buzzCountdownPanel = nullptr;
-    ShowPanel *multiTimerPanel = nullptr;
-    ShowPanel *stopwatchPanel = nullptr;
-    ShowPanel *scorePanel = nullptr;
-
-    // ---- Score bar.
-    QWidget *scoreBar = nullptr;
-    std::array<QWidget *, 12> stationPanels{};   // Panel_dw1..12
-    std::array<ShadowLabel *, 12> scoreLabels{}; // lab_fz1..12
-    QLabel *buzzModeDigit = nullptr;
-    ShapeDot *buzzIndicator = nullptr;
     // Highlight (opaque) one station's score label, 0 = none.
     void highlightStation(int station);
     int highlightedStation() const { return m_session.highlightedStation(); }
-
-    // ---- Help bar and control bar.
-    QWidget *helpBar = nullptr;
-    QLabel *helpLine = nullptr;
-    QWidget *controlBar = nullptr;
-    QSpinBox *stationSelector = nullptr;
-    QAbstractButton *nextQuestionButton = nullptr, *countdownButton = nullptr, *revealAnswerButton = nullptr, *hideQuestionButton = nullptr;
-    QAbstractButton *addPointsButton = nullptr, *takePointsButton = nullptr, *teamDisplayButton = nullptr, *leaderboardButton = nullptr;
-    QAbstractButton *rulesButton1 = nullptr, *rulesButton2 = nullptr, *rulesButton3 = nullptr, *countdownScreenButton = nullptr;
-    QComboBox *buzzModeBox = nullptr, *scoringModeBox = nullptr;
-    QSlider *volumeSlider = nullptr;
-    std::array<QAbstractButton *, 4> rightButtons{}; // SpeedButton9..12: 正确1..4
-    std::array<QAbstractButton *, 4> wrongButtons{}; // SpeedButton17, 14, 18, 19: 错误1..4
-    QAbstractButton *sendScoresButton = nullptr, *sendTeamNamesButton = nullptr, *music1Button = nullptr;
-    QAbstractButton *music2Button = nullptr, *stopMusicButton = nullptr, *hostButton = nullptr;
-    // Controls of the control bar from left to right.
-    QList<QWidget *> controlBarControls() const;
-    QLineEdit *keyFocus = nullptr;
 
     // ---- Actions of this part.
     void hideQuestion();              // "隐藏题目"
@@ -216,15 +100,6 @@ public:
     void reportPlayback(const QString &message);
     void toggleMusic(const QString &fileName); // control-bar music player
     void sendTeamNames();
-
-    // Buzz-in, answer countdown, timing panels and scores (made at creation).
-    BuzzDesk *buzz = nullptr;
-    // Question presentation, answer reveal and their keys (made at creation).
-    QuestionDesk *questions = nullptr;
-    // Question selection boards and the round-3 draw (made at creation).
-    BoardDesk *boardDesk = nullptr;
-    // The wired buzzer box on the serial line (made at creation).
-    SerialDesk *serial = nullptr;
 
     static QString helpText();
 
@@ -263,15 +138,38 @@ private:
     void stepTimerButton();
 
     void applyTitles();
-    void placeValueTiles();
     void loadPicture(PictureBox *box, const QString &name);
     void stationSelectorChanged(int value);
     void followSession();
     void paintHighlight();
     void ensurePlayers();
 
+    BuzzDeskViews buzzDeskViews() const;
+
     AppContext &m_ctx;
     RoundSession m_session;
+
+    // ---- Widgets (round_screen_layout.cpp) and players.
+    PictureBox *m_homePicture = nullptr;           // image_sy
+    QuestionPanels m_question;                     // the six question panels
+    ShadowLabel *m_choiceTitle = nullptr;          // lab_xzt
+    ShadowLabel *m_qaTitle = nullptr;              // lab_wdt
+    ShadowLabel *m_matchingTitle = nullptr;        // lab_lxt
+    BoardViews m_boards;
+    BuzzShells m_shells;
+    ScoreBarViews m_scoreBar;
+    QWidget *m_helpBar = nullptr;                  // panel_help
+    QLabel *m_helpLine = nullptr;                  // lab_help
+    ControlBarViews m_controls;
+    QLineEdit *m_keyFocus = nullptr;               // Edit1
+    RoundPlayers m_players;
+
+    // ---- Desks (made at creation), each with the widgets it drives.
+    BuzzDesk *m_buzz = nullptr;          // buzz-in, answer countdown, timing panels, scores
+    QuestionDesk *m_questions = nullptr; // question presentation, answer reveal and their keys
+    BoardDesk *m_boardDesk = nullptr;    // question selection boards, the round-3 draw
+    SerialDesk *m_serial = nullptr;      // the wired buzzer box on the serial line
+
     QList<QPair<ShowStep, Hook>> m_showHooks;
     QList<Hook> m_closeHooks;
     QList<std::function<bool()>> m_escapeSteps;

@@ -44,6 +44,16 @@ void ShapeDot::mouseReleaseEvent(QMouseEvent *e)
         emit clicked();
 }
 
+QList<QWidget *> BoardViews::all() const
+{
+    return {board2, board7, board8, valueBoard, round6Board, drawPanel};
+}
+
+QList<QWidget *> BuzzShells::all() const
+{
+    return {result, startCountdown, multiTimer, stopwatch, score};
+}
+
 // ---------------------------------------------------------------- helpers
 
 namespace {
@@ -108,81 +118,83 @@ void RoundScreen::build()
 {
     auto *home = new ShowPanel(QStringLiteral("Panel_home"), QRect(0, 0, 1024, 768), this, QColor(20, 50, 110),
                                QColor(5, 15, 40));
-    homePicture = new PictureBox(home);
-    homePicture->setObjectName(QStringLiteral("image_sy"));
-    homePicture->setGeometry(0, 0, 1024, 768);
+    m_homePicture = new PictureBox(home);
+    m_homePicture->setObjectName(QStringLiteral("image_sy"));
+    m_homePicture->setGeometry(0, 0, 1024, 768);
     delete home->background;
-    home->background = homePicture;
+    home->background = m_homePicture;
 
     buildQuestionPanels();
     buildBoards();
     buildShells();
     buildScoreBar();
 
-    helpBar = new QWidget(this);
-    helpBar->setObjectName(QStringLiteral("panel_help"));
-    helpBar->setAttribute(Qt::WA_StyledBackground, true);
-    helpBar->setStyleSheet(QStringLiteral("QWidget#panel_help{background:#fff8d0;}"));
-    helpBar->setGeometry(0, 705, 1024, 32);
-    helpLine = new QLabel(helpText(), helpBar);
-    helpLine->setObjectName(QStringLiteral("lab_help"));
-    helpLine->setTextFormat(Qt::PlainText);
-    helpLine->setWordWrap(true);
-    helpLine->setStyleSheet(QStringLiteral("color:#202020;font-size:11px;"));
-    helpLine->setGeometry(4, 0, 1016, 32);
-    helpBar->hide();
+    m_helpBar = new QWidget(this);
+    m_helpBar->setObjectName(QStringLiteral("panel_help"));
+    m_helpBar->setAttribute(Qt::WA_StyledBackground, true);
+    m_helpBar->setStyleSheet(QStringLiteral("QWidget#panel_help{background:#fff8d0;}"));
+    m_helpBar->setGeometry(0, 705, 1024, 32);
+    m_helpLine = new QLabel(helpText(), m_helpBar);
+    m_helpLine->setObjectName(QStringLiteral("lab_help"));
+    m_helpLine->setTextFormat(Qt::PlainText);
+    m_helpLine->setWordWrap(true);
+    m_helpLine->setStyleSheet(QStringLiteral("color:#202020;font-size:11px;"));
+    m_helpLine->setGeometry(4, 0, 1016, 32);
+    m_helpBar->hide();
 
     buildControlBar();
 
-    keyFocus = focusHolder();
+    m_keyFocus = focusHolder();
+    // What the panels above do not build themselves: the matching board.
+    m_question.populate(this, nullptr);
 }
 
 void RoundScreen::buildQuestionPanels()
 {
     // Choice.
-    choicePanel = new ShowPanel(QStringLiteral("Panel_xzt"), QRect(0, 0, 1024, 768), this, QColor(16, 64, 128), QColor(6, 22, 60));
-    choiceTitle = makeTitle(choicePanel, QStringLiteral("lab_xzt"));
-    choiceQuestion = makeLabel(choicePanel, QStringLiteral("lab_xzttm"), QRect(46, 133, 931, 204),
+    m_question.choicePanel = new ShowPanel(QStringLiteral("Panel_xzt"), QRect(0, 0, 1024, 768), this, QColor(16, 64, 128), QColor(6, 22, 60));
+    m_choiceTitle = makeTitle(m_question.choicePanel, QStringLiteral("lab_xzt"));
+    m_question.choiceQuestion = makeLabel(m_question.choicePanel, QStringLiteral("lab_xzttm"), QRect(46, 133, 931, 204),
                           pixelFont(QStringLiteral("黑体"), 32, true), Qt::white, Qt::AlignLeft | Qt::AlignTop, true);
     const int colX[2] = {35, 530};
     const int rowY[3] = {362, 473, 583};
     const QString letters = QStringLiteral("abcdef");
     for (int i = 0; i < 6; ++i) {
         const QPoint at(colX[i % 2], rowY[i / 2]);
-        auto *img = new PictureBox(choicePanel);
+        auto *img = new PictureBox(m_question.choicePanel);
         img->setObjectName(QStringLiteral("Image_") + letters[i]);
         img->setGeometry(QRect(at, QSize(470, 110)));
         img->setFallback(QColor(40, 90, 170), QColor(200, 220, 255), 40);
         img->setBadge(letters.mid(i, 1).toUpper());
-        optionPictures[i] = img;
-        optionLabels[i] = makeLabel(choicePanel, QStringLiteral("lab_") + letters[i], QRect(at + QPoint(87, 10), QSize(369, 91)),
+        m_question.optionPictures[i] = img;
+        m_question.optionLabels[i] = makeLabel(m_question.choicePanel, QStringLiteral("lab_") + letters[i], QRect(at + QPoint(87, 10), QSize(369, 91)),
                                pixelFont(QStringLiteral("黑体"), 26, true), Qt::white, Qt::AlignLeft | Qt::AlignVCenter, true);
     }
-    choiceCountdown = makeCountdown(choicePanel, QStringLiteral("lab_time"), {878, 23});
+    m_question.choiceCountdown = makeCountdown(m_question.choicePanel, QStringLiteral("lab_time"), {878, 23});
 
     // Question and answer.
-    qaPanel = new ShowPanel(QStringLiteral("panel_wendati"), QRect(0, 0, 1024, 768), this, QColor(20, 80, 90),
+    m_question.qaPanel = new ShowPanel(QStringLiteral("panel_wendati"), QRect(0, 0, 1024, 768), this, QColor(20, 80, 90),
                                   QColor(4, 26, 34));
-    qaTitle = makeTitle(qaPanel, QStringLiteral("lab_wdt"));
-    qaQuestion = makeLabel(qaPanel, QStringLiteral("ed_wendati"), QRect(156, 181, 782, 464),
+    m_qaTitle = makeTitle(m_question.qaPanel, QStringLiteral("lab_wdt"));
+    m_question.qaQuestion = makeLabel(m_question.qaPanel, QStringLiteral("ed_wendati"), QRect(156, 181, 782, 464),
                            pixelFont(QStringLiteral("黑体"), 32, true), Qt::white, Qt::AlignLeft | Qt::AlignTop, true);
-    qaAnswer = makeLabel(qaPanel, QStringLiteral("ed_wendatida"), QRect(156, 181, 782, 464),
+    m_question.qaAnswer = makeLabel(m_question.qaPanel, QStringLiteral("ed_wendatida"), QRect(156, 181, 782, 464),
                              pixelFont(QStringLiteral("黑体"), 32, true), Qt::yellow, Qt::AlignLeft | Qt::AlignTop, true);
-    qaAnswer->hide();
-    qaCountdown = makeCountdown(qaPanel, QStringLiteral("lab_wdttime"), {857, 42});
+    m_question.qaAnswer->hide();
+    m_question.qaCountdown = makeCountdown(m_question.qaPanel, QStringLiteral("lab_wdttime"), {857, 42});
 
     // Matching.
-    matchingPanel = new ShowPanel(QStringLiteral("Panel_lianxianti"), QRect(0, 0, 1024, 768), this, QColor(60, 40, 110),
+    m_question.matchingPanel = new ShowPanel(QStringLiteral("Panel_lianxianti"), QRect(0, 0, 1024, 768), this, QColor(60, 40, 110),
                                      QColor(20, 10, 44));
-    matchingTitle = makeTitle(matchingPanel, QStringLiteral("lab_lxt"));
-    matchingQuestion = makeLabel(matchingPanel, QStringLiteral("lab_lianxianti_tm"), QRect(76, 120, 871, 87),
+    m_matchingTitle = makeTitle(m_question.matchingPanel, QStringLiteral("lab_lxt"));
+    m_question.matchingQuestion = makeLabel(m_question.matchingPanel, QStringLiteral("lab_lianxianti_tm"), QRect(76, 120, 871, 87),
                                   pixelFont(QStringLiteral("黑体"), 28, true), Qt::white, Qt::AlignLeft | Qt::AlignTop, true);
     const int rows[5] = {251, 333, 413, 496, 577};
     for (int i = 0; i < 5; ++i) {
-        matchingLeftItems[i] = makeLabel(matchingPanel, QStringLiteral("lab_lianxianti_daz%1").arg(i + 1),
+        m_question.matchingLeftItems[i] = makeLabel(m_question.matchingPanel, QStringLiteral("lab_lianxianti_daz%1").arg(i + 1),
                                           QRect(0, rows[i], 339, 56), pixelFont(QStringLiteral("黑体"), 24, true), Qt::white,
                                           Qt::AlignRight | Qt::AlignVCenter, true);
-        matchingRightItems[i] = makeLabel(matchingPanel, QStringLiteral("lab_lianxianti_day%1").arg(i + 1),
+        m_question.matchingRightItems[i] = makeLabel(m_question.matchingPanel, QStringLiteral("lab_lianxianti_day%1").arg(i + 1),
                                           QRect(677, rows[i], 339, 56), pixelFont(QStringLiteral("黑体"), 24, true), Qt::white,
                                           Qt::AlignLeft | Qt::AlignVCenter, true);
     }
@@ -194,26 +206,26 @@ void RoundScreen::buildQuestionPanels()
         box->setGeometry(872, 10, 130, 80);
         return box;
     };
-    matchingCountdown = makeCountdown(yellowBox(matchingPanel, QStringLiteral("Shape_lxttime")), QStringLiteral("lab_lxttime"), {0, 0});
+    m_question.matchingCountdown = makeCountdown(yellowBox(m_question.matchingPanel, QStringLiteral("Shape_lxttime")), QStringLiteral("lab_lxttime"), {0, 0});
 
     // Picture.
-    picturePanel = new ShowPanel(QStringLiteral("Panel_tupianti"), QRect(0, 0, 1024, 768), this, QColor(30, 30, 30),
+    m_question.picturePanel = new ShowPanel(QStringLiteral("Panel_tupianti"), QRect(0, 0, 1024, 768), this, QColor(30, 30, 30),
                                    QColor(0, 0, 0));
-    questionPicture = new PictureBox(picturePanel);
-    questionPicture->setObjectName(QStringLiteral("image_tupianti"));
-    questionPicture->setGeometry(0, 0, 1024, 768);
-    pictureCountdown = makeCountdown(yellowBox(picturePanel, QStringLiteral("Shape_tpttime")), QStringLiteral("lab_tpttime"), {0, 0});
+    m_question.questionPicture = new PictureBox(m_question.picturePanel);
+    m_question.questionPicture->setObjectName(QStringLiteral("image_tupianti"));
+    m_question.questionPicture->setGeometry(0, 0, 1024, 768);
+    m_question.pictureCountdown = makeCountdown(yellowBox(m_question.picturePanel, QStringLiteral("Shape_tpttime")), QStringLiteral("lab_tpttime"), {0, 0});
 
     // Audio and video.
-    mediaPanel = new ShowPanel(QStringLiteral("Panel_duomeiti"), QRect(0, 0, 1024, 768), this, QColor(40, 40, 60),
+    m_question.mediaPanel = new ShowPanel(QStringLiteral("Panel_duomeiti"), QRect(0, 0, 1024, 768), this, QColor(40, 40, 60),
                                    QColor(10, 10, 20));
-    mediaPlayButton = makeButton(mediaPanel, QStringLiteral("but_play"), QStringLiteral("开始播放"), QRect(690, 623, 70, 28));
-    mediaPauseButton = makeButton(mediaPanel, QStringLiteral("but_pause"), QStringLiteral("暂停"), QRect(764, 623, 68, 28));
-    mediaStopButton = makeButton(mediaPanel, QStringLiteral("but_stop"), QStringLiteral("停止"), QRect(836, 623, 68, 28));
-    mediaCountdown = makeCountdown(mediaPanel, QStringLiteral("lab_mediatime"), {866, 12});
+    m_question.mediaPlayButton = makeButton(m_question.mediaPanel, QStringLiteral("but_play"), QStringLiteral("开始播放"), QRect(690, 623, 70, 28));
+    m_question.mediaPauseButton = makeButton(m_question.mediaPanel, QStringLiteral("but_pause"), QStringLiteral("暂停"), QRect(764, 623, 68, 28));
+    m_question.mediaStopButton = makeButton(m_question.mediaPanel, QStringLiteral("but_stop"), QStringLiteral("停止"), QRect(836, 623, 68, 28));
+    m_question.mediaCountdown = makeCountdown(m_question.mediaPanel, QStringLiteral("lab_mediatime"), {866, 12});
 
     // Animation.
-    animationPanel = new ShowPanel(QStringLiteral("Panel_flash"), QRect(0, 0, 1024, 768), this, QColor(0, 0, 0), QColor(0, 0, 0));
+    m_question.animationPanel = new ShowPanel(QStringLiteral("Panel_flash"), QRect(0, 0, 1024, 768), this, QColor(0, 0, 0), QColor(0, 0, 0));
 }
 
 void RoundScreen::buildBoards()
@@ -227,101 +239,101 @@ void RoundScreen::buildBoards()
                             QRect(x - 18, y - 12, 168, 106), QRect(x - 4, y, 140, 82), 67);
         }
     };
-    board2 = new ShowPanel(QStringLiteral("Panel_xztm2"), QRect(0, 0, 1024, 768), this, QColor(110, 20, 30), QColor(40, 0, 10));
-    board2Title = makeTitle(board2, QStringLiteral("lab_2_bt"));
-    grid25(board2, QStringLiteral("lab_2_tm"), QStringLiteral("Image_2_tm"), tiles2);
+    m_boards.board2 = new ShowPanel(QStringLiteral("Panel_xztm2"), QRect(0, 0, 1024, 768), this, QColor(110, 20, 30), QColor(40, 0, 10));
+    m_boards.board2Title = makeTitle(m_boards.board2, QStringLiteral("lab_2_bt"));
+    grid25(m_boards.board2, QStringLiteral("lab_2_tm"), QStringLiteral("Image_2_tm"), m_boards.tiles2);
 
-    board7 = new ShowPanel(QStringLiteral("Panel_xztm7"), QRect(0, 0, 1024, 768), this, QColor(20, 90, 60), QColor(0, 30, 20));
-    board7Title = makeTitle(board7, QStringLiteral("lab_7_bt"));
-    grid25(board7, QStringLiteral("lab_tm"), QStringLiteral("Image_tm"), tiles7);
+    m_boards.board7 = new ShowPanel(QStringLiteral("Panel_xztm7"), QRect(0, 0, 1024, 768), this, QColor(20, 90, 60), QColor(0, 30, 20));
+    m_boards.board7Title = makeTitle(m_boards.board7, QStringLiteral("lab_7_bt"));
+    grid25(m_boards.board7, QStringLiteral("lab_tm"), QStringLiteral("Image_tm"), m_boards.tiles7);
 
-    board8 = new ShowPanel(QStringLiteral("Panel_xztm8"), QRect(0, 0, 1024, 768), this, QColor(90, 50, 120), QColor(30, 10, 50));
-    board8Title = makeTitle(board8, QStringLiteral("lab_8_bt"));
+    m_boards.board8 = new ShowPanel(QStringLiteral("Panel_xztm8"), QRect(0, 0, 1024, 768), this, QColor(90, 50, 120), QColor(30, 10, 50));
+    m_boards.board8Title = makeTitle(m_boards.board8, QStringLiteral("lab_8_bt"));
     const int rows8[8] = {99, 181, 262, 342, 423, 505, 585, 665};
     for (int i = 0; i < 56; ++i) {
         const int x = 40 + 136 * (i % 7), y = rows8[i / 7];
-        tiles8 << makeTile(board8, QStringLiteral("lab_8_tm%1").arg(i + 1), QStringLiteral("Image_8_tm%1").arg(i + 1),
+        m_boards.tiles8 << makeTile(m_boards.board8, QStringLiteral("lab_8_tm%1").arg(i + 1), QStringLiteral("Image_8_tm%1").arg(i + 1),
                            QRect(x - 4, y - 4, 128, 76), QRect(x, y, 120, 68), 53);
     }
 
     // Round 6: value board and question board.
-    valueBoard = new ShowPanel(QStringLiteral("Panel_zhyb_xzfz"), QRect(0, 0, 1024, 768), this, QColor(120, 70, 10),
+    m_boards.valueBoard = new ShowPanel(QStringLiteral("Panel_zhyb_xzfz"), QRect(0, 0, 1024, 768), this, QColor(120, 70, 10),
                                     QColor(50, 20, 0));
-    valueBoardTitle = makeTitle(valueBoard, QStringLiteral("lab_6_xf"));
+    m_boards.valueBoardTitle = makeTitle(m_boards.valueBoard, QStringLiteral("lab_6_xf"));
     const QStringList valueFrames = {QStringLiteral("image_fz1"), QStringLiteral("Image_fz2"), QStringLiteral("Image_fz3"),
                                      QStringLiteral("Image_fz4")};
     const auto places = rounds::valueTiles(4);
     for (int k = 0; k < 4; ++k) {
-        BoardTile t = makeTile(valueBoard, QStringLiteral("lab_zhyb_%1").arg(k + 1), valueFrames[k],
+        BoardTile t = makeTile(m_boards.valueBoard, QStringLiteral("lab_zhyb_%1").arg(k + 1), valueFrames[k],
                                QRect(places[k].picture, QSize(376, 191)), QRect(places[k].label, QSize(310, 150)), 133);
         t.frame->setFallback(QColor(240, 200, 80), QColor(255, 255, 255), 30);
         t.label->setColor(Qt::blue);
         t.label->setShadowColor(Qt::white);
         t.label->setText(QString::number(10 * (k + 1)));
-        valueTiles << t;
+        m_boards.valueTiles << t;
     }
-    round6Board = new ShowPanel(QStringLiteral("Panel_zhyb_xztm"), QRect(0, 0, 1024, 768), this, QColor(120, 40, 10),
+    m_boards.round6Board = new ShowPanel(QStringLiteral("Panel_zhyb_xztm"), QRect(0, 0, 1024, 768), this, QColor(120, 40, 10),
                                     QColor(40, 10, 0));
-    round6BoardTitle = makeTitle(round6Board, QStringLiteral("lab_6_xt"));
+    m_boards.round6BoardTitle = makeTitle(m_boards.round6Board, QStringLiteral("lab_6_xt"));
     const int cols6[5] = {64, 249, 437, 620, 805};
     const int rows6[5] = {134, 256, 377, 497, 619};
     for (int i = 0; i < 25; ++i) {
         const int x = cols6[i % 5], y = rows6[i / 5];
-        tiles6 << makeTile(round6Board, QStringLiteral("lab_xztm_%1").arg(i + 1), QStringLiteral("Image_tk%1").arg(i + 1),
+        m_boards.tiles6 << makeTile(m_boards.round6Board, QStringLiteral("lab_xztm_%1").arg(i + 1), QStringLiteral("Image_tk%1").arg(i + 1),
                            QRect(x - 14, y - 10, 170, 112), QRect(x, y, 142, 92), 80);
-        tiles6.last().label->setText(QString::number(i + 1));
+        m_boards.tiles6.last().label->setText(QString::number(i + 1));
     }
-    valueCaptionBox = new QWidget(round6Board);
-    valueCaptionBox->setObjectName(QStringLiteral("Shape1"));
-    valueCaptionBox->setAttribute(Qt::WA_StyledBackground, true);
-    valueCaptionBox->setStyleSheet(QStringLiteral("background:rgba(255,255,255,200);border:2px solid #ffd666;border-radius:10px;"));
-    valueCaptionBox->setGeometry(392, 40, 240, 76);
-    valueCaption = makeLabel(valueCaptionBox, QStringLiteral("lab_zhyb_tmfzlx"), QRect(0, 0, 240, 76),
+    m_boards.valueCaptionBox = new QWidget(m_boards.round6Board);
+    m_boards.valueCaptionBox->setObjectName(QStringLiteral("Shape1"));
+    m_boards.valueCaptionBox->setAttribute(Qt::WA_StyledBackground, true);
+    m_boards.valueCaptionBox->setStyleSheet(QStringLiteral("background:rgba(255,255,255,200);border:2px solid #ffd666;border-radius:10px;"));
+    m_boards.valueCaptionBox->setGeometry(392, 40, 240, 76);
+    m_boards.valueCaption = makeLabel(m_boards.valueCaptionBox, QStringLiteral("lab_zhyb_tmfzlx"), QRect(0, 0, 240, 76),
                                 pixelFont(QStringLiteral("黑体"), 48, true), Qt::red, Qt::AlignCenter);
-    valueCaptionBox->hide();
+    m_boards.valueCaptionBox->hide();
 
     // Round 3: the draw.
-    drawPanel = new ShowPanel(QStringLiteral("panel_chouti"), QRect(0, 0, 1024, 768), this, QColor(140, 20, 40), QColor(50, 0, 10));
-    drawNumber = makeLabel(drawPanel, QStringLiteral("lab_ctnum"), QRect(212, 190, 600, 300),
+    m_boards.drawPanel = new ShowPanel(QStringLiteral("panel_chouti"), QRect(0, 0, 1024, 768), this, QColor(140, 20, 40), QColor(50, 0, 10));
+    m_boards.drawNumber = makeLabel(m_boards.drawPanel, QStringLiteral("lab_ctnum"), QRect(212, 190, 600, 300),
                           pixelFont(QStringLiteral("黑体"), 200, true), Qt::red, Qt::AlignCenter);
-    drawNumber->setShadowColor(Qt::white);
-    drawNumber->setText(QStringLiteral("0"));
-    drawList = new QListWidget(drawPanel);
-    drawList->setObjectName(QStringLiteral("listbox_ct"));
-    drawList->setGeometry(10, 10, 80, 200);
-    drawList->hide();
-    drawCount = new QLabel(QStringLiteral("0"), drawPanel);
-    drawCount->setObjectName(QStringLiteral("Label9"));
-    drawCount->setGeometry(20, 640, 120, 30);
-    drawCount->setStyleSheet(QStringLiteral("color:white;font-size:20px;"));
-    drawStartButton = makeButton(drawPanel, QStringLiteral("but_ctks"), QStringLiteral("开始"), QRect(404, 560, 100, 40));
-    drawStopButton = makeButton(drawPanel, QStringLiteral("but_cttz"), QStringLiteral("停止"), QRect(520, 560, 100, 40));
-    for (auto *b : {drawStartButton, drawStopButton})
+    m_boards.drawNumber->setShadowColor(Qt::white);
+    m_boards.drawNumber->setText(QStringLiteral("0"));
+    m_boards.drawList = new QListWidget(m_boards.drawPanel);
+    m_boards.drawList->setObjectName(QStringLiteral("listbox_ct"));
+    m_boards.drawList->setGeometry(10, 10, 80, 200);
+    m_boards.drawList->hide();
+    m_boards.drawCount = new QLabel(QStringLiteral("0"), m_boards.drawPanel);
+    m_boards.drawCount->setObjectName(QStringLiteral("Label9"));
+    m_boards.drawCount->setGeometry(20, 640, 120, 30);
+    m_boards.drawCount->setStyleSheet(QStringLiteral("color:white;font-size:20px;"));
+    m_boards.drawStartButton = makeButton(m_boards.drawPanel, QStringLiteral("but_ctks"), QStringLiteral("开始"), QRect(404, 560, 100, 40));
+    m_boards.drawStopButton = makeButton(m_boards.drawPanel, QStringLiteral("but_cttz"), QStringLiteral("停止"), QRect(520, 560, 100, 40));
+    for (auto *b : {m_boards.drawStartButton, m_boards.drawStopButton})
         b->setStyleSheet(QStringLiteral("QToolButton{color:white;background:#c03040;border:2px solid #ffd666;border-radius:8px;"
                                         "font-size:20px;}"));
 }
 
 void RoundScreen::buildShells()
 {
-    buzzResultPanel = new ShowPanel(QStringLiteral("panel_qiangda"), QRect(0, 0, 1024, 768), this, QColor(160, 20, 20), QColor(60, 0, 0));
-    buzzCountdownPanel = new QWidget(this);
-    buzzCountdownPanel->setObjectName(QStringLiteral("panel_qddjs"));
-    buzzCountdownPanel->setGeometry(120, 80, 785, 569);
-    multiTimerPanel = new ShowPanel(QStringLiteral("Panel_jishi"), QRect(0, 0, 1024, 768), this, QColor(20, 40, 80), QColor(0, 10, 30));
-    stopwatchPanel = new ShowPanel(QStringLiteral("Panel_dgjishi"), QRect(0, 0, 1024, 768), this, QColor(230, 230, 230),
+    m_shells.result = new ShowPanel(QStringLiteral("panel_qiangda"), QRect(0, 0, 1024, 768), this, QColor(160, 20, 20), QColor(60, 0, 0));
+    m_shells.startCountdown = new QWidget(this);
+    m_shells.startCountdown->setObjectName(QStringLiteral("panel_qddjs"));
+    m_shells.startCountdown->setGeometry(120, 80, 785, 569);
+    m_shells.multiTimer = new ShowPanel(QStringLiteral("Panel_jishi"), QRect(0, 0, 1024, 768), this, QColor(20, 40, 80), QColor(0, 10, 30));
+    m_shells.stopwatch = new ShowPanel(QStringLiteral("Panel_dgjishi"), QRect(0, 0, 1024, 768), this, QColor(230, 230, 230),
                                   QColor(180, 180, 180));
-    scorePanel = new ShowPanel(QStringLiteral("Panel_jifen"), QRect(0, 0, 1024, 768), this, QColor(20, 60, 130), QColor(0, 20, 50));
+    m_shells.score = new ShowPanel(QStringLiteral("Panel_jifen"), QRect(0, 0, 1024, 768), this, QColor(20, 60, 130), QColor(0, 20, 50));
 }
 
 void RoundScreen::buildScoreBar()
 {
-    scoreBar = new QWidget(this);
-    scoreBar->setObjectName(QStringLiteral("Panel1"));
-    scoreBar->setAttribute(Qt::WA_StyledBackground, true);
-    scoreBar->setStyleSheet(QStringLiteral("QWidget#Panel1{background:rgba(0,0,30,190);border-top:1px solid #ffd666;}"));
-    scoreBar->setGeometry(0, 720, 1024, 45);
+    m_scoreBar.bar = new QWidget(this);
+    m_scoreBar.bar->setObjectName(QStringLiteral("Panel1"));
+    m_scoreBar.bar->setAttribute(Qt::WA_StyledBackground, true);
+    m_scoreBar.bar->setStyleSheet(QStringLiteral("QWidget#Panel1{background:rgba(0,0,30,190);border-top:1px solid #ffd666;}"));
+    m_scoreBar.bar->setGeometry(0, 720, 1024, 45);
     for (int i = 0; i < 12; ++i) {
-        auto *p = new QWidget(scoreBar);
+        auto *p = new QWidget(m_scoreBar.bar);
         p->setObjectName(QStringLiteral("Panel_dw%1").arg(i + 1));
         p->setAttribute(Qt::WA_StyledBackground, true);
         p->setStyleSheet(QStringLiteral("QWidget#Panel_dw%1{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #3a6fc4,"
@@ -337,92 +349,92 @@ void RoundScreen::buildScoreBar()
                               pixelFont(QStringLiteral("Times New Roman"), 24, true), Qt::white, Qt::AlignCenter);
         lab->setBackground(QColor(255, 230, 80));
         lab->setText(QStringLiteral("1000"));
-        stationPanels[i] = p;
-        scoreLabels[i] = lab;
+        m_scoreBar.stationPanels[i] = p;
+        m_scoreBar.scoreLabels[i] = lab;
     }
-    buzzModeDigit = new QLabel(QStringLiteral("1"), scoreBar);
-    buzzModeDigit->setObjectName(QStringLiteral("lab_qdms_bz"));
-    buzzModeDigit->setGeometry(2, 2, 12, 16);
-    buzzModeDigit->setStyleSheet(QStringLiteral("color:#c0c0c0;font-size:11px;background:transparent;"));
-    buzzIndicator = new ShapeDot(scoreBar);
-    buzzIndicator->setObjectName(QStringLiteral("Shape_qdxs"));
-    buzzIndicator->move(4, 20);
+    m_scoreBar.buzzModeDigit = new QLabel(QStringLiteral("1"), m_scoreBar.bar);
+    m_scoreBar.buzzModeDigit->setObjectName(QStringLiteral("lab_qdms_bz"));
+    m_scoreBar.buzzModeDigit->setGeometry(2, 2, 12, 16);
+    m_scoreBar.buzzModeDigit->setStyleSheet(QStringLiteral("color:#c0c0c0;font-size:11px;background:transparent;"));
+    m_scoreBar.buzzIndicator = new ShapeDot(m_scoreBar.bar);
+    m_scoreBar.buzzIndicator->setObjectName(QStringLiteral("Shape_qdxs"));
+    m_scoreBar.buzzIndicator->move(4, 20);
 }
 
 void RoundScreen::buildControlBar()
 {
-    controlBar = addBar(QStringLiteral("Panel_kongzhitai"), QRect(0, 702, 1024, 66),
+    m_controls.bar = addBar(QStringLiteral("Panel_kongzhitai"), QRect(0, 702, 1024, 66),
                               controlBarStyle(QStringLiteral("Panel_kongzhitai"), 12, 12, 1)
                                   + QStringLiteral("QComboBox,QSpinBox{font-size:12px;}"));
 
     int x = 4, y = 3;
     auto label = [&](const QString &t, int w) {
-        auto *l = new QLabel(t, controlBar);
+        auto *l = new QLabel(t, m_controls.bar);
         l->setGeometry(x, y, w, 28);
         l->setAlignment(Qt::AlignCenter);
         x += w;
         return l;
     };
     auto button = [&](const char *name, const QString &caption, int w) {
-        auto *b = makeButton(controlBar, QLatin1String(name), caption, QRect(x, y, w, 28));
+        auto *b = makeButton(m_controls.bar, QLatin1String(name), caption, QRect(x, y, w, 28));
         x += w + 3;
         return b;
     };
     label(QStringLiteral("台号:"), 34);
-    stationSelector = new QSpinBox(controlBar);
-    stationSelector->setObjectName(QStringLiteral("ed_th"));
-    stationSelector->setRange(-1, 99);
-    stationSelector->setGeometry(x, y, 44, 28);
-    stationSelector->setFocusPolicy(Qt::ClickFocus);
+    m_controls.stationSelector = new QSpinBox(m_controls.bar);
+    m_controls.stationSelector->setObjectName(QStringLiteral("ed_th"));
+    m_controls.stationSelector->setRange(-1, 99);
+    m_controls.stationSelector->setGeometry(x, y, 44, 28);
+    m_controls.stationSelector->setFocusPolicy(Qt::ClickFocus);
     x += 47;
-    nextQuestionButton = button("but_chuti", QStringLiteral("出题"), 44);
-    countdownButton = button("but_time", QStringLiteral("计时开始"), 62);
-    revealAnswerButton = button("SpeedButton7", QStringLiteral("显示答案"), 62);
-    hideQuestionButton = button("SpeedButton5", QStringLiteral("隐藏题目"), 62);
-    addPointsButton = button("but_jiafen", QStringLiteral("加分"), 40);
-    takePointsButton = button("but_jianfen", QStringLiteral("减分"), 40);
-    teamDisplayButton = button("but_defen", QStringLiteral("显示得分"), 62);
-    leaderboardButton = button("but_paihangbang", QStringLiteral("排行榜"), 52);
-    rulesButton1 = button("SpeedButton3", QStringLiteral("规则1"), 44);
-    rulesButton2 = button("SpeedButton6", QStringLiteral("规则2"), 44);
-    rulesButton3 = button("SpeedButton8", QStringLiteral("规则3"), 44);
-    countdownScreenButton = button("but_mjs", QStringLiteral("进入倒计时"), 72);
+    m_controls.nextQuestionButton = button("but_chuti", QStringLiteral("出题"), 44);
+    m_controls.countdownButton = button("but_time", QStringLiteral("计时开始"), 62);
+    m_controls.revealAnswerButton = button("SpeedButton7", QStringLiteral("显示答案"), 62);
+    m_controls.hideQuestionButton = button("SpeedButton5", QStringLiteral("隐藏题目"), 62);
+    m_controls.addPointsButton = button("but_jiafen", QStringLiteral("加分"), 40);
+    m_controls.takePointsButton = button("but_jianfen", QStringLiteral("减分"), 40);
+    m_controls.teamDisplayButton = button("but_defen", QStringLiteral("显示得分"), 62);
+    m_controls.leaderboardButton = button("but_paihangbang", QStringLiteral("排行榜"), 52);
+    m_controls.rulesButtons[0] = button("SpeedButton3", QStringLiteral("规则1"), 44);
+    m_controls.rulesButtons[1] = button("SpeedButton6", QStringLiteral("规则2"), 44);
+    m_controls.rulesButtons[2] = button("SpeedButton8", QStringLiteral("规则3"), 44);
+    m_controls.countdownScreenButton = button("but_mjs", QStringLiteral("进入倒计时"), 72);
     label(QStringLiteral("抢答模式:"), 58);
-    buzzModeBox = new QComboBox(controlBar);
-    buzzModeBox->setObjectName(QStringLiteral("combo_qdms"));
-    buzzModeBox->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-    buzzModeBox->setGeometry(x, y, 40, 28);
-    buzzModeBox->setFocusPolicy(Qt::NoFocus);
+    m_controls.buzzModeBox = new QComboBox(m_controls.bar);
+    m_controls.buzzModeBox->setObjectName(QStringLiteral("combo_qdms"));
+    m_controls.buzzModeBox->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    m_controls.buzzModeBox->setGeometry(x, y, 40, 28);
+    m_controls.buzzModeBox->setFocusPolicy(Qt::NoFocus);
     x += 43;
     label(QStringLiteral("记分模式:"), 58);
-    scoringModeBox = new QComboBox(controlBar);
-    scoringModeBox->setObjectName(QStringLiteral("combo_jfms"));
-    scoringModeBox->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-    scoringModeBox->setGeometry(x, y, 40, 28);
-    scoringModeBox->setFocusPolicy(Qt::NoFocus);
+    m_controls.scoringModeBox = new QComboBox(m_controls.bar);
+    m_controls.scoringModeBox->setObjectName(QStringLiteral("combo_jfms"));
+    m_controls.scoringModeBox->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    m_controls.scoringModeBox->setGeometry(x, y, 40, 28);
+    m_controls.scoringModeBox->setFocusPolicy(Qt::NoFocus);
 
     // Second row.
     x = 4;
     y = 35;
     label(QStringLiteral("小"), 16);
-    volumeSlider = new QSlider(Qt::Horizontal, controlBar);
-    volumeSlider->setObjectName(QStringLiteral("Track1"));
-    volumeSlider->setRange(0, 255);
-    volumeSlider->setValue(130);
-    volumeSlider->setFocusPolicy(Qt::NoFocus);
-    volumeSlider->setGeometry(x, y, 96, 28);
+    m_controls.volumeSlider = new QSlider(Qt::Horizontal, m_controls.bar);
+    m_controls.volumeSlider->setObjectName(QStringLiteral("Track1"));
+    m_controls.volumeSlider->setRange(0, 255);
+    m_controls.volumeSlider->setValue(130);
+    m_controls.volumeSlider->setFocusPolicy(Qt::NoFocus);
+    m_controls.volumeSlider->setGeometry(x, y, 96, 28);
     x += 96;
     label(QStringLiteral("音量 大"), 46);
     const char *rightNames[4] = {"SpeedButton9", "SpeedButton10", "SpeedButton11", "SpeedButton12"};
     const char *wrongNames[4] = {"SpeedButton17", "SpeedButton14", "SpeedButton18", "SpeedButton19"};
     for (int i = 0; i < 4; ++i)
-        rightButtons[i] = button(rightNames[i], QStringLiteral("正确%1").arg(i + 1), 44);
+        m_controls.rightButtons[i] = button(rightNames[i], QStringLiteral("正确%1").arg(i + 1), 44);
     for (int i = 0; i < 4; ++i)
-        wrongButtons[i] = button(wrongNames[i], QStringLiteral("错误%1").arg(i + 1), 44);
-    sendScoresButton = button("SpeedButton4", QStringLiteral("刷新记分屏分数"), 94);
-    sendTeamNamesButton = button("SpeedButton20", QStringLiteral("刷新队伍名称"), 82);
-    music1Button = button("SpeedButton13", QStringLiteral("背景音乐1"), 62);
-    music2Button = button("SpeedButton15", QStringLiteral("背景音乐2"), 62);
-    stopMusicButton = button("SpeedButton16", QStringLiteral("音乐停止"), 58);
-    hostButton = button("but_zcr", QStringLiteral("主持人键"), 58);
+        m_controls.wrongButtons[i] = button(wrongNames[i], QStringLiteral("错误%1").arg(i + 1), 44);
+    m_controls.sendScoresButton = button("SpeedButton4", QStringLiteral("刷新记分屏分数"), 94);
+    m_controls.sendTeamNamesButton = button("SpeedButton20", QStringLiteral("刷新队伍名称"), 82);
+    m_controls.music1Button = button("SpeedButton13", QStringLiteral("背景音乐1"), 62);
+    m_controls.music2Button = button("SpeedButton15", QStringLiteral("背景音乐2"), 62);
+    m_controls.stopMusicButton = button("SpeedButton16", QStringLiteral("音乐停止"), 58);
+    m_controls.hostButton = button("but_zcr", QStringLiteral("主持人键"), 58);
 }

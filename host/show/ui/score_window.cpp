@@ -12,59 +12,59 @@ ScoreWindowView::ScoreWindowView(QWidget *panel, QObject *parent) : QObject(pare
         m_panel->setAutoFillBackground(true);
     }
     m_panel->setGeometry(0, 0, 1024, 768);
-    lab_dwmc = new QLabel(m_panel);
-    lab_dwmc->setObjectName(QStringLiteral("lab_dwmc"));
-    lab_dwmc->setGeometry(102, 105, 814, 58);
+    teamLabel = new QLabel(m_panel);
+    teamLabel->setObjectName(QStringLiteral("lab_dwmc"));
+    teamLabel->setGeometry(102, 105, 814, 58);
     QFont nf(QStringLiteral("黑体"));
     nf.setPixelSize(47);
-    lab_dwmc->setFont(nf);
-    lab_dwmc->setAlignment(Qt::AlignCenter);
-    lab_dwmc->setTextFormat(Qt::PlainText);
-    QPalette np = lab_dwmc->palette();
+    teamLabel->setFont(nf);
+    teamLabel->setAlignment(Qt::AlignCenter);
+    teamLabel->setTextFormat(Qt::PlainText);
+    QPalette np = teamLabel->palette();
     np.setColor(QPalette::WindowText, Qt::white);
-    lab_dwmc->setPalette(np);
-    lab_fenshu = new QLabel(m_panel);
-    lab_fenshu->setObjectName(QStringLiteral("lab_fenshu"));
-    lab_fenshu->setGeometry(218, 266, 577, 238);
+    teamLabel->setPalette(np);
+    scoreLabel = new QLabel(m_panel);
+    scoreLabel->setObjectName(QStringLiteral("lab_fenshu"));
+    scoreLabel->setGeometry(218, 266, 577, 238);
     QFont sf(QStringLiteral("黑体"));
     sf.setPixelSize(240);
-    lab_fenshu->setFont(sf);
-    lab_fenshu->setAlignment(Qt::AlignCenter);
-    QPalette sp = lab_fenshu->palette();
+    scoreLabel->setFont(sf);
+    scoreLabel->setAlignment(Qt::AlignCenter);
+    QPalette sp = scoreLabel->palette();
     sp.setColor(QPalette::WindowText, Qt::red);
-    lab_fenshu->setPalette(sp);
-    ed_fenshu = new QLineEdit(m_panel);
-    ed_fenshu->setObjectName(QStringLiteral("ed_fenshu"));
-    ed_fenshu->setGeometry(488, 736, 89, 28);
-    ed_fenshu->installEventFilter(this);
-    Button1 = new QPushButton(QStringLiteral("隐 藏"), m_panel);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(576, 737, 75, 25);
-    connect(ed_fenshu, &QLineEdit::returnPressed, this, [this] { emit entered(ed_fenshu->text()); });
-    connect(Button1, &QPushButton::clicked, this, &ScoreWindowView::hideClicked);
+    scoreLabel->setPalette(sp);
+    scoreEntry = new QLineEdit(m_panel);
+    scoreEntry->setObjectName(QStringLiteral("ed_fenshu"));
+    scoreEntry->setGeometry(488, 736, 89, 28);
+    scoreEntry->installEventFilter(this);
+    hideButton = new QPushButton(QStringLiteral("隐 藏"), m_panel);
+    hideButton->setObjectName(QStringLiteral("Button1"));
+    hideButton->setGeometry(576, 737, 75, 25);
+    connect(scoreEntry, &QLineEdit::returnPressed, this, [this] { emit entered(scoreEntry->text()); });
+    connect(hideButton, &QPushButton::clicked, this, &ScoreWindowView::hideClicked);
     m_panel->hide();
 }
 
 void ScoreWindowView::open(const QString &teamName, int score, bool withEntry)
 {
-    lab_dwmc->setText(teamName);
+    teamLabel->setText(teamName);
     setScore(score);
-    ed_fenshu->setVisible(withEntry);
-    Button1->setVisible(withEntry);
+    scoreEntry->setVisible(withEntry);
+    hideButton->setVisible(withEntry);
     m_panel->move(0, 0);
     m_panel->raise();
     m_panel->show();
     if (withEntry) {
-        ed_fenshu->clear();
-        ed_fenshu->setFocus(Qt::OtherFocusReason);
+        scoreEntry->clear();
+        scoreEntry->setFocus(Qt::OtherFocusReason);
     }
 }
 
-void ScoreWindowView::setScore(int score) { lab_fenshu->setText(QString::number(score)); }
+void ScoreWindowView::setScore(int score) { scoreLabel->setText(QString::number(score)); }
 
 void ScoreWindowView::hideWindow()
 {
-    const bool hadFocus = ed_fenshu->hasFocus() || Button1->hasFocus();
+    const bool hadFocus = scoreEntry->hasFocus() || hideButton->hasFocus();
     m_panel->hide();
     if (hadFocus)
         emit entryFocusChanged(false);
@@ -74,7 +74,7 @@ bool ScoreWindowView::isShown() const { return !m_panel->isHidden(); }
 
 bool ScoreWindowView::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == ed_fenshu) {
+    if (o == scoreEntry) {
         if (e->type() == QEvent::FocusIn)
             emit entryFocusChanged(true);
         else if (e->type() == QEvent::FocusOut)

@@ -13,10 +13,10 @@ class ScoreWindowView : public QObject {
 public:
     explicit ScoreWindowView(QWidget *panel, QObject *parent = nullptr);
     QWidget *panel() const { return m_panel; }
-    QLabel *lab_dwmc = nullptr;
-    QLabel *lab_fenshu = nullptr;
-    QLineEdit *ed_fenshu = nullptr;
-    QPushButton *Button1 = nullptr; // "隐 藏"
+    QLabel *teamLabel = nullptr;
+    QLabel *scoreLabel = nullptr;
+    QLineEdit *scoreEntry = nullptr;
+    QPushButton *hideButton = nullptr; // "隐 藏"
 
     // Shows the window for a team; withEntry: the box and the button (mode 2),
     // the box cleared and focused.

@@ -18,36 +18,37 @@
 
 using namespace buzzer;
 
-SerialDesk::SerialDesk(RoundScreen &screen) : QObject(&screen), m_screen(screen)
+SerialDesk::SerialDesk(RoundScreen &screen, Buttons buttons, BuzzDesk &buzz, BoardDesk &boards)
+    : QObject(&screen), m_screen(screen), m_buttons(buttons), m_buzz(buzz), m_boards(boards)
 {
     setObjectName(QStringLiteral("serialDesk"));
     link = new SerialLink(FrameMatcher::roundScreen(), this);
     connect(link, &SerialLink::frameReceived, this, &SerialDesk::handleFrame);
     connect(link, &SerialLink::stateChanged, this, &SerialDesk::linkChanged);
 
-    memo_qdjg = new QPlainTextEdit(&m_screen);
-    memo_qdjg->setObjectName(QStringLiteral("memo_qdjg"));
-    memo_qdjg->setReadOnly(true);
-    memo_qdjg->setFocusPolicy(Qt::NoFocus);
-    memo_qdjg->setGeometry(8, 134, 300, 500);
-    memo_qdjg->setMaximumBlockCount(2000);
+    frameLog = new QPlainTextEdit(&m_screen);
+    frameLog->setObjectName(QStringLiteral("memo_qdjg"));
+    frameLog->setReadOnly(true);
+    frameLog->setFocusPolicy(Qt::NoFocus);
+    frameLog->setGeometry(8, 134, 300, 500);
+    frameLog->setMaximumBlockCount(2000);
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(13);
-    memo_qdjg->setFont(mono);
-    memo_qdjg->hide();
+    frameLog->setFont(mono);
+    frameLog->hide();
 
-    lab_serial = new QLabel(&m_screen);
-    lab_serial->setObjectName(QStringLiteral("lab_serial"));
-    lab_serial->setTextFormat(Qt::PlainText);
-    lab_serial->setStyleSheet(QStringLiteral("background: rgba(0,0,0,170); color: white; padding: 4px 10px;"));
+    linkNotice = new QLabel(&m_screen);
+    linkNotice->setObjectName(QStringLiteral("lab_serial"));
+    linkNotice->setTextFormat(Qt::PlainText);
+    linkNotice->setStyleSheet(QStringLiteral("background: rgba(0,0,0,170); color: white; padding: 4px 10px;"));
     QFont nf(QStringLiteral("黑体"));
     nf.setPixelSize(16);
-    lab_serial->setFont(nf);
-    lab_serial->hide();
+    linkNotice->setFont(nf);
+    linkNotice->hide();
     m_noticeTimer = new QTimer(this);
     m_noticeTimer->setSingleShot(true);
-    connect(m_noticeTimer, &QTimer::timeout, lab_serial, &QWidget::hide);
+    connect(m_noticeTimer, &QTimer::timeout, linkNotice, &QWidget::hide);
 
     m_boardTimer = new QTimer(this);
     m_boardTimer->setSingleShot(true);
@@ -64,8 +65,8 @@ SerialDesk::~SerialDesk() { link->close(); }
 
 void SerialDesk::onShown()
 {
-    memo_qdjg->hide();
-    memo_qdjg->clear();
+    frameLog->hide();
+    frameLog->clear();
     rules = HardwareBuzzer();
     m_board.clear();
     m_boardTimer->stop();
@@ -80,7 +81,7 @@ void SerialDesk::onClosed()
     m_board.clear();
     link->close();
     m_noticeTimer->stop();
-    lab_serial->hide();
+    linkNotice->hide();
 }
 
 void SerialDesk::linkChanged(SerialLink::State state, const QString &message)
@@ -88,11 +89,11 @@ void SerialDesk::linkChanged(SerialLink::State state, const QString &message)
     // A change queued before a close arrives after it: show only the current one.
     if (state != link->state() || message.isEmpty())
         return;
-    lab_serial->setText(message);
-    lab_serial->adjustSize();
-    lab_serial->move((1024 - lab_serial->width()) / 2, 640); // above the control bar
-    lab_serial->raise();
-    lab_serial->show();
+    linkNotice->setText(message);
+    linkNotice->adjustSize();
+    linkNotice->move((1024 - linkNotice->width()) / 2, 640); // above the control bar
+    linkNotice->raise();
+    linkNotice->show();
     m_noticeTimer->start(kNoticeMs);
 }
 
@@ -110,50 +111,50 @@ void SerialDesk::registerKeys()
 
 void SerialDesk::wire()
 {
-    BuzzDesk *desk = m_screen.buzz;
+    BuzzDesk *desk = &m_buzz;
     // Space and Shift+Space start the hardware countdown phase; Space clears the log.
-    connect(desk, &BuzzDesk::windowToggled, this, [this] {
+    connect(&desk->window(), &BuzzWindowDesk::windowToggled, this, [this] {
         rules.startCountdownPhase();
-        memo_qdjg->clear();
+        frameLog->clear();
     });
-    connect(desk, &BuzzDesk::startCountdownOnlyRun, this, [this] { rules.startCountdownPhase(); });
+    connect(&desk->window(), &BuzzWindowDesk::startCountdownOnlyRun, this, [this] { rules.startCountdownPhase(); });
     // Shift+V shows the frame log together with the buzz log.
     // With a box set up, the frame log goes on the left and the buzz log
     // moves right beside it.
-    connect(desk, &BuzzDesk::logViewToggled, this, [this, desk](bool shown) {
+    connect(&desk->window(), &BuzzWindowDesk::logViewToggled, this, [this, desk](bool shown) {
         const bool wired = !m_screen.ctx().settings.serialDevice().isEmpty();
-        memo_qdjg->setVisible(shown && wired);
-        desk->logView->panel()->move(shown && wired ? kLogBesideX : kLogCentredX, desk->logView->panel()->y());
+        frameLog->setVisible(shown && wired);
+        desk->window().logView->panel()->move(shown && wired ? kLogBesideX : kLogCentredX, desk->window().logView->panel()->y());
         if (shown && wired)
-            memo_qdjg->raise();
+            frameLog->raise();
     });
 
-    connect(desk, &BuzzDesk::scanButtonReset, this, [this](QAbstractButton *b) { m_scanning.remove(b); });
-    connect(desk->multiView->Button3, &QAbstractButton::clicked, this,
-            [this, desk] { toggleScan(desk->multiView->Button3); });
-    connect(desk->watchView->Button_dgtzsm, &QAbstractButton::clicked, this,
-            [this, desk] { toggleScan(desk->watchView->Button_dgtzsm); });
+    connect(&desk->timing(), &TimingDesk::scanButtonReset, this, [this](QAbstractButton *b) { m_scanning.remove(b); });
+    connect(desk->timing().multiView->scanButton, &QAbstractButton::clicked, this,
+            [this, desk] { toggleScan(desk->timing().multiView->scanButton); });
+    connect(desk->timing().watchView->scanButton, &QAbstractButton::clicked, this,
+            [this, desk] { toggleScan(desk->timing().watchView->scanButton); });
     // Clear steps of the stop flags.
-    connect(desk->multiView->Button2, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
-    connect(desk->multiView->Button4, &QAbstractButton::clicked, this, [this, desk] {
-        if (desk->multiTimer.clockRunning()) // it was "开始计时"
+    connect(desk->timing().multiView->resetButton, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
+    connect(desk->timing().multiView->clockButton, &QAbstractButton::clicked, this, [this, desk] {
+        if (desk->timing().multiTimer.clockRunning()) // it was "开始计时"
             rules.clearStops();
     });
-    connect(desk->watchView->Button_dgcsh, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
-    connect(desk->watchView->Button_dgtzjs, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
-    for (QLabel *p : desk->multiView->Panel_js)
+    connect(desk->timing().watchView->resetButton, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
+    connect(desk->timing().watchView->clockButton, &QAbstractButton::clicked, this, [this] { rules.clearStops(); });
+    for (QLabel *p : desk->timing().multiView->stationPanels)
         p->installEventFilter(this);
-    connect(m_screen.drawStartButton, &QAbstractButton::clicked, this, [this] {
+    connect(m_buttons.drawStart, &QAbstractButton::clicked, this, [this] {
         rules.clearStops();
         writeFrame(scanStartFrame());
     });
-    connect(m_screen.sendScoresButton, &QAbstractButton::clicked, this, &SerialDesk::refreshScoreBoard);
+    connect(m_buttons.sendScores, &QAbstractButton::clicked, this, &SerialDesk::refreshScoreBoard);
 }
 
 bool SerialDesk::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-        const auto &panels = m_screen.buzz->multiView->Panel_js;
+        const auto &panels = m_buzz.timing().multiView->stationPanels;
         for (int i = 0; i < 12; ++i)
             if (o == panels[i])
                 rules.clearStop(i + 1);
@@ -189,7 +190,7 @@ void SerialDesk::refreshScoreBoard()
         return;
     const int n = m_screen.settings.teamCount;
     for (int i = 1; i <= n; ++i)
-        m_board << scoreBoardScoreFrame(i, m_screen.buzz->scores.score(i));
+        m_board << scoreBoardScoreFrame(i, m_buzz.scores().book.score(i));
     nextBoardFrame();
 }
 
@@ -204,17 +205,17 @@ void SerialDesk::nextBoardFrame()
 
 void SerialDesk::handleFrame(const MatchedFrame &frame)
 {
-    BuzzDesk *desk = m_screen.buzz;
+    BuzzDesk *desk = &m_buzz;
     const auto o = rules.frame(frame.bytes, desk->windowState().isLocked());
-    memo_qdjg->appendPlainText(o.hex);
+    frameLog->appendPlainText(o.hex);
     switch (o.kind) {
     case HardwareBuzzer::Outcome::Press:
         if (BuzzRouter *r = m_screen.ctx().buzzRouter)
             r->buzzIn(o.station, BuzzSource::Serial, frame.arrivalNs);
         break;
     case HardwareBuzzer::Outcome::Countdown:
-        desk->startView->showStep(o.text, o.bigDigits);
-        desk->startView->setVisible(true);
+        desk->window().startView->showStep(o.text, o.bigDigits);
+        desk->window().startView->setVisible(true);
         if (m_screen.ctx().clips)
             m_screen.ctx().clips->play(o.clip);
         break;
@@ -229,15 +230,15 @@ void SerialDesk::handleFrame(const MatchedFrame &frame)
 
 void SerialDesk::runStops()
 {
-    BuzzDesk *desk = m_screen.buzz;
+    BuzzDesk *desk = &m_buzz;
     for (int k : rules.flaggedStations()) {
         // Timing panels: the station stops; station 12 also stops the stopwatch.
-        desk->hardwareStop(k);
-        if (k == 12 && !desk->watchView->panel()->isHidden())
+        desk->timing().hardwareStop(k);
+        if (k == 12 && !desk->timing().watchView->panel()->isHidden())
             continue;
-        if (m_screen.currentView() == rounds::View::Draw3 && m_screen.session().selectedStation() == k && m_screen.boardDesk
-            && m_screen.boardDesk->draw.rolling()) {
-            m_screen.boardDesk->stopDraw();
+        if (m_screen.currentView() == rounds::View::Draw3 && m_screen.session().selectedStation() == k
+            && m_boards.draw.rolling()) {
+            m_boards.stopDraw();
             desk->gate().closeStep();
             return;
         }

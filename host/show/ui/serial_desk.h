@@ -15,6 +15,9 @@
 #include <QObject>
 #include <QSet>
 
+class BoardDesk;
+class BuzzDesk;
+class QAbstractButton;
 class QLabel;
 class QPlainTextEdit;
 class QTimer;
@@ -29,13 +32,19 @@ public:
     static constexpr int kLogCentredX = 162;
     static constexpr int kLogBesideX = 316;
 
-    explicit SerialDesk(RoundScreen &screen);
+    // The buttons the desk answers besides the timing panels' scan buttons:
+    // the draw's "开始" and "刷新记分屏分数".
+    struct Buttons {
+        QAbstractButton *drawStart = nullptr;
+        QAbstractButton *sendScores = nullptr;
+    };
+    SerialDesk(RoundScreen &screen, Buttons buttons, BuzzDesk &buzz, BoardDesk &boards);
     ~SerialDesk() override;
 
     HardwareBuzzer rules;
     SerialLink *link = nullptr;
-    QPlainTextEdit *memo_qdjg = nullptr;
-    QLabel *lab_serial = nullptr; // link notice
+    QPlainTextEdit *frameLog = nullptr;
+    QLabel *linkNotice = nullptr; // link notice
 
     // A frame as if it had been read from the line (the link's handler).
     void handleFrame(const buzzer::MatchedFrame &frame);
@@ -63,6 +72,9 @@ private:
     bool eventFilter(QObject *o, QEvent *e) override;
 
     RoundScreen &m_screen;
+    Buttons m_buttons;
+    BuzzDesk &m_buzz;
+    BoardDesk &m_boards;
     QTimer *m_noticeTimer = nullptr;
     QTimer *m_boardTimer = nullptr;
     QList<buzzer::Frame> m_board;
