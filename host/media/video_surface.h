@@ -8,6 +8,13 @@
 // window) would stay hidden behind the video on the projector. This surface
 // is painted in the widget tree, so stacking, grab() and transparency of the
 // panels above it behave as for any other widget.
+//
+// Cost: the decoder's planar YUV frames (I420, YV12, NV12, NV21) are
+// converted into one picture that is kept and reused, so a frame allocates
+// nothing: at the size shown when the clip is larger (a frame then costs the
+// pixels on screen, not the pixels of the clip), at the clip's size and drawn
+// smoothly scaled when it is smaller. Other formats go through
+// QVideoFrame::toImage().
 #include <QImage>
 #include <QVideoFrame>
 #include <QWidget>
@@ -26,6 +33,13 @@ public:
     // Drops the last frame (black until the next one).
     void clear();
 
+    // Where a frame of that size is shown in an area: scaled to fit, centred.
+    static QRect fitted(QSize frame, QSize area);
+    // Converts a planar YUV frame into `out` (already of the wanted size,
+    // Format_RGB32), scaling as it goes. False for other formats or when the
+    // frame cannot be read.
+    static bool convertYuv(const QVideoFrame &frame, QImage &out);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -33,6 +47,7 @@ private:
     void onFrame(const QVideoFrame &frame);
     QVideoSink *m_sink;
     QVideoFrame m_frame;
-    QImage m_image; // m_frame converted, made on the first paint that needs it
+    QImage m_picture;        // the last frame, at the size shown
+    bool m_pictureOk = false; // m_picture shows m_frame
     qint64 m_frames = 0;
 };
