@@ -1,4 +1,4 @@
-// Time from the Up arrow (next_question) to the question painted, on a bank of
+// Time from the Up arrow (nextQuestion) to the question painted, on a bank of
 // 50,000 unused questions of one round, in stored and in random order.
 // Prints the median, 95th percentile and maximum over 300 steps each.
 #include "host/bank/bank.h"
@@ -87,12 +87,12 @@ int main(int argc, char **argv)
     QApplication::processEvents();
 
     for (bool random : {false, true}) {
-        pres.random_order = random;
+        pres.randomOrder = random;
         QList<double> ms;
         for (int i = 0; i < 300; ++i) {
             QElapsedTimer step;
             step.start();
-            if (!pres.next_question())
+            if (!pres.nextQuestion())
                 return 2;
             screen.grab(); // painted: the whole screen rendered
             ms << step.nsecsElapsed() / 1e6;

@@ -8,14 +8,14 @@
 #include <optional>
 
 struct ShownQuestion {
-    QString kind;           // question_kind: "选择题", "问答题", "连线题", "图片题", "多媒体题" or ""
+    QString kind;           // questionKind: "选择题", "问答题", "连线题", "图片题", "多媒体题" or ""
     QString question;       // the question text as shown
     QStringList options;    // choice: the six option texts A..F as shown ("" when hidden)
     QStringList left;       // matching: the five left items
     QStringList right;      // matching: the five right items
     QString answer;         // question-and-answer: the answer text
-    QString correctOptions; // correct_options
-    QStringList matchingKey;// matching_key, five entries
+    QString correctOptions; // correctOptions
+    QStringList matchingKey;// matchingKey, five entries
 };
 
 // "1" choice, "2" question-and-answer, "3" matching, "" for the other kinds.

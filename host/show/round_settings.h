@@ -2,7 +2,7 @@
 // The settings a round screen holds while it is open: general contest settings
 // and the current round's section of config.ini, converted strictly (a value
 // that is not an integer throws ConversionError quoting it). Rounds 1, 4, 5, 10
-// decide random_order; round 6 keeps the step and the fixed-countdown flag of
+// decide randomOrder; round 6 keeps the step and the fixed-countdown flag of
 // the round before it.
 #include <QColor>
 #include <QString>

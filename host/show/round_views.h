@@ -35,7 +35,7 @@ struct Pictures {
 };
 Pictures pictures(int round);
 
-// Rounds whose "随机出题" sets random_order.
+// Rounds whose "随机出题" sets randomOrder.
 bool setsRandomOrder(int round);
 // Rounds in which "隐藏题目" hides the question panels.
 bool hideQuestionActs(int round);

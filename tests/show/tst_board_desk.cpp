@@ -199,7 +199,7 @@ private slots:
         QVERIFY(desk()->finishWait());
         QCOMPARE(s()->session().questionKind(), cfg::kQA);
         QVERIFY(used(q));
-        QCOMPARE(ui().part<QuestionDesk>()->presenter().point_level, 2);
+        QCOMPARE(ui().part<QuestionDesk>()->presenter().pointLevel, 2);
         QCOMPARE(ui().tiles6()[4].label->color(), kLime);
         QVERIFY(!used(five));
         esc(); // back to the value board for the next choice

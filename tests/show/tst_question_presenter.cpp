@@ -123,7 +123,7 @@ private slots:
             q.da[i] = opts[i];
         q.zqda = QStringLiteral(" B ");
         q = add(q);
-        QVERIFY(pres->next_question());
+        QVERIFY(pres->nextQuestion());
         QVERIFY(!p.choicePanel->isHidden());
         QCOMPARE(p.choiceQuestion->text(), q.tmmc);
         QCOMPARE(p.choiceQuestion->font().pointSize(), 28);
@@ -134,17 +134,17 @@ private slots:
         }
         QCOMPARE(p.optionLabels[3]->text(), QStringLiteral("丁"));
         QCOMPARE(p.optionLabels[3]->color(), QColor(Qt::yellow));
-        QCOMPARE(pres->question_kind(), cfg::kChoice);
-        QCOMPARE(pres->correct_options(), QStringLiteral("B"));
+        QCOMPARE(pres->questionKind(), cfg::kChoice);
+        QCOMPARE(pres->correctOptions(), QStringLiteral("B"));
         QVERIFY(used(q));
         QCOMPARE(net.sent.size(), 1);
         QVERIFY(net.sent[0].isCommand("timu"));
         QCOMPARE(net.sent[0].text(NetRecord::Text), QStringLiteral("1"));
         QCOMPARE(net.sent[0].text(NetRecord::Part1), QStringLiteral("题目1\r\n\r\n\r\nA: 甲\r\nB: 乙\r\nC: 丙\r\nD: 丁"));
         // Nothing left: nothing shown, nothing sent, the home picture uncovered.
-        QVERIFY(!pres->next_question());
+        QVERIFY(!pres->nextQuestion());
         QVERIFY(!p.anyShown());
-        QCOMPARE(pres->question_kind(), QString());
+        QCOMPARE(pres->questionKind(), QString());
         QCOMPARE(net.sent.size(), 1);
     }
 
@@ -152,21 +152,21 @@ private slots:
     {
         add(make(cfg::kQA, 1));
         add(make(cfg::kQA, 2));
-        QVERIFY(pres->next_question());
+        QVERIFY(pres->nextQuestion());
         QCOMPARE(stops, 1);
         QCOMPARE(p.qaCountdown->text(), QStringLiteral("30"));
         p.qaCountdown->setText(QStringLiteral("12")); // the countdown runs
         auto fixed = settings();
         fixed.fixed = true;
         pres->setRoundSettings(fixed);
-        pres->reset_question_area();
+        pres->resetQuestionArea();
         QCOMPARE(stops, 1);                                   // not stopped
         QCOMPARE(p.qaCountdown->text(), QStringLiteral("12")); // keeps its value
         QVERIFY(p.qaQuestion->isHidden());
         QVERIFY(!p.qaPanel->isHidden());
 
         pres->setRoundSettings(settings());
-        pres->reset_question_area();
+        pres->resetQuestionArea();
         QCOMPARE(stops, 2);
         QVERIFY(p.qaPanel->isHidden());
         const QStringList want = {"20", "30", "40", "25", "35"};
@@ -178,8 +178,8 @@ private slots:
         six.useValueCountdown = true;
         six.valueCountdown = {11, 22, 33, 44};
         pres->setRoundSettings(six);
-        pres->point_level = 3;
-        pres->reset_question_area();
+        pres->pointLevel = 3;
+        pres->resetQuestionArea();
         for (ShadowLabel *l : p.countdownLabels())
             QCOMPARE(l->text(), QStringLiteral("33"));
     }
@@ -213,7 +213,7 @@ private slots:
         q = add(q);
         auto *media = static_cast<RecordingEmbeddedPlayer *>(p.embeddedMedia);
         auto *flash = static_cast<RecordingAnimationPlayer *>(p.animation);
-        QCOMPARE(pres->next_question(), !shown.isEmpty());
+        QCOMPARE(pres->nextQuestion(), !shown.isEmpty());
         QCOMPARE(used(q), !shown.isEmpty());
         QCOMPARE(!p.mediaPanel->isHidden(), shown == "media");
         QCOMPARE(!p.animationPanel->isHidden(), shown == "flash");
@@ -235,12 +235,12 @@ private slots:
         add(a);
         add(b);
         auto *media = static_cast<RecordingEmbeddedPlayer *>(p.embeddedMedia);
-        QVERIFY(pres->next_question());
-        pres->pause_question_media();
+        QVERIFY(pres->nextQuestion());
+        pres->pauseQuestionMedia();
         QCOMPARE(media->calls.last(), QStringLiteral("pause"));
-        QVERIFY(pres->next_question());
-        QCOMPARE(pres->media_extension(), QStringLiteral("wmv"));
-        pres->pause_question_media();
+        QVERIFY(pres->nextQuestion());
+        QCOMPARE(pres->mediaExtension(), QStringLiteral("wmv"));
+        pres->pauseQuestionMedia();
         QVERIFY(media->isPlaying()); // wmv keeps playing
     }
 
@@ -288,19 +288,19 @@ private slots:
         third = add(third);
         // Random order: the generator lands on the broken question first, and
         // would again on every later draw if it were not passed over.
-        pres->random_order = mode == "random";
+        pres->randomOrder = mode == "random";
         pres->selector().setGenerator([n = 0u](quint32 bound) mutable { return n++ % bound; });
 
         if (group) {
             ctx->state.current_round = 2;
             pres->setRoundSettings(settings(2));
-            QVERIFY(!pres->open_group_question(4));
+            QVERIFY(!pres->openGroupQuestion(4));
         } else {
-            QVERIFY(!pres->next_question());
+            QVERIFY(!pres->nextQuestion());
         }
         QVERIFY(!used(bad));
         QVERIFY(!p.anyShown());
-        QCOMPARE(pres->question_kind(), QString());
+        QCOMPARE(pres->questionKind(), QString());
         QVERIFY(net.sent.isEmpty());
         QCOMPARE(dialogs.errors.size(), 1);
         for (const QString &part : {QStringLiteral("第0期"), kRound, QStringLiteral("第 1 题"), field, value})
@@ -308,17 +308,17 @@ private slots:
 
         // The next Up presents the next question; the broken one is never
         // said again and stays unused for the editor.
-        QVERIFY(pres->next_question());
-        QCOMPARE(pres->question_kind(), cfg::kQA);
+        QVERIFY(pres->nextQuestion());
+        QCOMPARE(pres->questionKind(), cfg::kQA);
         QVERIFY(used(second) != used(third));
-        QVERIFY(pres->next_question());
+        QVERIFY(pres->nextQuestion());
         QVERIFY(used(second) && used(third));
-        QVERIFY(!pres->next_question());
+        QVERIFY(!pres->nextQuestion());
         QCOMPARE(dialogs.errors.size(), 1);
         QVERIFY(!used(bad));
         // Entering the round again looks at it afresh (it may have been mended).
         pres->clearQuestion();
-        QVERIFY(group ? !pres->open_group_question(4) : !pres->next_question());
+        QVERIFY(group ? !pres->openGroupQuestion(4) : !pres->nextQuestion());
         QCOMPARE(dialogs.errors.size(), 2);
     }
 
@@ -326,7 +326,7 @@ private slots:
     {
         add(make(cfg::kQA, 1));
         ctx->state.current_issue = QStringLiteral("第一期");
-        QVERIFY(!pres->next_question());
+        QVERIFY(!pres->nextQuestion());
         QCOMPARE(dialogs.errors.size(), 1);
     }
 
@@ -340,7 +340,7 @@ private slots:
         Question q = make(cfg::kPicture, 1);
         q.tmmc = QStringLiteral("照片.png");
         add(q);
-        QVERIFY(pres->next_question());
+        QVERIFY(pres->nextQuestion());
         const QSize held = p.questionPicture->pictureSize();
         const QSize box = p.questionPicture->size() * 2;
         // Aspect kept, one side at twice the box: 2304 x 1536 for a 1024 x 768 box.
@@ -358,12 +358,12 @@ private slots:
         q.tmmc = QStringLiteral("题图.png");
         q.danr = QStringLiteral("答案.png");
         q = add(q);
-        QVERIFY(pres->next_question());
+        QVERIFY(pres->nextQuestion());
         QVERIFY(!p.picturePanel->isHidden());
         QCOMPARE(p.questionPicture->path(), ctx->folder.fileIn("多媒体素材/题目/图片题", "题图.png"));
         QVERIFY(net.sent.isEmpty());
-        ans->reveal_answer();
-        QCOMPARE(p.questionPicture->path(), pres->answer_picture_path());
+        ans->revealAnswer();
+        QCOMPARE(p.questionPicture->path(), pres->answerPicturePath());
         QCOMPARE(net.sent.size(), 1);
         QVERIFY(net.sent[0].isCommand("daan"));
     }
@@ -375,7 +375,7 @@ private slots:
             q.da[i] = QString::number(i);
         q.zqda = QStringLiteral("AC");
         add(q);
-        QVERIFY(pres->next_question());
+        QVERIFY(pres->nextQuestion());
         host->show();
         QTest::mouseClick(p.optionPictures[2], Qt::LeftButton);  // C by its picture
         QTest::mouseClick(p.optionLabels[0], Qt::LeftButton);    // A by its label
@@ -387,7 +387,7 @@ private slots:
         ans->toggleOption(1); // marked and unmarked again
         QVERIFY(p.optionLabels[1]->isTransparent());
         net.sent.clear();
-        ans->reveal_answer();
+        ans->revealAnswer();
         QCOMPARE(stops, 2); // reset + reveal
         QVERIFY(!p.optionLabels[0]->isTransparent());
         QVERIFY(!p.optionLabels[2]->isTransparent());
@@ -395,7 +395,7 @@ private slots:
         QCOMPARE(effects->played, QStringList{ctx->folder.path("音效/加分.wav")});
         QCOMPARE(net.sent.size(), 1);
         QCOMPARE(net.sent[0].text(NetRecord::Answer1), QStringLiteral("正确答案： AC"));
-        ans->reveal_answer(); // once only
+        ans->revealAnswer(); // once only
         QCOMPARE(net.sent.size(), 1);
         QCOMPARE(effects->played.size(), 1);
 
@@ -404,7 +404,7 @@ private slots:
         next.da[0] = QStringLiteral("x");
         next.zqda = QStringLiteral("A");
         add(next);
-        QVERIFY(pres->next_question());
+        QVERIFY(pres->nextQuestion());
         QCOMPARE(ans->state().teamAnswer(), QString());
         QVERIFY(p.optionLabels[0]->isTransparent());
         QVERIFY(!ans->state().revealed());
@@ -415,13 +415,13 @@ private slots:
         Question q = make(cfg::kQA, 1);
         q.danr = QStringLiteral("答案\r\n");
         add(q);
-        QVERIFY(pres->next_question());
+        QVERIFY(pres->nextQuestion());
         QCOMPARE(net.sent.last().text(NetRecord::Text), QStringLiteral("2"));
         QVERIFY(p.qaAnswer->isHidden());
-        ans->reveal_answer();
+        ans->revealAnswer();
         QVERIFY(p.qaQuestion->isHidden());
         QVERIFY(!p.qaAnswer->isHidden());
-        ans->reveal_answer();
+        ans->revealAnswer();
         QVERIFY(!p.qaQuestion->isHidden());
         QVERIFY(p.qaAnswer->isHidden());
         QCOMPARE(net.sent.size(), 3);
@@ -440,14 +440,14 @@ private slots:
         q.da[0] = QStringLiteral("13");
         q.da[1] = QStringLiteral("21");
         add(q);
-        QVERIFY(pres->next_question());
+        QVERIFY(pres->nextQuestion());
         QCOMPARE(p.matchingBoard->picturePath(), ctx->folder.path("系统图片/第一环节连线题.bmp"));
-        QCOMPARE(pres->matching_key(), (QStringList{"13", "21", "", "", ""}));
+        QCOMPARE(pres->matchingKey(), (QStringList{"13", "21", "", "", ""}));
         QCOMPARE(p.matchingLeftItems[4]->text(), QStringLiteral("左4"));
         QVERIFY(net.sent.last().text(NetRecord::Part1).contains(QStringLiteral("左5: 左4        右5：右4")));
         const QPoint mid = (MatchingBoard::buttonCentre(MatchingBoard::leftButtonRect(1)) +
                             MatchingBoard::buttonCentre(MatchingBoard::rightButtonRect(3))) / 2;
-        ans->reveal_answer();
+        ans->revealAnswer();
         QCOMPARE(QColor(p.matchingBoard->image().pixel(mid)), QColor(Qt::red));
         QCOMPARE(net.sent.last().text(NetRecord::Answer1), QStringLiteral("答案：13 21   "));
         pres->reloadMatchingBackground(); // Delete wipes the lines
@@ -460,7 +460,7 @@ private slots:
         add(g);
         ctx->state.current_round = 2;
         pres->setRoundSettings(settings(2));
-        QVERIFY(pres->open_group_question(3));
+        QVERIFY(pres->openGroupQuestion(3));
         QCOMPARE(boardsHidden, 1);
         QCOMPARE(p.matchingBoard->picturePath(), ctx->folder.path("系统图片/连线题.bmp"));
     }
@@ -473,18 +473,18 @@ private slots:
         a.tmfz = QStringLiteral("4");
         a = add(a);
         // Up before any tile: nothing left, back to the board.
-        QVERIFY(!pres->next_question());
+        QVERIFY(!pres->nextQuestion());
         QCOMPARE(boardsShown, 1);
-        QVERIFY(pres->open_group_question(4));
-        QVERIFY(!pres->next_question()); // tile 4 used up
+        QVERIFY(pres->openGroupQuestion(4));
+        QVERIFY(!pres->nextQuestion()); // tile 4 used up
         QCOMPARE(boardsShown, 2);
 
         ctx->state.current_round = 3;
         Question d = make(cfg::kQA, 7);
         d = add(d);
-        QVERIFY(!pres->next_question()); // round 3 only draws
+        QVERIFY(!pres->nextQuestion()); // round 3 only draws
         QVERIFY(!used(d));
-        QVERIFY(pres->open_drawn_question(7));
+        QVERIFY(pres->openDrawnQuestion(7));
         QVERIFY(used(d));
     }
 
@@ -493,24 +493,24 @@ private slots:
         Question q = make(cfg::kChoice, 1);
         q.da[0] = QStringLiteral("x");
         add(q);
-        ans->play_right_animation(1); // no question on screen
+        ans->playRightAnimation(1); // no question on screen
         QCOMPARE(players->animationPlayers.size(), 1); // only Flash1
-        QVERIFY(pres->next_question());
+        QVERIFY(pres->nextQuestion());
         ans->setAnimationMillis(60000);
-        ans->play_right_animation(2);
+        ans->playRightAnimation(2);
         QCOMPARE(players->animationPlayers.size(), 2);
         RecordingAnimationPlayer *a = players->lastAnimation();
         QCOMPARE(a->parentWidget(), p.choicePanel);
         QCOMPARE(a->geometry(), QRect(288, 160, 450, 450));
         QCOMPARE(a->movie(), ctx->folder.path("系统图片/动画/高兴动画2.swf"));
         QVERIFY(a->calls.contains("gotoFrame 0"));
-        ans->play_wrong_animation(1); // one at a time
+        ans->playWrongAnimation(1); // one at a time
         QCOMPARE(players->animationPlayers.size(), 2);
         ans->finishAnimation();
         QVERIFY(a->calls.endsWith("stop"));
         QVERIFY(!ans->animationOnScreen());
         ans->setAnimationMillis(1);
-        ans->play_wrong_animation(4);
+        ans->playWrongAnimation(4);
         QCOMPARE(players->animationPlayers.size(), 3);
         QTRY_VERIFY(!ans->animationOnScreen()); // the timer ends it
         QVERIFY(!players->lastAnimation() || !players->lastAnimation()->isVisible());

@@ -1043,6 +1043,6 @@ void QuestionEditorScreen::closeStagePreview()
     if (!m_stage || !m_stage->isVisible())
         return;
     if (m_presenter)
-        m_presenter->reset_question_area();
+        m_presenter->resetQuestionArea();
     m_stage->hide();
 }

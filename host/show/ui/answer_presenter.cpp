@@ -24,7 +24,7 @@ AnswerPresenter::AnswerPresenter(QuestionPresenter &questions, MediaPlayer *effe
     connect(m_animTimer, &QTimer::timeout, this, &AnswerPresenter::finishAnimation);
     connect(&m_q, &QuestionPresenter::questionCleared, this, [this] { m_reveal.clear(); });
     connect(&m_q, &QuestionPresenter::questionShown, this,
-            [this](const QString &kind) { m_reveal.newQuestion(kind, m_q.correct_options()); });
+            [this](const QString &kind) { m_reveal.newQuestion(kind, m_q.correctOptions()); });
     QuestionPanels &p = m_q.panels();
     // A click on the option picture, or on its label lying over it, marks it.
     for (int i = 0; i < 6; ++i) {
@@ -62,7 +62,7 @@ void AnswerPresenter::toggleOption(int index)
     }
 }
 
-void AnswerPresenter::reveal_answer()
+void AnswerPresenter::revealAnswer()
 {
     if (m_q.stopCountdown)
         m_q.stopCountdown();
@@ -87,12 +87,12 @@ void AnswerPresenter::reveal_answer()
         }
         break;
     case AnswerReveal::Action::DrawKey:
-        p.matchingBoard->drawKey(m_q.matching_key());
+        p.matchingBoard->drawKey(m_q.matchingKey());
         break;
     case AnswerReveal::Action::ShowAnswerPicture: {
         // The answer replaces the question picture; a missing one leaves the
         // question on screen.
-        const QString path = m_q.answer_picture_path();
+        const QString path = m_q.answerPicturePath();
         if ((path.isEmpty() || !p.questionPicture->load(path)) && m_q.context().dialogs)
             m_q.context().dialogs->error(QStringLiteral("答案图片不存在或无法打开：%1").arg(path));
         break;
@@ -104,13 +104,13 @@ void AnswerPresenter::reveal_answer()
         m_q.context().broadcaster->broadcast(answerRecord(m_q.shownQuestion()));
 }
 
-void AnswerPresenter::play_right_animation(int n)
+void AnswerPresenter::playRightAnimation(int n)
 {
     if (n >= 1 && n <= 4)
         playAnimation(m_q.context().folder.successAnimation(n), true);
 }
 
-void AnswerPresenter::play_wrong_animation(int n)
+void AnswerPresenter::playWrongAnimation(int n)
 {
     if (n >= 1 && n <= 4)
         playAnimation(m_q.context().folder.failureAnimation(n), false);
@@ -118,7 +118,7 @@ void AnswerPresenter::play_wrong_animation(int n)
 
 void AnswerPresenter::playAnimation(const QString &file, bool right)
 {
-    const QString kind = m_q.question_kind();
+    const QString kind = m_q.questionKind();
     const auto place = AnswerReveal::animationPlace(kind);
     QWidget *panel = m_q.panels().panelOf(kind);
     PlayerFactory *players = m_q.context().players;

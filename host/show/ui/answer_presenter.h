@@ -21,9 +21,9 @@ public:
 
     // Toggles the mark of option index 0..5 (A..F).
     void toggleOption(int index);
-    void reveal_answer();
-    void play_right_animation(int n); // n = 1..4
-    void play_wrong_animation(int n);
+    void revealAnswer();
+    void playRightAnimation(int n); // n = 1..4
+    void playWrongAnimation(int n);
 
     const AnswerReveal &state() const { return m_reveal; }
     bool animationOnScreen() const { return m_gate.busy(); }

@@ -69,13 +69,13 @@ void QuestionDesk::refreshPlayers()
 
 bool QuestionDesk::nextQuestion()
 {
-    m_presenter->random_order = m_screen.session().randomOrder();
-    return m_presenter->next_question();
+    m_presenter->randomOrder = m_screen.session().randomOrder();
+    return m_presenter->nextQuestion();
 }
 
-bool QuestionDesk::openGroupQuestion(int n) { return m_presenter->open_group_question(n); }
-bool QuestionDesk::openValueQuestion(int value, int tile, int level) { return m_presenter->open_value_question(value, tile, level); }
-bool QuestionDesk::openDrawnQuestion(int n) { return m_presenter->open_drawn_question(n); }
+bool QuestionDesk::openGroupQuestion(int n) { return m_presenter->openGroupQuestion(n); }
+bool QuestionDesk::openValueQuestion(int value, int tile, int level) { return m_presenter->openValueQuestion(value, tile, level); }
+bool QuestionDesk::openDrawnQuestion(int n) { return m_presenter->openDrawnQuestion(n); }
 
 void QuestionDesk::registerKeys()
 {
@@ -99,9 +99,9 @@ void QuestionDesk::registerKeys()
     });
     // After the answer sound of the same key (added before these).
     keys.add(QStringLiteral("right_animation"), {Qt::Key_U, Qt::Key_I, Qt::Key_O, Qt::Key_P}, M::Shift, [this](const KeyStroke &k) {
-        m_answers->play_right_animation(QList<int>{Qt::Key_U, Qt::Key_I, Qt::Key_O, Qt::Key_P}.indexOf(k.key) + 1);
+        m_answers->playRightAnimation(QList<int>{Qt::Key_U, Qt::Key_I, Qt::Key_O, Qt::Key_P}.indexOf(k.key) + 1);
     });
     keys.add(QStringLiteral("wrong_animation"), {Qt::Key_Q, Qt::Key_W, Qt::Key_E, Qt::Key_R}, M::Shift, [this](const KeyStroke &k) {
-        m_answers->play_wrong_animation(QList<int>{Qt::Key_Q, Qt::Key_W, Qt::Key_E, Qt::Key_R}.indexOf(k.key) + 1);
+        m_answers->playWrongAnimation(QList<int>{Qt::Key_Q, Qt::Key_W, Qt::Key_E, Qt::Key_R}.indexOf(k.key) + 1);
     });
 }

@@ -37,7 +37,7 @@ public:
     bool openGroupQuestion(int n);
     bool openValueQuestion(int value, int tile, int level = 0);
     bool openDrawnQuestion(int n);
-    void revealAnswer() { m_answers->reveal_answer(); }
+    void revealAnswer() { m_answers->revealAnswer(); }
 
 private:
     void registerKeys();

@@ -151,7 +151,7 @@ void QuestionPresenter::clearQuestion()
     m_lastGroup.clear();
     m_value.clear();
     m_tile.clear();
-    point_level = 0;
+    pointLevel = 0;
     // A question passed over in an earlier entry may have been mended since.
     m_selector.clearExcluded();
     emit questionKindChanged(m_kind);
@@ -178,7 +178,7 @@ void QuestionPresenter::reloadMatchingIfShown()
 
 void QuestionPresenter::reloadMatchingBackground() { reloadMatchingIfShown(); }
 
-void QuestionPresenter::reset_question_area()
+void QuestionPresenter::resetQuestionArea()
 {
     const auto &s = m_settings;
     if (s.fixed) {
@@ -193,8 +193,8 @@ void QuestionPresenter::reset_question_area()
         if (stopCountdown)
             stopCountdown();
         std::array<int, 5> secs = s.countdown;
-        if (s.round == 6 && s.useValueCountdown && point_level >= 1 && point_level <= 4)
-            secs.fill(s.valueCountdown[size_t(point_level - 1)]);
+        if (s.round == 6 && s.useValueCountdown && pointLevel >= 1 && pointLevel <= 4)
+            secs.fill(s.valueCountdown[size_t(pointLevel - 1)]);
         clearChoice();
         setCountdown(m_p.choiceCountdown, 0, secs[0]);
         m_p.qaPanel->hide();
@@ -219,12 +219,12 @@ void QuestionPresenter::reset_question_area()
 
 // ---- selection ----
 
-bool QuestionPresenter::next_question()
+bool QuestionPresenter::nextQuestion()
 {
     const int round = m_ctx.state.current_round;
     if (round == 3 || round < 1 || round > 10)
         return false;
-    reset_question_area();
+    resetQuestionArea();
     int qs = 0;
     if (!issue(&qs))
         return false;
@@ -236,7 +236,7 @@ bool QuestionPresenter::next_question()
     else if (board)
         pick = m_selector.firstInGroup(qs, name, m_lastGroup);
     else
-        pick = m_selector.nextInRound(qs, name, random_order);
+        pick = m_selector.nextInRound(qs, name, randomOrder);
     if (!pick.question && pick.error.isEmpty() && board) {
         // Nothing left on this tile: back to the board.
         if (stopCountdown)
@@ -247,11 +247,11 @@ bool QuestionPresenter::next_question()
     return present(pick, Source::NextQuestion);
 }
 
-bool QuestionPresenter::open_group_question(int n)
+bool QuestionPresenter::openGroupQuestion(int n)
 {
     if (hideBoard)
         hideBoard();
-    reset_question_area();
+    resetQuestionArea();
     m_lastGroup = QString::number(n);
     int qs = 0;
     if (!issue(&qs))
@@ -262,17 +262,17 @@ bool QuestionPresenter::open_group_question(int n)
     return present(pick, Source::Board);
 }
 
-bool QuestionPresenter::open_value_question(int value, int tile, int level)
+bool QuestionPresenter::openValueQuestion(int value, int tile, int level)
 {
     m_value = QString::number(value);
     m_tile = QString::number(tile);
-    point_level = level;
-    for (int k = 1; k <= 4 && point_level < 1; ++k)
+    pointLevel = level;
+    for (int k = 1; k <= 4 && pointLevel < 1; ++k)
         if (m_ctx.settings.valueText(k).trimmed() == m_value)
-            point_level = k;
+            pointLevel = k;
     if (hideBoard)
         hideBoard();
-    reset_question_area();
+    resetQuestionArea();
     int qs = 0;
     if (!issue(&qs))
         return false;
@@ -282,11 +282,11 @@ bool QuestionPresenter::open_value_question(int value, int tile, int level)
     return present(pick, Source::Board);
 }
 
-bool QuestionPresenter::open_drawn_question(int n)
+bool QuestionPresenter::openDrawnQuestion(int n)
 {
     if (hideBoard)
         hideBoard();
-    reset_question_area();
+    resetQuestionArea();
     int qs = 0;
     if (!issue(&qs))
         return false;
@@ -379,7 +379,7 @@ bool QuestionPresenter::display(const Question &q, Source source)
 
 bool QuestionPresenter::preview(const Question &q)
 {
-    reset_question_area();
+    resetQuestionArea();
     if (const auto fault = QuestionCheck::fault(q, m_ctx.folder)) {
         failed(QuestionCheck::message(q, *fault));
         return false;
@@ -509,7 +509,7 @@ bool QuestionPresenter::showMultimedia(const Question &q)
     return true;
 }
 
-void QuestionPresenter::pause_question_media()
+void QuestionPresenter::pauseQuestionMedia()
 {
     if (m_kind != cfg::kMultimedia)
         return;

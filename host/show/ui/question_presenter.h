@@ -49,36 +49,36 @@ public:
     std::function<void()> showBoard;     // nothing left in a board round
 
     // State shared with the round screen.
-    bool random_order = false;
+    bool randomOrder = false;
     // Round 6: the chosen point level 1..4 (picks the countdown when the round
-    // uses per-value countdowns); set by open_value_question.
-    int point_level = 0;
+    // uses per-value countdowns); set by openValueQuestion.
+    int pointLevel = 0;
 
     // Operations.
-    bool next_question();
-    bool open_group_question(int n);
+    bool nextQuestion();
+    bool openGroupQuestion(int n);
     // level: the point level 1..4 of the value tile; 0 = the first "分值k"
     // equal to value.
-    bool open_value_question(int value, int tile, int level = 0);
-    bool open_drawn_question(int n);
-    void reset_question_area();
+    bool openValueQuestion(int value, int tile, int level = 0);
+    bool openDrawnQuestion(int n);
+    void resetQuestionArea();
     // Shows q as the round shows it, without marking it used or sending it to
     // the clients (the question editor's preview). False when it cannot be
     // shown (the reason has been reported).
     bool preview(const Question &q);
-    void pause_question_media();
+    void pauseQuestionMedia();
     // Delete key: a matching question's background is reloaded (wipes lines).
     void reloadMatchingBackground();
     // Called at the round's show: clears the question state.
     void clearQuestion();
 
     // The current question.
-    const QString &question_kind() const { return m_kind; }
-    const QString &correct_options() const { return m_correct; }
-    const QStringList &matching_key() const { return m_key; }
-    const QString &question_picture_path() const { return m_questionPicture; }
-    const QString &answer_picture_path() const { return m_answerPicture; }
-    const QString &media_extension() const { return m_mediaExt; }
+    const QString &questionKind() const { return m_kind; }
+    const QString &correctOptions() const { return m_correct; }
+    const QStringList &matchingKey() const { return m_key; }
+    const QString &questionPicturePath() const { return m_questionPicture; }
+    const QString &answerPicturePath() const { return m_answerPicture; }
+    const QString &mediaExtension() const { return m_mediaExt; }
     // The question as the clients are told it (from what the panels show).
     ShownQuestion shownQuestion() const;
     QuestionPanels &panels() { return m_p; }
@@ -90,7 +90,7 @@ public:
     static QString roundMatchingPicture(int round);
 
 signals:
-    // question_kind changed ("" when nothing is on screen).
+    // questionKind changed ("" when nothing is on screen).
     void questionKindChanged(const QString &kind);
     // A question has been put on screen (after it was marked used).
     void questionShown(const QString &kind);
