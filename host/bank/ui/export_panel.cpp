@@ -1,4 +1,5 @@
 #include "host/bank/ui/export_panel.h"
+#include "common/ui/looks.h"
 #include "host/bank/bank.h"
 #include "host/bank/question_transfer.h"
 #include "host/kit/app_context.h"
@@ -47,7 +48,7 @@ ExportPanel::ExportPanel(AppContext &ctx, QWidget *parent) : QFrame(parent), m_c
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("QFrame#Panel_daochu { background: #ECE9D8; border: 2px inset #888; }"));
+    setStyleSheet(looks::sheet(Look::ExportPanel));
     resize(417, 225);
 
     label(this, QStringLiteral("第"), QRect(12, 12, 16, 26));

@@ -1,4 +1,5 @@
 #include "host/bank/ui/import_screen.h"
+#include "common/ui/looks.h"
 #include "host/bank/bank.h"
 #include "host/bank/question_store.h"
 #include "host/bank/source_readers.h"
@@ -60,8 +61,7 @@ QTableView *grid(QWidget *parent, const QString &name, QuestionGridModel *model,
     v->setWordWrap(false);
     v->verticalHeader()->setDefaultSectionSize(22);
     v->verticalHeader()->setVisible(false);
-    v->setStyleSheet(QStringLiteral("QTableView { background: #FFFFE1; gridline-color: #C8C8A0; }"
-                                    "QHeaderView::section { background: yellow; font-weight: bold; border: 1px solid #A0A000; }"));
+    v->setStyleSheet(looks::sheet(Look::ImportGrid));
     const int widths[] = {40, 65, 80, 65, 40, 70, 430};
     for (int i = 0; i < model->columnCount(); ++i)
         v->setColumnWidth(i, i < 7 ? widths[i] : 80);
@@ -137,7 +137,7 @@ ImportScreen::ImportScreen(AppContext &ctx, QWidget *parent)
                                  "整个题库：全部期数和环节的题追加到题库。"),
             QRect(390, 424, 510, 34));
     steps->setWordWrap(true); // two lines in the gap between the buttons
-    steps->setStyleSheet(QStringLiteral("color: #E0E0E0; font-size: 12px;"));
+    steps->setStyleSheet(looks::sheet(Look::ImportSteps));
 
     caption(this, QStringLiteral("本题库的题目"), QRect(10, 466, 300, 24));
     m_bankGrid = grid(this, QStringLiteral("DBGridEh2"), m_bankModel, QRect(10, 492, 1004, 266));
@@ -148,11 +148,11 @@ ImportScreen::ImportScreen(AppContext &ctx, QWidget *parent)
     m_confirmPanel->setGeometry(312, 280, 400, 170);
     m_confirmPanel->setFrameShape(QFrame::Panel);
     m_confirmPanel->setFrameShadow(QFrame::Raised);
-    m_confirmPanel->setStyleSheet(QStringLiteral("QFrame#panel_ts { background: #ECE9D8; border: 2px outset #888; }"));
+    m_confirmPanel->setStyleSheet(looks::sheet(Look::ImportConfirmPanel));
     auto *title = new QLabel(QStringLiteral("提示！"), m_confirmPanel);
     title->setGeometry(0, 10, 400, 30);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #A00000;"));
+    title->setStyleSheet(looks::sheet(Look::ImportConfirmTitle));
     auto *hint = new QLabel(QStringLiteral("替换：先删除本题库这一组的题，再导入；追加：导入到这一组已有的题之后。"), m_confirmPanel);
     hint->setGeometry(14, 42, 372, 40);
     hint->setWordWrap(true);

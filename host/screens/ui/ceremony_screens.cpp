@@ -1,4 +1,5 @@
 #include "host/screens/ui/ceremony_screens.h"
+#include "common/ui/looks.h"
 
 #include "common/text_codec.h"
 #include "host/bank/bank.h"
@@ -158,18 +159,15 @@ AwardScreen::AwardScreen(AppContext &context, QWidget *parent)
         if (ctx().volume)
             ctx().volume->attach(m_animation);
     }
-    const char *style = "QLabel{color:white;font-size:16px;font-weight:bold;background:transparent;}"
-                        "QPushButton{color:white;font-size:15px;background:rgba(0,0,0,90);border:1px solid #f2c14e;"
-                        "border-radius:4px;}"
-                        "QPushButton:hover{background:rgba(242,193,78,170);color:black;}";
+    const QString style = looks::sheet(Look::AwardControls);
     auto *small = new QLabel(QStringLiteral("小"), this);
     small->setGeometry(986, 168, 30, 24);
     small->setAlignment(Qt::AlignCenter);
-    small->setStyleSheet(QString::fromLatin1(style));
+    small->setStyleSheet(style);
     auto *large = new QLabel(QStringLiteral("大"), this);
     large->setGeometry(986, 566, 30, 24);
     large->setAlignment(Qt::AlignCenter);
-    large->setStyleSheet(QString::fromLatin1(style));
+    large->setStyleSheet(style);
     m_volume = new QSlider(Qt::Vertical, this);
     m_volume->setObjectName(QStringLiteral("Track1"));
     m_volume->setRange(0, 255);
@@ -186,7 +184,7 @@ AwardScreen::AwardScreen(AppContext &context, QWidget *parent)
     m_play->setObjectName(QStringLiteral("but_play"));
     m_play->setGeometry(928, 716, 80, 32);
     m_play->setFocusPolicy(Qt::NoFocus);
-    m_play->setStyleSheet(QString::fromLatin1(style));
+    m_play->setStyleSheet(style);
     connect(m_play, &QPushButton::clicked, this, &AwardScreen::toggleMusic);
     focusHolder();
 }

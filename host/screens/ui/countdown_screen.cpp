@@ -1,4 +1,5 @@
 #include "host/screens/ui/countdown_screen.h"
+#include "common/ui/looks.h"
 
 #include "common/text_codec.h"
 #include "host/bank/bank.h"
@@ -40,9 +41,7 @@ CountdownScreen::CountdownScreen(AppContext &context, QWidget *parent)
     m_presets->setGeometry(904, 728, 110, 30);
     m_presets->setFont(pixelFont(QStringLiteral("黑体"), 18, true));
     m_presets->setFocusPolicy(Qt::ClickFocus);
-    m_presets->setStyleSheet(QStringLiteral("QComboBox{color:yellow;background:#202020;border:1px solid #806000;padding-left:6px;}"
-                                            "QComboBox QAbstractItemView{color:yellow;background:#202020;"
-                                            "selection-background-color:#806000;}"));
+    m_presets->setStyleSheet(looks::sheet(Look::CountdownPresets));
     connect(m_presets, &QComboBox::activated, this, &CountdownScreen::choosePreset);
     m_focus = focusHolder();
     m_timer = new QTimer(this);
