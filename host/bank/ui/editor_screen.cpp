@@ -724,34 +724,24 @@ QString QuestionEditorScreen::pictureName(bool question)
     return c.name;
 }
 
-void QuestionEditorScreen::chooseQuestionPicture()
+// The question's or the answer's picture. Cancelling (or a file that cannot
+// be taken) clears the picture of a new question and keeps the one a changed
+// question already has.
+void QuestionEditorScreen::choosePicture(bool question)
 {
-    const QString name = pictureName(true);
+    QString &stored = question ? m_draft.questionPicture : m_draft.answerPicture;
+    PictureBox *box = question ? questionPicture : answerPicture;
+    const QString name = pictureName(question);
     if (name.isEmpty()) {
         if (!m_changeMode) {
-            m_draft.questionPicture.clear();
-            questionPicture->clear();
+            stored.clear();
+            box->clear();
         }
         return;
     }
-    m_draft.questionPicture = name;
-    questionPicture->load(ctx().folder.questionPicture(name));
-    showQuestionSide(true);
-}
-
-void QuestionEditorScreen::chooseAnswerPicture()
-{
-    const QString name = pictureName(false);
-    if (name.isEmpty()) {
-        if (!m_changeMode) {
-            m_draft.answerPicture.clear();
-            answerPicture->clear();
-        }
-        return;
-    }
-    m_draft.answerPicture = name;
-    answerPicture->load(ctx().folder.answerPicture(name));
-    showQuestionSide(false);
+    stored = name;
+    box->load(question ? ctx().folder.questionPicture(name) : ctx().folder.answerPicture(name));
+    showQuestionSide(question);
 }
 
 void QuestionEditorScreen::chooseMedia()

@@ -37,10 +37,9 @@ ShadowLabel *stageText(QWidget *parent, const QString &name, const QRect &r, int
 } // namespace
 
 LotteryScreen::LotteryScreen(AppContext &context, QWidget *parent)
-    : ShowScreen(context, ScreenId::Lottery, QStringLiteral("抽奖"), parent)
+    : BackdropScreen(context, ScreenId::Lottery, QStringLiteral("抽奖"), parent,
+                     QColor(0xff, 0x60, 0x60), QStringLiteral("幸 运 抽 奖"))
 {
-    m_backdrop = new StageBackdrop(this, QColor(0xff, 0x60, 0x60), QStringLiteral("幸 运 抽 奖"));
-    m_backdrop->setGeometry(0, 0, 1024, 768);
     buildPages();
     buildControlBar();
 
@@ -191,9 +190,9 @@ bool LotteryScreen::onShow()
     m_draw.clearDrawFlag();
     for (QWidget *p : m_pages)
         p->hide();
-    m_backdrop->setHeading(QStringLiteral("幸 运 抽 奖"));
-    if (m_backdrop->load(ctx().folder.picture(QStringLiteral("抽奖底图.jpg"))))
-        m_backdrop->setHeading({});
+    backdrop()->setHeading(QStringLiteral("幸 运 抽 奖"));
+    if (backdrop()->load(ctx().folder.picture(QStringLiteral("抽奖底图.jpg"))))
+        backdrop()->setHeading({});
     for (int k = 1; k <= 3; ++k) {
         m_pagePictures[k - 1]->setHeading(QString());
         m_pagePictures[k - 1]->load(ctx().folder.picture(kPrize[k - 1] + QStringLiteral(".jpg")));
