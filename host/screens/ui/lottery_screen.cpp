@@ -19,7 +19,8 @@
 #include <QTimer>
 
 namespace {
-const QString kPrize[3] = {QStringLiteral("一等奖"), QStringLiteral("二等奖"), QStringLiteral("三等奖")};
+// A prize level's default title: "一等奖".."三等奖".
+QString prizeName(int level) { return chineseNumeral(level) + QStringLiteral("等奖"); }
 
 ShadowLabel *stageText(QWidget *parent, const QString &name, const QRect &r, int px, const QColor &color,
                        const QColor &shadow)
@@ -87,7 +88,7 @@ void LotteryScreen::buildPages()
         pic->setGeometry(0, 0, 1024, 768);
         m_pagePictures[k - 1] = pic;
         auto *title = stageText(page, QStringLiteral("lab_%1").arg(k), QRect(0, 150, 1024, 110), 96, yellow, dark);
-        title->setText(kPrize[k - 1]);
+        title->setText(prizeName(k));
         title->installEventFilter(this);
         m_titles[k - 1] = title;
         m_pages[k - 1] = page;
@@ -195,7 +196,7 @@ bool LotteryScreen::onShow()
         backdrop()->setHeading({});
     for (int k = 1; k <= 3; ++k) {
         m_pagePictures[k - 1]->setHeading(QString());
-        m_pagePictures[k - 1]->load(ctx().folder.picture(kPrize[k - 1] + QStringLiteral(".jpg")));
+        m_pagePictures[k - 1]->load(ctx().folder.picture(ProgramFolder::prizePictureName(k)));
     }
     for (ShadowLabel *t : m_titles)
         t->setVisible(m_showTitle->isChecked());
