@@ -4,8 +4,7 @@
 #include "host/bank/bank.h"
 #include "host/bank/question_list_model.h"
 #include "host/bank/ui/question_maintenance_screen.h"
-#include "tests/support/recording_players.h"
-#include "tests/support/scripted_dialogs.h"
+#include "tests/support/bank_bench.h"
 #include "host/kit/app_context.h"
 #include "host/kit/dialogs.h"
 #include "host/kit/fonts.h"
@@ -29,40 +28,27 @@ static const char *kFill =
     "i,'问答题','第'||i||'题：下列说法中哪一项是正确的？请仔细阅读题目后作答。'||char(13,10),'黑体','28','16777215','0',"
     "'答案是长江。','黑体','24','65535','0',i%7=0 from n;\n";
 
-static void report(const char *what, QList<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[qMin(int(q * ms.size()), int(ms.size()) - 1)]; };
-    std::printf("%-44s median %7.2f ms   p95 %7.2f ms   max %7.2f ms   (%d runs)\n", what, at(0.5), at(0.95), ms.last(),
-                int(ms.size()));
-}
+static void report(const char *what, const QList<double> &ms) { printTimings(what, ms, 44, 7, "runs"); }
 
 static double elapsedMs(QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    preferOffscreenPlatform();
     QApplication app(argc, argv);
     installFontSubstitutions();
-    ProgramFolderFixture fx;
-    AppContext ctx(fx.root());
-    Bank bank;
-    if (!bank.open(ctx.folder.database()))
+    BankBench bench;
+    if (!bench.open())
         return 1;
-    bank.setRoundName(QStringLiteral("第一环节"), QStringLiteral("必答题"));
+    bench.bank.setRoundName(QStringLiteral("第一环节"), QStringLiteral("必答题"));
+    if (!bench.fill(kFill))
+        return 1;
+    std::printf("bank of 50000 questions (5000 in issue 1, 必答题) filled in %lld ms\n", bench.fillMs);
+    AppContext &ctx = bench.ctx;
+    ScriptedDialogs &dialogs = bench.dialogs;
+    ctx.bankOpen = true;
     QElapsedTimer t;
     t.start();
-    if (!bank.runScript(QString::fromUtf8(kFill))) {
-        std::fprintf(stderr, "%s\n", qPrintable(bank.lastError()));
-        return 1;
-    }
-    std::printf("bank of 50000 questions (5000 in issue 1, 必答题) filled in %lld ms\n", t.elapsed());
-    ScriptedDialogs dialogs;
-    RecordingPlayerFactory players;
-    ctx.bank = &bank;
-    ctx.bankOpen = true;
-    ctx.dialogs = &dialogs;
-    ctx.players = &players;
     ShowWindow window;
     window.setGeometry(0, 0, 1024, 768);
     ctx.stack = window.stack();

@@ -3,8 +3,7 @@
 // Prints the median, 95th percentile and maximum over 300 steps each.
 #include "host/bank/bank.h"
 #include "tests/support/recording_broadcaster.h"
-#include "tests/support/scripted_dialogs.h"
-#include "tests/support/recording_players.h"
+#include "tests/support/bank_bench.h"
 #include "host/kit/app_context.h"
 #include "common/broadcaster.h"
 #include "host/kit/dialogs.h"
@@ -31,45 +30,30 @@ static const char *kFill =
     "case i%3 when 2 then '31' else '选项丙' end,'选项丁','B','答案是长江。',"
     "'左一','左二','左三','左四','左五','右一','右二','右三','右四','右五',null,'黑体','24','65535','0',0 from n;\n";
 
-static void report(const char *what, QList<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[qMin(int(q * ms.size()), int(ms.size()) - 1)]; };
-    std::printf("%-28s median %6.2f ms   p95 %6.2f ms   max %6.2f ms   (%d steps)\n", what, at(0.5), at(0.95), ms.last(),
-                int(ms.size()));
-}
+static void report(const char *what, const QList<double> &ms) { printTimings(what, ms, 28, 6, "steps"); }
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    preferOffscreenPlatform();
     QApplication app(argc, argv);
     installFontSubstitutions();
-    ProgramFolderFixture fx;
-    AppContext ctx(fx.root());
-    Bank bank;
-    if (!bank.open(ctx.folder.database()))
+    BankBench bench;
+    if (!bench.open() || !bench.fill(kFill))
         return 1;
-    QElapsedTimer t;
-    t.start();
-    if (!bank.runScript(QString::fromUtf8(kFill))) {
-        std::fprintf(stderr, "%s\n", qPrintable(bank.lastError()));
-        return 1;
-    }
+    Bank &bank = bench.bank;
+    AppContext &ctx = bench.ctx;
     std::printf("bank of %d questions filled in %lld ms\n", bank.countUnused(GroupKey{0, QStringLiteral("必答题"), {}, {}}),
-                t.elapsed());
+                bench.fillMs);
 
     if (qEnvironmentVariableIsSet("QD_BENCH_UNUSED_INDEX")) {
         QSqlQuery q(BankInspector::database(bank));
         q.exec(QStringLiteral("create index if not exists tiku_unused on tiku (qs, bshj, tmyes, ctsx)"));
         std::printf("with an index on (qs, bshj, tmyes, ctsx)\n");
     }
-    ScriptedDialogs dialogs;
+    RecordingPlayerFactory &players = bench.players;
+    ScriptedDialogs &dialogs = bench.dialogs;
     RecordingBroadcaster net;
-    RecordingPlayerFactory players;
-    ctx.bank = &bank;
-    ctx.dialogs = &dialogs;
     ctx.broadcaster = &net;
-    ctx.players = &players;
     ctx.state.current_round = 1;
     ctx.state.current_round_name = QStringLiteral("必答题");
     ctx.state.current_issue = QStringLiteral("0");

@@ -1,4 +1,5 @@
 #include "client/buzzpad_window.h"
+#include "common/ui/looks.h"
 #include "common/path_lookup.h"
 
 #include <QEvent>
@@ -64,7 +65,7 @@ BuzzpadWindow::BuzzpadWindow(int station, const QString &folder, QWidget *parent
     setObjectName(QStringLiteral("Tfrm_main"));
     setWindowTitle(kTitle);
     setFocusPolicy(Qt::StrongFocus);
-    setStyleSheet(QStringLiteral("BuzzpadWindow { background: #0a1a44; }"));
+    setStyleSheet(looks::sheet(Look::BuzzpadWindow));
     m_report = [this](const QString &text) { QMessageBox::critical(this, kTitle, text); };
 
     auto picLabel = [this](const char *name, const QRect &r) {
@@ -86,7 +87,7 @@ BuzzpadWindow::BuzzpadWindow(int station, const QString &folder, QWidget *parent
     m_image3->setPixmap(picture(QStringLiteral("抢答按钮按下.png"), QStringLiteral(":/buzzpad/pressed.png")));
     m_image3->hide();
 
-    const QString red = QStringLiteral("color: #ff2020; background: transparent;");
+    const QString red = looks::sheet(Look::BuzzpadRedFigures);
     for (int i = 0; i < 12; ++i) {
         const int x = i < 6 ? 69 : 913;
         const QByteArray name = "lab_df" + QByteArray::number(i + 1);
@@ -98,13 +99,13 @@ BuzzpadWindow::BuzzpadWindow(int station, const QString &folder, QWidget *parent
     m_panelTm = new QFrame(this);
     m_panelTm->setObjectName(QStringLiteral("Panel_tm"));
     m_panelTm->setGeometry(183, 84, 651, 495);
-    m_panelTm->setStyleSheet(QStringLiteral("#Panel_tm { background: #d8d8d8; border: 1px solid black; }"));
+    m_panelTm->setStyleSheet(looks::sheet(Look::BuzzpadQuestionPanel));
     m_tm = label(m_panelTm, "lab_tm", {4, 4, 643, 425}, pixelFont(29, false),
-                 QStringLiteral("color: black; background: white;"), Qt::AlignLeft | Qt::AlignVCenter);
+                 looks::sheet(Look::BuzzpadQuestion), Qt::AlignLeft | Qt::AlignVCenter);
     m_tm->setWordWrap(true);
     m_tm->setMargin(6);
     m_da = label(m_panelTm, "lab_da", {4, 433, 643, 58}, pixelFont(53),
-                 QStringLiteral("color: #c00000; background: yellow;"), Qt::AlignCenter);
+                 looks::sheet(Look::BuzzpadAnswer), Qt::AlignCenter);
     setQuestionPointSize(m_questionPt);
 
     m_djs = label(this, "lab_djs", {434, 26, 153, 47}, pixelFont(47), red, Qt::AlignCenter);
@@ -126,7 +127,7 @@ BuzzpadWindow::BuzzpadWindow(int station, const QString &folder, QWidget *parent
     connect(server, &QPushButton::clicked, this, &BuzzpadWindow::openServerPanel);
     connect(test, &QPushButton::clicked, this, &BuzzpadWindow::testPress);
 
-    const QString status = QStringLiteral("color: white; background: transparent;");
+    const QString status = looks::sheet(Look::TextWhiteOnShow);
     label(this, "Label1", {330, 743, 80, 20}, pixelFont(15, false), status, Qt::AlignVCenter)
         ->setText(QStringLiteral("本机名称："));
     m_mc = label(this, "Lab_mc", {410, 743, 120, 20}, pixelFont(15), status, Qt::AlignVCenter);
@@ -150,7 +151,7 @@ BuzzpadWindow::BuzzpadWindow(int station, const QString &folder, QWidget *parent
     connect(m_edit1, &QLineEdit::returnPressed, this, &BuzzpadWindow::saveServer);
     m_panel1->hide();
 
-    const QString yellow = QStringLiteral("color: yellow; background: transparent;");
+    const QString yellow = looks::sheet(Look::BuzzpadTeamScreen);
     m_dwmc = label(this, "lab_dwmc", {1236, 61, 809, 186}, pixelFont(89), yellow, Qt::AlignCenter);
     m_dwmc->setWordWrap(true);
     m_dwdf = label(this, "lab_dwdf", {1032, 256, 1001, 400}, pixelFont(400), yellow, Qt::AlignCenter);

@@ -194,6 +194,12 @@ const QStringList &Bank::roundSlots()
     return s;
 }
 
+bool Bank::isBoardSlot(const QString &slot)
+{
+    const int n = int(roundSlots().indexOf(slot)) + 1;
+    return n == 2 || n == 6 || n == 7 || n == 8 || n == 9;
+}
+
 bool Bank::open(const QString &path)
 {
     close();

@@ -129,6 +129,9 @@ public:
     bool runScript(const QString &script);
 
     static const QStringList &roundSlots(); // "第一环节".."第十环节"
+    // The board slots (2, 6, 7, 8, 9), whose questions are filed under a
+    // board item or point value as well.
+    static bool isBoardSlot(const QString &slot);
 
     // The bank file (a worker thread opens its own Bank on it).
     QString fileName() const;

@@ -1,10 +1,13 @@
 #include "host/buzz/buzz_result.h"
 
+#include "host/config/clip_names.h"
+#include "host/config/program_folder.h"
+
 namespace buzzresult {
 
-QString numberClip(int station) { return QStringLiteral("%1h").arg(station); }
-QString successClip(int station) { return QStringLiteral("%1qdcg").arg(station); }
-QString foulClip(int station) { return QStringLiteral("%1qdsb").arg(station); }
+QString numberClip(int station) { return clip_names::stationNumber(station); }
+QString successClip(int station) { return clip_names::stationSuccess(station); }
+QString foulClip(int station) { return clip_names::stationFoul(station); }
 
 namespace {
 ResultStep clip(const QString &n) { return {ResultStep::Clip, n, 0}; }
@@ -18,7 +21,7 @@ int resultMs(int seconds) { return seconds > 0 ? seconds * 1000 : 0; }
 QList<ResultStep> judgedPlan(bool foul, int buzzMode, int soundMode, int station, int resultSeconds)
 {
     QList<ResultStep> plan;
-    const QString effect = foul ? QStringLiteral("qdfg") : QStringLiteral("qdcg");
+    const QString effect = foul ? clip_names::buzzFoul() : clip_names::buzzSuccess();
     if (buzzMode == 1 && !foul) {
         if (soundMode == 0) {
             plan << clip(effect);
@@ -52,7 +55,7 @@ QList<ResultStep> manualPlan(bool foul, int buzzMode, int soundMode, int station
     // (Home) or a second result never loses the selection.
     QList<ResultStep> plan{step(ResultStep::Select, station)};
     if (foul) {
-        const QString f = QStringLiteral("抢答犯规.wav");
+        const QString f = ProgramFolder::buzzFoulSound();
         if (soundMode == 0) {
             plan << file(f);
         } else if (soundMode == 1) {
@@ -64,7 +67,7 @@ QList<ResultStep> manualPlan(bool foul, int buzzMode, int soundMode, int station
             plan << wait(kVoiceDelayMs) << clip(foulClip(station));
         }
     } else {
-        const QString f = QStringLiteral("抢答.wav");
+        const QString f = ProgramFolder::buzzAcceptedSound();
         const bool numbers = buzzMode == 1;
         const QString voice = numbers ? numberClip(station) : successClip(station);
         if (soundMode == 0) {

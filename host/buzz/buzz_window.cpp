@@ -1,5 +1,7 @@
 #include "host/buzz/buzz_window.h"
 
+#include "host/config/clip_names.h"
+
 void BuzzWindow::setReady()
 {
     m_ready = true;
@@ -72,7 +74,7 @@ BuzzWindow::CountStep BuzzWindow::countdownStart() const
     CountStep s;
     s.shown = true;
     s.text = QStringLiteral("3");
-    s.clip = QStringLiteral("djs3");
+    s.clip = clip_names::countdown(3);
     return s;
 }
 
@@ -101,14 +103,14 @@ BuzzWindow::CountStep BuzzWindow::countdownTick(qint64 nowNs)
         s.bigDigits = false;
     }
     if (m_startCount == 2) {
-        s.clip = QStringLiteral("djs2");
+        s.clip = clip_names::countdown(2);
     } else if (m_startCount == 1) {
-        s.clip = QStringLiteral("djs1");
+        s.clip = clip_names::countdown(1);
     } else if (m_startCount <= 0) {
         m_go = true;
         if (nowNs > 0 && (m_goAtNs == 0 || nowNs < m_goAtNs))
             m_goAtNs = nowNs;
-        s.clip = QStringLiteral("djs0");
+        s.clip = clip_names::countdown(0);
         s.finished = true;
         m_counting = false;
     }

@@ -1,5 +1,7 @@
 #include "host/buzz/hardware_buzzer.h"
 
+#include "host/config/clip_names.h"
+
 #include <QDateTime>
 #include <QRandomGenerator>
 
@@ -30,12 +32,11 @@ HardwareBuzzer::Outcome HardwareBuzzer::frame(const Frame &f, bool locked)
     if (locked)
         return o;
     if (type == kPressOrCount && m_phase) {
-        static const char *const clips[] = {"djs0", "djs1", "djs2", "djs3"};
         const int v = f[7];
         if (v < 0 || v > 3)
             return o;
         o.kind = Outcome::Countdown;
-        o.clip = QLatin1String(clips[v]);
+        o.clip = clip_names::countdown(v);
         if (v == 0) {
             o.text = QStringLiteral("开始");
             o.bigDigits = false;

@@ -69,6 +69,7 @@ QString ProgramFolder::roundChoiceName(int round) { return roundName(round, QStr
 QString ProgramFolder::roundQaName(int round) { return roundName(round, QStringLiteral("问答题.jpg")); }
 QString ProgramFolder::roundMatchingName(int round) { return roundName(round, QStringLiteral("连线题.bmp")); }
 QString ProgramFolder::roundTitleName(int round) { return roundName(round, QStringLiteral("标题.swf")); }
+QString ProgramFolder::prizePictureName(int level) { return chineseNumeral(level) + QStringLiteral("等奖.jpg"); }
 
 QString ProgramFolder::tileFrameName(int board)
 {

@@ -66,6 +66,7 @@ public:
     static QString roundQaName(int round);        // 第W环节问答题.jpg
     static QString roundMatchingName(int round);  // 第W环节连线题.bmp
     static QString roundTitleName(int round);     // 第W环节标题.swf (in the animation folder)
+    static QString prizePictureName(int level);   // 一等奖.jpg..三等奖.jpg, a lottery page's picture
     // 选题框N.png, for boards 2, 7, 8, 9 ("" for other boards).
     static QString tileFrameName(int board);
 
@@ -73,6 +74,8 @@ public:
     static QString rightAnswerSound(QChar key); // U I O P -> 回答正确_X.wav
     static QString wrongAnswerSound(QChar key); // Q W E R -> 回答错误_X.wav
     static QString musicName(QChar key);        // A S D F -> 背景音乐_X.mp3
+    static QString buzzAcceptedSound() { return QStringLiteral("抢答.wav"); }
+    static QString buzzFoulSound() { return QStringLiteral("抢答犯规.wav"); }
 
     // ---- Question media ----
     enum class MediaKind { None, Audio, Flash, Video };

@@ -1,4 +1,5 @@
 #include "host/kit/placeholder_screen.h"
+#include "common/ui/looks.h"
 
 #include "host/kit/fonts.h"
 
@@ -14,7 +15,7 @@ PlaceholderScreen::PlaceholderScreen(AppContext &ctx, ScreenId id, const QString
     l->setText(caption + QStringLiteral("\n\n（Esc 返回）"));
     l->setAlignment(Qt::AlignCenter);
     l->setFont(pixelFont(QStringLiteral("黑体"), 40, true));
-    l->setStyleSheet(QStringLiteral("color:#f5d76e;background:transparent;"));
+    l->setStyleSheet(looks::sheet(Look::KitPlaceholderCaption));
     l->setGeometry(0, 0, 1024, 768);
     setFocusPolicy(Qt::StrongFocus);
 }

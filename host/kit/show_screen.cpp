@@ -1,4 +1,5 @@
 #include "host/kit/show_screen.h"
+#include "common/ui/looks.h"
 
 #include "host/kit/app_context.h"
 #include "host/kit/dialogs.h"
@@ -175,13 +176,7 @@ QToolButton *BarBuilder::button(const QString &objectName, const QString &captio
 
 QString controlBarStyle(const QString &barName, int buttonPx, int labelPx, int padPx)
 {
-    return QStringLiteral("QWidget#%1{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #2b4f8c,stop:1 #0f2450);"
-                          "border-top:1px solid #8fb3ff;}"
-                          "QToolButton{color:white;background:rgba(255,255,255,28);border:1px solid rgba(255,255,255,90);"
-                          "border-radius:4px;font-size:%2px;padding:0 %4px;}"
-                          "QToolButton:hover{background:rgba(255,200,80,150);color:black;}"
-                          "QToolButton:disabled{color:#8090a0;}"
-                          "QLabel{color:white;font-size:%3px;background:transparent;}")
+    return looks::sheet(Look::KitControlBar)
         .arg(barName)
         .arg(buttonPx)
         .arg(labelPx)

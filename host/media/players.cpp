@@ -1,21 +1,11 @@
 #include "host/media/players.h"
 
+#include "host/config/clip_names.h"
 #include "host/config/program_folder.h"
 
 #include <QFileInfo>
 
-QStringList builtInClipNames()
-{
-    static const QStringList names = [] {
-        QStringList n{QStringLiteral("qdcg"), QStringLiteral("qdfg")};
-        for (int i = 1; i <= 12; ++i)
-            n << QStringLiteral("%1h").arg(i) << QStringLiteral("%1qdcg").arg(i) << QStringLiteral("%1qdsb").arg(i);
-        for (int i = 0; i <= 3; ++i)
-            n << QStringLiteral("djs%1").arg(i);
-        return n;
-    }();
-    return names;
-}
+QStringList builtInClipNames() { return clip_names::all(); }
 
 bool isBuiltInClip(const QString &name)
 {

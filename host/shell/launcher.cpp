@@ -1,4 +1,5 @@
 #include "host/shell/launcher.h"
+#include "common/ui/looks.h"
 
 #include <QMouseEvent>
 
@@ -132,9 +133,7 @@ LauncherScreen::LauncherScreen(AppContext &ctx, QWidget *parent)
     Button_exit->setFlat(true);
     Button_exit->setGeometry(940, 14, 68, 30);
     Button_exit->setCursor(Qt::PointingHandCursor);
-    Button_exit->setStyleSheet(QStringLiteral(
-        "QPushButton{color:white;background:rgba(255,255,255,30);border:1px solid rgba(255,255,255,120);"
-        "border-radius:6px;font-size:16px;} QPushButton:hover{background:rgba(255,80,80,160);}"));
+    Button_exit->setStyleSheet(looks::sheet(Look::LauncherExitButton));
     connect(Button_exit, &QPushButton::clicked, this, &LauncherScreen::exitRequested);
 }
 

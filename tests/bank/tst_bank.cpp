@@ -134,6 +134,14 @@ void TestBank::unusedSelectionAndMarking()
 
 void TestBank::boardGroupsBindTextToNumbers()
 {
+    // Which slots file their questions under a board item or point value.
+    QStringList boards;
+    for (const QString &slot : Bank::roundSlots())
+        if (Bank::isBoardSlot(slot))
+            boards << slot;
+    QCOMPARE(boards, QStringList({"第二环节", "第六环节", "第七环节", "第八环节", "第九环节"}));
+    QVERIFY(!Bank::isBoardSlot(QString()));
+
     ProgramFolderFixture fx;
     Bank bank;
     QVERIFY(bank.open(fx.path("b.db")));

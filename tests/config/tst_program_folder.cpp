@@ -80,6 +80,9 @@ void TestProgramFolder::tileFrames()
     QCOMPARE(ProgramFolder::tileFrameName(8), QString("选题框8.png"));
     QCOMPARE(ProgramFolder::tileFrameName(9), QString("选题框9.png"));
     QCOMPARE(ProgramFolder::tileFrameName(6), QString());
+    // The lottery pages' pictures carry the prize's name.
+    QCOMPARE(ProgramFolder::prizePictureName(1), QString("一等奖.jpg"));
+    QCOMPARE(ProgramFolder::prizePictureName(3), QString("三等奖.jpg"));
 }
 
 void TestProgramFolder::mediaKinds_data()

@@ -1,4 +1,5 @@
 #include "host/bank/ui/editor_screen.h"
+#include "common/ui/looks.h"
 
 #include "common/text_codec.h"
 #include "host/bank/media_files.h"
@@ -48,7 +49,7 @@ QLabel *smallCaption(QWidget *parent, const QString &text, const QRect &r)
 {
     auto *l = new QLabel(text, parent);
     l->setGeometry(r);
-    l->setStyleSheet(QStringLiteral("font-size:12px;"));
+    l->setStyleSheet(looks::sheet(Look::EditorSmallCaption));
     return l;
 }
 
@@ -61,7 +62,7 @@ void styleBox(QWidget *box, const TextLook &look, const QColor &paper = Qt::whit
     QFont f = storedFont(look.font, look.size);
     box->setFont(f);
     const QColor back = isLight(look.color) ? QColor(43, 53, 80) : paper;
-    box->setStyleSheet(QStringLiteral("color:%1;background:%2;border:1px solid #7080a0;").arg(look.color.name(), back.name()));
+    box->setStyleSheet(looks::coloured(Look::EditorTextBox, look.color, back));
 }
 
 QString pageTitle(const QString &kind) { return kind + QStringLiteral("维护界面"); }
@@ -170,9 +171,7 @@ void QuestionEditorScreen::build()
     setPalette(pal);
 
     auto *top = named(new QWidget(this), QStringLiteral("Panel_tmwh"), QRect(0, 0, 1024, kPageTop));
-    top->setStyleSheet(QStringLiteral("QWidget#Panel_tmwh{background:#c0dcc0;border-bottom:1px solid #507050;}"
-                                      "QComboBox{font-size:12px;} QGroupBox{font-size:12px;font-weight:bold;}"
-                                      "QPushButton{font-size:14px;} QRadioButton{font-size:13px;}"));
+    top->setStyleSheet(looks::sheet(Look::EditorTopPanel));
     smallCaption(top, QStringLiteral("题目类型"), QRect(8, 4, 100, 20));
     kindList = named(new QComboBox(top), QStringLiteral("Combo_tmlx"), QRect(8, 24, 104, 26));
     kindList->addItems(question_kind::all());
@@ -220,7 +219,7 @@ void QuestionEditorScreen::build()
     exitButton = named(new QPushButton(QStringLiteral("退 出"), top), QStringLiteral("but_exit"), QRect(926, 6, 88, 36));
     hint = named(new QLabel(top), QStringLiteral("lab_tishi"), QRect(738, 46, 280, 46));
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("font-size:12px;color:#603000;"));
+    hint->setStyleSheet(looks::sheet(Look::EditorHint));
 
     pages = named(new QStackedWidget(this), QStringLiteral("PageControl1"), kPageRect);
     buildChoicePage();
@@ -322,10 +321,10 @@ void QuestionEditorScreen::buildMatchingPage()
         leftBoxes[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         leftButtons[size_t(i)] = named(new QPushButton(QString::number(i + 1), matchingPage), QStringLiteral("but_z%1").arg(i + 1),
                                        QRect(370, y + 5, 38, 40));
-        leftButtons[size_t(i)]->setStyleSheet(QStringLiteral("background:#2050d0;color:white;font-weight:bold;font-size:16px;border-radius:6px;"));
+        leftButtons[size_t(i)]->setStyleSheet(looks::sheet(Look::EditorLeftJoinButton));
         rightButtons[size_t(i)] = named(new QPushButton(QString::number(i + 1), matchingPage), QStringLiteral("but_y%1").arg(i + 1),
                                         QRect(612, y + 5, 38, 40));
-        rightButtons[size_t(i)]->setStyleSheet(QStringLiteral("background:#f0d020;color:black;font-weight:bold;font-size:16px;border-radius:6px;"));
+        rightButtons[size_t(i)]->setStyleSheet(looks::sheet(Look::EditorRightJoinButton));
         rightBoxes[size_t(i)] = named(new QLineEdit(matchingPage), QStringLiteral("ed_lxty%1").arg(i + 1), QRect(686, y, 330, 50));
         connect(leftButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { joinLeft(i + 1); });
         connect(rightButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { joinRight(i + 1); });
@@ -361,7 +360,7 @@ void QuestionEditorScreen::buildMediaPage()
     pages->addWidget(mediaPage);
     playArea = named(new QLabel(QStringLiteral("播放区"), mediaPage), QStringLiteral("Panel_media"), mediaPage->rect());
     static_cast<QLabel *>(playArea)->setAlignment(Qt::AlignCenter);
-    playArea->setStyleSheet(QStringLiteral("background:#101018;color:#8090a0;font-size:28px;"));
+    playArea->setStyleSheet(looks::sheet(Look::EditorPlayArea));
     if (ctx().players) {
         mediaPlayer = ctx().players->createEmbeddedPlayer(playArea);
         mediaPlayer->setObjectName(QStringLiteral("Media"));
@@ -634,7 +633,7 @@ void QuestionEditorScreen::paintOptionMarks()
         // The marks are the box colours; the text keeps its colour where it can be read on them.
         const bool clash = isLight(a.color) == isLight(paper);
         const QColor ink = clash ? (isLight(paper) ? QColor(Qt::black) : QColor(Qt::white)) : a.color;
-        b->setStyleSheet(QStringLiteral("color:%1;background:%2;border:1px solid #607030;").arg(ink.name(), paper.name()));
+        b->setStyleSheet(looks::coloured(Look::EditorOptionBox, ink, paper));
         b->setProperty("marked", m_draft.marks[size_t(i)]);
     }
 }
@@ -725,34 +724,24 @@ QString QuestionEditorScreen::pictureName(bool question)
     return c.name;
 }
 
-void QuestionEditorScreen::chooseQuestionPicture()
+// The question's or the answer's picture. Cancelling (or a file that cannot
+// be taken) clears the picture of a new question and keeps the one a changed
+// question already has.
+void QuestionEditorScreen::choosePicture(bool question)
 {
-    const QString name = pictureName(true);
+    QString &stored = question ? m_draft.questionPicture : m_draft.answerPicture;
+    PictureBox *box = question ? questionPicture : answerPicture;
+    const QString name = pictureName(question);
     if (name.isEmpty()) {
         if (!m_changeMode) {
-            m_draft.questionPicture.clear();
-            questionPicture->clear();
+            stored.clear();
+            box->clear();
         }
         return;
     }
-    m_draft.questionPicture = name;
-    questionPicture->load(ctx().folder.questionPicture(name));
-    showQuestionSide(true);
-}
-
-void QuestionEditorScreen::chooseAnswerPicture()
-{
-    const QString name = pictureName(false);
-    if (name.isEmpty()) {
-        if (!m_changeMode) {
-            m_draft.answerPicture.clear();
-            answerPicture->clear();
-        }
-        return;
-    }
-    m_draft.answerPicture = name;
-    answerPicture->load(ctx().folder.answerPicture(name));
-    showQuestionSide(false);
+    stored = name;
+    box->load(question ? ctx().folder.questionPicture(name) : ctx().folder.answerPicture(name));
+    showQuestionSide(question);
 }
 
 void QuestionEditorScreen::chooseMedia()
@@ -1010,7 +999,7 @@ bool QuestionEditorScreen::showStagePreview()
         m_presenter = new QuestionPresenter(ctx(), *m_stagePanels, stage);
         auto *caption = named(new QLabel(QStringLiteral("预览：点击或按任意键返回"), stage), QStringLiteral("lab_yulan"), QRect(0, 744, 1024, 24));
         caption->setAlignment(Qt::AlignCenter);
-        caption->setStyleSheet(QStringLiteral("color:white;background:rgba(0,0,0,150);font-size:13px;"));
+        caption->setStyleSheet(looks::sheet(Look::EditorPreviewCaption));
     }
     // The panels' backgrounds of this round, as the round screen loads them.
     auto background = [&](QWidget *panel, const QString &name) {

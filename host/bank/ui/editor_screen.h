@@ -55,8 +55,8 @@ public:
     void joinLeft(int k);                 // 1..5
     void joinRight(int k);
     void clearJoins();                    // "清除连线"
-    void chooseQuestionPicture();
-    void chooseAnswerPicture();
+    void chooseQuestionPicture() { choosePicture(true); }
+    void chooseAnswerPicture() { choosePicture(false); }
     void chooseMedia();
     void playMedia();
     void pauseMedia();
@@ -142,6 +142,7 @@ private:
     void setKindPage(const QString &kind);
     int textPageIndex() const; // 0 choice, 1 question-and-answer, 2 matching, -1 other
     QString pictureName(bool question);
+    void choosePicture(bool question);
     void loadPictureFile(PictureBox *box, const QString &folder, const QString &name, const QString &missing);
     void playFile(const QString &name);
     void afterSave();

@@ -1,6 +1,8 @@
 #include "host/bank/ui/export_panel.h"
+#include "common/ui/looks.h"
 #include "host/bank/bank.h"
 #include "host/bank/question_transfer.h"
+#include "host/bank/ui/form_widgets.h"
 #include "host/kit/app_context.h"
 #include "host/kit/dialogs.h"
 
@@ -14,31 +16,7 @@
 #include <QtConcurrent>
 
 namespace {
-QLabel *label(QWidget *parent, const QString &text, const QRect &g, const QString &name = {})
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setObjectName(name);
-    l->setGeometry(g);
-    return l;
-}
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QRect &g)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(g);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-
 const QString kSix = QStringLiteral("第六环节");
-
-bool isBoardSlot(const QString &slot)
-{
-    return slot == QStringLiteral("第二环节") || slot == kSix || slot == QStringLiteral("第七环节")
-           || slot == QStringLiteral("第八环节") || slot == QStringLiteral("第九环节");
-}
 } // namespace
 
 ExportPanel::ExportPanel(AppContext &ctx, QWidget *parent) : QFrame(parent), m_ctx(ctx)
@@ -47,39 +25,39 @@ ExportPanel::ExportPanel(AppContext &ctx, QWidget *parent) : QFrame(parent), m_c
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("QFrame#Panel_daochu { background: #ECE9D8; border: 2px inset #888; }"));
+    setStyleSheet(looks::sheet(Look::ExportPanel));
     resize(417, 225);
 
-    label(this, QStringLiteral("第"), QRect(12, 12, 16, 26));
+    formLabel(this, QStringLiteral("第"), QRect(12, 12, 16, 26));
     m_issue = new QSpinBox(this);
     m_issue->setObjectName(QStringLiteral("ed_dc_qs"));
     m_issue->setRange(0, 100);
     m_issue->setGeometry(30, 12, 60, 26);
-    label(this, QStringLiteral("期"), QRect(95, 12, 16, 26));
-    label(this, QStringLiteral("环节类型："), QRect(12, 48, 72, 26));
+    formLabel(this, QStringLiteral("期"), QRect(95, 12, 16, 26));
+    formLabel(this, QStringLiteral("环节类型："), QRect(12, 48, 72, 26));
     m_slot = new QComboBox(this);
     m_slot->setObjectName(QStringLiteral("combo_dc_hjlx"));
     m_slot->addItems(Bank::roundSlots());
     m_slot->setGeometry(84, 48, 110, 26);
-    label(this, QStringLiteral("环节名称："), QRect(206, 48, 72, 26));
+    formLabel(this, QStringLiteral("环节名称："), QRect(206, 48, 72, 26));
     m_roundName = new QLineEdit(this);
     m_roundName->setObjectName(QStringLiteral("ed_dc_hjmc"));
     m_roundName->setReadOnly(true);
     m_roundName->setGeometry(278, 48, 125, 26);
-    m_groupLabel = label(this, QStringLiteral("题号"), QRect(12, 84, 72, 26), QStringLiteral("Label15"));
+    m_groupLabel = formLabel(this, QStringLiteral("题号"), QRect(12, 84, 72, 26), QStringLiteral("Label15"));
     m_group = new QComboBox(this);
     m_group->setObjectName(QStringLiteral("combo_dc_fzlx"));
     m_group->setGeometry(84, 84, 80, 26);
-    m_unitLabel = label(this, QStringLiteral("分"), QRect(168, 84, 20, 26), QStringLiteral("Label16"));
-    m_numberLabel = label(this, QStringLiteral("题号："), QRect(206, 84, 72, 26), QStringLiteral("Label18"));
+    m_unitLabel = formLabel(this, QStringLiteral("分"), QRect(168, 84, 20, 26), QStringLiteral("Label16"));
+    m_numberLabel = formLabel(this, QStringLiteral("题号："), QRect(206, 84, 72, 26), QStringLiteral("Label18"));
     m_number = new QComboBox(this);
     m_number->setObjectName(QStringLiteral("combo_dcth"));
     m_number->setGeometry(278, 84, 70, 26);
 
-    m_exportButton = button(this, QStringLiteral("but_daochu"), QStringLiteral("导出题目"), QRect(14, 126, 120, 32));
-    m_sheetButton = button(this, QStringLiteral("but_dcbg"), QStringLiteral("导出表格"), QRect(148, 126, 120, 32));
-    m_closeButton = button(this, QStringLiteral("but_close"), QStringLiteral("隐 藏"), QRect(282, 126, 120, 32));
-    label(this, QStringLiteral("导出题目：选中的题复制到上面的期数和环节；导出表格：列表中的题存成 .xlsx，便于打印校对。"),
+    m_exportButton = formButton(this, QStringLiteral("but_daochu"), QStringLiteral("导出题目"), QRect(14, 126, 120, 32));
+    m_sheetButton = formButton(this, QStringLiteral("but_dcbg"), QStringLiteral("导出表格"), QRect(148, 126, 120, 32));
+    m_closeButton = formButton(this, QStringLiteral("but_close"), QStringLiteral("隐 藏"), QRect(282, 126, 120, 32));
+    formLabel(this, QStringLiteral("导出题目：选中的题复制到上面的期数和环节；导出表格：列表中的题存成 .xlsx，便于打印校对。"),
           QRect(14, 164, 390, 34))
         ->setWordWrap(true);
     m_bar = new QProgressBar(this);
@@ -139,7 +117,7 @@ void ExportPanel::chooseSlot(const QString &slot)
     m_roundName->setText(name.value_or(QString()));
     m_group->clear();
     m_number->clear();
-    if (slot.isEmpty() || !isBoardSlot(slot)) {
+    if (slot.isEmpty() || !Bank::isBoardSlot(slot)) {
         for (QWidget *w : {static_cast<QWidget *>(m_group), static_cast<QWidget *>(m_number),
                            static_cast<QWidget *>(m_groupLabel), static_cast<QWidget *>(m_unitLabel),
                            static_cast<QWidget *>(m_numberLabel)})
@@ -180,7 +158,7 @@ void ExportPanel::exportQuestions()
     const QString slot = m_slot->currentText();
     if (slot.isEmpty())
         return;
-    const bool board = isBoardSlot(slot);
+    const bool board = Bank::isBoardSlot(slot);
     const QString tmfz = board ? m_group->currentText().trimmed() : QString();
     if (board && tmfz.isEmpty())
         return;

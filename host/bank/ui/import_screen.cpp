@@ -1,7 +1,9 @@
 #include "host/bank/ui/import_screen.h"
+#include "common/ui/looks.h"
 #include "host/bank/bank.h"
 #include "host/bank/question_store.h"
 #include "host/bank/source_readers.h"
+#include "host/bank/ui/form_widgets.h"
 #include "host/bank/ui/question_grid_model.h"
 #include "host/kit/app_context.h"
 #include "host/kit/dialogs.h"
@@ -22,30 +24,12 @@
 #include <QtConcurrent>
 
 namespace {
-bool isBoardSlot(const QString &slot)
-{
-    static const QStringList board = {QStringLiteral("第二环节"), QStringLiteral("第六环节"), QStringLiteral("第七环节"),
-                                      QStringLiteral("第八环节"), QStringLiteral("第九环节")};
-    return board.contains(slot);
-}
 
 QLabel *caption(QWidget *parent, const QString &text, const QRect &g, const QString &name = {})
 {
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(g);
-    l->setObjectName(name);
-    l->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
+    QLabel *l = formLabel(parent, text, g, name);
+    l->setStyleSheet(looks::sheet(Look::ImportCaption));
     return l;
-}
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QRect &g)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(g);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
 }
 
 QTableView *grid(QWidget *parent, const QString &name, QuestionGridModel *model, const QRect &g)
@@ -60,8 +44,7 @@ QTableView *grid(QWidget *parent, const QString &name, QuestionGridModel *model,
     v->setWordWrap(false);
     v->verticalHeader()->setDefaultSectionSize(22);
     v->verticalHeader()->setVisible(false);
-    v->setStyleSheet(QStringLiteral("QTableView { background: #FFFFE1; gridline-color: #C8C8A0; }"
-                                    "QHeaderView::section { background: yellow; font-weight: bold; border: 1px solid #A0A000; }"));
+    v->setStyleSheet(looks::sheet(Look::ImportGrid));
     const int widths[] = {40, 65, 80, 65, 40, 70, 430};
     for (int i = 0; i < model->columnCount(); ++i)
         v->setColumnWidth(i, i < 7 ? widths[i] : 80);
@@ -89,7 +72,7 @@ ImportScreen::ImportScreen(AppContext &ctx, QWidget *parent)
     m_sourceGrid = grid(this, QStringLiteral("DBGridEh1"), m_sourceModel, QRect(10, 32, 1004, 300));
 
     // Selection panel.
-    m_chooseButton = button(this, QStringLiteral("Button1"), QStringLiteral("选择数据源"), QRect(10, 344, 110, 30));
+    m_chooseButton = formButton(this, QStringLiteral("Button1"), QStringLiteral("选择数据源"), QRect(10, 344, 110, 30));
     m_sourceLabel = caption(this, QStringLiteral("还没有选择数据源（旧题库 .mdb、题库 .db、表格 .xlsx 或 .csv）"),
                             QRect(130, 344, 560, 30), QStringLiteral("lab_sjy"));
     m_readGauge = new QProgressBar(this);
@@ -129,15 +112,15 @@ ImportScreen::ImportScreen(AppContext &ctx, QWidget *parent)
     m_numberLabel->hide();
     m_number->hide();
 
-    m_queryButton = button(this, QStringLiteral("Button2"), QStringLiteral("查询数据"), QRect(10, 426, 110, 30));
-    m_importButton = button(this, QStringLiteral("Button3"), QStringLiteral("导入题目"), QRect(130, 426, 110, 30));
-    m_wholeButton = button(this, QStringLiteral("Button8"), QStringLiteral("导入整个题库"), QRect(250, 426, 130, 30));
-    m_exitButton = button(this, QStringLiteral("Button4"), QStringLiteral("退 出"), QRect(904, 426, 110, 30));
+    m_queryButton = formButton(this, QStringLiteral("Button2"), QStringLiteral("查询数据"), QRect(10, 426, 110, 30));
+    m_importButton = formButton(this, QStringLiteral("Button3"), QStringLiteral("导入题目"), QRect(130, 426, 110, 30));
+    m_wholeButton = formButton(this, QStringLiteral("Button8"), QStringLiteral("导入整个题库"), QRect(250, 426, 130, 30));
+    m_exitButton = formButton(this, QStringLiteral("Button4"), QStringLiteral("退 出"), QRect(904, 426, 110, 30));
     QLabel *steps = caption(this, QStringLiteral("一组题：选择数据源 → 期数、环节类型 → 查询数据 → 导入题目（替换或追加）。"
                                  "整个题库：全部期数和环节的题追加到题库。"),
             QRect(390, 424, 510, 34));
     steps->setWordWrap(true); // two lines in the gap between the buttons
-    steps->setStyleSheet(QStringLiteral("color: #E0E0E0; font-size: 12px;"));
+    steps->setStyleSheet(looks::sheet(Look::ImportSteps));
 
     caption(this, QStringLiteral("本题库的题目"), QRect(10, 466, 300, 24));
     m_bankGrid = grid(this, QStringLiteral("DBGridEh2"), m_bankModel, QRect(10, 492, 1004, 266));
@@ -148,17 +131,17 @@ ImportScreen::ImportScreen(AppContext &ctx, QWidget *parent)
     m_confirmPanel->setGeometry(312, 280, 400, 170);
     m_confirmPanel->setFrameShape(QFrame::Panel);
     m_confirmPanel->setFrameShadow(QFrame::Raised);
-    m_confirmPanel->setStyleSheet(QStringLiteral("QFrame#panel_ts { background: #ECE9D8; border: 2px outset #888; }"));
+    m_confirmPanel->setStyleSheet(looks::sheet(Look::ImportConfirmPanel));
     auto *title = new QLabel(QStringLiteral("提示！"), m_confirmPanel);
     title->setGeometry(0, 10, 400, 30);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #A00000;"));
+    title->setStyleSheet(looks::sheet(Look::ImportConfirmTitle));
     auto *hint = new QLabel(QStringLiteral("替换：先删除本题库这一组的题，再导入；追加：导入到这一组已有的题之后。"), m_confirmPanel);
     hint->setGeometry(14, 42, 372, 40);
     hint->setWordWrap(true);
-    m_replaceButton = button(m_confirmPanel, QStringLiteral("Button5"), QStringLiteral("替换题目"), QRect(20, 90, 110, 32));
-    m_appendButton = button(m_confirmPanel, QStringLiteral("Button6"), QStringLiteral("追加题目"), QRect(145, 90, 110, 32));
-    m_cancelButton = button(m_confirmPanel, QStringLiteral("Button7"), QStringLiteral("取 消"), QRect(270, 90, 110, 32));
+    m_replaceButton = formButton(m_confirmPanel, QStringLiteral("Button5"), QStringLiteral("替换题目"), QRect(20, 90, 110, 32));
+    m_appendButton = formButton(m_confirmPanel, QStringLiteral("Button6"), QStringLiteral("追加题目"), QRect(145, 90, 110, 32));
+    m_cancelButton = formButton(m_confirmPanel, QStringLiteral("Button7"), QStringLiteral("取 消"), QRect(270, 90, 110, 32));
     m_gauge = new QProgressBar(m_confirmPanel);
     m_gauge->setObjectName(QStringLiteral("ts_jd"));
     m_gauge->setGeometry(20, 134, 360, 20);
@@ -257,13 +240,13 @@ void ImportScreen::slotChanged()
         m_number->addItem(QString());
         for (int n = 1; n <= 25; ++n)
             m_number->addItem(QString::number(n));
-    } else if (isBoardSlot(slot)) {
+    } else if (Bank::isBoardSlot(slot)) {
         m_group->addItem(QString());
         const int items = slot == QStringLiteral("第八环节") ? 56 : 25;
         for (int n = 1; n <= items; ++n)
             m_group->addItem(QString::number(n));
     }
-    m_group->setEnabled(isBoardSlot(slot));
+    m_group->setEnabled(Bank::isBoardSlot(slot));
     m_number->setEnabled(six);
 }
 
@@ -272,7 +255,7 @@ ImportTarget ImportScreen::target() const
     ImportTarget t;
     t.qs = m_issue->value();
     t.roundName = m_roundName->text().trimmed();
-    t.boardSlot = isBoardSlot(m_slot->currentText());
+    t.boardSlot = Bank::isBoardSlot(m_slot->currentText());
     if (t.boardSlot && !m_group->currentText().trimmed().isEmpty())
         t.tmfz = m_group->currentText().trimmed();
     if (m_number->isVisible() && !m_number->currentText().trimmed().isEmpty())
@@ -289,7 +272,7 @@ void ImportScreen::setBusy(bool busy)
                        static_cast<QWidget *>(m_cancelButton), static_cast<QWidget *>(m_issue),
                        static_cast<QWidget *>(m_slot)})
         w->setEnabled(!busy);
-    m_group->setEnabled(!busy && isBoardSlot(m_slot->currentText()));
+    m_group->setEnabled(!busy && Bank::isBoardSlot(m_slot->currentText()));
     m_number->setEnabled(!busy && m_number->isVisible());
 }
 

@@ -1,4 +1,5 @@
 #include "host/bank/ui/question_maintenance_screen.h"
+#include "common/ui/looks.h"
 
 #include "common/text_codec.h"
 #include "host/bank/ui/editor_screen.h"
@@ -100,12 +101,7 @@ MaintenanceScreen::~MaintenanceScreen() = default;
 void MaintenanceScreen::build()
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setStyleSheet(QStringLiteral(
-        "QLabel{font-size:14px;color:#102040;} QComboBox,QSpinBox,QLineEdit{font-size:14px;min-height:24px;}"
-        "QPushButton{font-size:14px;padding:2px 8px;}"
-        "QHeaderView::section{background:yellow;font-weight:bold;color:black;border:1px solid #a0a060;padding:2px;}"
-        "QTableView{gridline-color:#c8c890;selection-background-color:#1f5fbf;selection-color:white;font-size:13px;}"
-        "QFrame#panel_xgys,QFrame#Panel_xgzt{background:#f4f0dc;border:2px solid #30508c;border-radius:6px;}"));
+    setStyleSheet(looks::sheet(Look::MaintenanceScreen));
 
     auto *strip = new DashedStrip(this);
     strip->setObjectName(QStringLiteral("Panel_top"));
@@ -165,8 +161,7 @@ void MaintenanceScreen::build()
         b->setIconSize(QSize(40, 40));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
-        b->setStyleSheet(QStringLiteral("QToolButton{color:white;font-size:13px;font-weight:bold;}"
-                                        "QToolButton:hover{background:rgba(255,255,255,40);border-radius:6px;}"));
+        b->setStyleSheet(looks::sheet(Look::MaintenanceArrowButton));
         return b;
     };
     moveUpButton = arrow("but_sy", QStringLiteral("题目\n上移"), true, 300);
@@ -174,7 +169,7 @@ void MaintenanceScreen::build()
 
     helpText = named(new QLabel(this), "Label_help", QRect(8, 706, 1008, 58));
     helpText->setWordWrap(true);
-    helpText->setStyleSheet(QStringLiteral("color:white;font-size:13px;"));
+    helpText->setStyleSheet(looks::sheet(Look::MaintenanceHelp));
     helpText->setText(QStringLiteral(
         "操作说明：先选择期数、环节类型（抢答板环节再选题号或分值），按“查 询”显示题目；在列表上按鼠标右键可添加、修改、删除题目，"
         "设置字体和颜色；双击一行可取消或设置该题的出题标记；按住 Shift 或 Ctrl 可选择多行，再用右键菜单设为已出或未出；"
@@ -220,8 +215,8 @@ void MaintenanceScreen::build()
     fillColorList(questionColorList);
     fillColorList(answerColorList);
     auto colorPreview = [this] {
-        questionColorPreview->setStyleSheet(QStringLiteral("color:%1;background:#606060;").arg(selectedColor(questionColorList).name()));
-        answerColorPreview->setStyleSheet(QStringLiteral("color:%1;background:#606060;").arg(selectedColor(answerColorList).name()));
+        questionColorPreview->setStyleSheet(looks::coloured(Look::TextInkOnGrey, selectedColor(questionColorList)));
+        answerColorPreview->setStyleSheet(looks::coloured(Look::TextInkOnGrey, selectedColor(answerColorList)));
     };
     connect(questionColorList, &QComboBox::currentIndexChanged, this, colorPreview);
     connect(answerColorList, &QComboBox::currentIndexChanged, this, colorPreview);

@@ -1,4 +1,5 @@
 #include "host/buzz/ui/device_test_screen.h"
+#include "common/ui/looks.h"
 
 #include "common/net_record.h"
 #include "host/kit/app_context.h"
@@ -74,13 +75,13 @@ DeviceTestScreen::DeviceTestScreen(AppContext &ctx, QWidget *parent)
         lab_qd[i]->setTextFormat(Qt::PlainText);
         lab_qd[i]->setAlignment(Qt::AlignCenter);
         lab_qd[i]->setFont(pixelFont(QStringLiteral("Times New Roman"), 56, true));
-        lab_qd[i]->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
+        lab_qd[i]->setStyleSheet(looks::sheet(Look::DeviceTestStationDigit));
         lab_qd[i]->setGeometry(QRect(at, QSize(78, 72)));
         RxLabel[i] = new QLabel(QStringLiteral("端口%1").arg(i + 1), this);
         RxLabel[i]->setObjectName(QStringLiteral("RxLabel%1").arg(i + 1));
         RxLabel[i]->setAlignment(Qt::AlignCenter);
         RxLabel[i]->setFont(pixelFont(QStringLiteral("黑体"), 24, true));
-        RxLabel[i]->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        RxLabel[i]->setStyleSheet(looks::sheet(Look::TextWhiteOnShow));
         RxLabel[i]->setGeometry(at.x() - 31, at.y() + 80, 140, 32);
     }
     const int bottom = 696;
@@ -91,7 +92,7 @@ DeviceTestScreen::DeviceTestScreen(AppContext &ctx, QWidget *parent)
     Button4 = makeButton(this, "Button4", QStringLiteral("扫描停止"), QRect(210, bottom, 110, 34));
     auto *jcfzCaption = new QLabel(QStringLiteral("基础分："), this);
     jcfzCaption->setFont(pixelFont(QStringLiteral("黑体"), 18));
-    jcfzCaption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    jcfzCaption->setStyleSheet(looks::sheet(Look::TextWhiteOnShow));
     jcfzCaption->setGeometry(370, bottom, 80, 34);
     ed_jcfz = new QLineEdit(this);
     ed_jcfz->setObjectName(QStringLiteral("ed_jcfz"));
@@ -104,7 +105,7 @@ DeviceTestScreen::DeviceTestScreen(AppContext &ctx, QWidget *parent)
     lab_serial->setObjectName(QStringLiteral("lab_serial"));
     lab_serial->setTextFormat(Qt::PlainText);
     lab_serial->setFont(pixelFont(QStringLiteral("黑体"), 16));
-    lab_serial->setStyleSheet(QStringLiteral("color: #d8e4ff; background: transparent;"));
+    lab_serial->setStyleSheet(looks::sheet(Look::DeviceTestSerialLine));
     lab_serial->setGeometry(40, 650, 944, 30);
 
     memo_qdjg = new QPlainTextEdit(this);

@@ -1,4 +1,5 @@
 #include "host/config/ui/settings_screen.h"
+#include "common/ui/looks.h"
 
 #include "common/text_codec.h"
 #include "host/bank/bank.h"
@@ -298,7 +299,7 @@ QWidget *SettingsScreen::buildSystemTab()
     screensHint = new QLabel;
     screensHint->setObjectName(QStringLiteral("lab_typm"));
     screensHint->setTextFormat(Qt::PlainText);
-    screensHint->setStyleSheet(QStringLiteral("color: #505050;"));
+    screensHint->setStyleSheet(looks::sheet(Look::SettingsScreensHint));
     dg->addWidget(screensHint, 2, 0, 1, 2);
     right->addWidget(devices);
     columns->addLayout(right, 4);
@@ -597,7 +598,7 @@ QWidget *SettingsScreen::buildRulesTab()
     rulesEditor->setFrameShape(QFrame::NoFrame);
     rulesEditor->setAttribute(Qt::WA_TranslucentBackground);
     rulesEditor->viewport()->setAutoFillBackground(false);
-    rulesEditor->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    rulesEditor->setStyleSheet(looks::sheet(Look::SettingsRulesEditor));
 
     connect(rulesRoundCombo, &QComboBox::activated, this, [this] { rulesPageCombo->setCurrentIndex(-1); });
     connect(rulesPageCombo, &QComboBox::activated, this, &SettingsScreen::choosePage);

@@ -1,4 +1,5 @@
 #include "host/screens/ui/ceremony_screens.h"
+#include "common/ui/looks.h"
 
 #include "common/text_codec.h"
 #include "host/bank/bank.h"
@@ -35,10 +36,8 @@ bool noFileNamed(const QString &name)
 // Round title
 
 TitleScreen::TitleScreen(AppContext &context, QWidget *parent)
-    : ShowScreen(context, ScreenId::RoundTitle, QStringLiteral("环节标题"), parent)
+    : BackdropScreen(context, ScreenId::RoundTitle, QStringLiteral("环节标题"), parent)
 {
-    m_backdrop = new StageBackdrop(this);
-    m_backdrop->setGeometry(0, 0, 1024, 768);
     m_fallback = new ShadowLabel(this);
     m_fallback->setObjectName(QStringLiteral("lab_title"));
     m_fallback->setGeometry(0, 210, 1024, 160);
@@ -79,7 +78,7 @@ bool TitleScreen::onShow()
     const bool known = round >= 1 && round <= 10;
     m_fallback->setText({});
     m_fallbackName->setText({});
-    m_backdrop->setAccent(stage::accentFor(known ? round : 1));
+    backdrop()->setAccent(stage::accentFor(known ? round : 1));
     if (m_animation) {
         m_animation->stop();
         m_animation->hide();
@@ -146,10 +145,8 @@ bool TitleScreen::handleKey(QKeyEvent *e)
 // Award
 
 AwardScreen::AwardScreen(AppContext &context, QWidget *parent)
-    : ShowScreen(context, ScreenId::Award, QStringLiteral("颁奖界面"), parent)
+    : BackdropScreen(context, ScreenId::Award, QStringLiteral("颁奖界面"), parent, stage::kGold, QStringLiteral("颁 奖 典 礼"))
 {
-    m_backdrop = new StageBackdrop(this, stage::kGold, QStringLiteral("颁 奖 典 礼"));
-    m_backdrop->setGeometry(0, 0, 1024, 768);
     if (ctx().players) {
         m_animation = ctx().players->createAnimationPlayer(this);
         m_animation->setObjectName(QStringLiteral("ShockwaveFlash1"));
@@ -158,18 +155,15 @@ AwardScreen::AwardScreen(AppContext &context, QWidget *parent)
         if (ctx().volume)
             ctx().volume->attach(m_animation);
     }
-    const char *style = "QLabel{color:white;font-size:16px;font-weight:bold;background:transparent;}"
-                        "QPushButton{color:white;font-size:15px;background:rgba(0,0,0,90);border:1px solid #f2c14e;"
-                        "border-radius:4px;}"
-                        "QPushButton:hover{background:rgba(242,193,78,170);color:black;}";
+    const QString style = looks::sheet(Look::AwardControls);
     auto *small = new QLabel(QStringLiteral("小"), this);
     small->setGeometry(986, 168, 30, 24);
     small->setAlignment(Qt::AlignCenter);
-    small->setStyleSheet(QString::fromLatin1(style));
+    small->setStyleSheet(style);
     auto *large = new QLabel(QStringLiteral("大"), this);
     large->setGeometry(986, 566, 30, 24);
     large->setAlignment(Qt::AlignCenter);
-    large->setStyleSheet(QString::fromLatin1(style));
+    large->setStyleSheet(style);
     m_volume = new QSlider(Qt::Vertical, this);
     m_volume->setObjectName(QStringLiteral("Track1"));
     m_volume->setRange(0, 255);
@@ -186,7 +180,7 @@ AwardScreen::AwardScreen(AppContext &context, QWidget *parent)
     m_play->setObjectName(QStringLiteral("but_play"));
     m_play->setGeometry(928, 716, 80, 32);
     m_play->setFocusPolicy(Qt::NoFocus);
-    m_play->setStyleSheet(QString::fromLatin1(style));
+    m_play->setStyleSheet(style);
     connect(m_play, &QPushButton::clicked, this, &AwardScreen::toggleMusic);
     focusHolder();
 }
@@ -206,7 +200,7 @@ bool AwardScreen::onShow()
             m_animation->hide();
         }
         m_animation->lower();
-        m_backdrop->lower();
+        backdrop()->lower();
     }
     m_play->setText(QStringLiteral("播放"));
     takeFocus();
@@ -255,20 +249,19 @@ bool AwardScreen::handleKey(QKeyEvent *e)
 // Publicity
 
 PublicityScreen::PublicityScreen(AppContext &context, QWidget *parent)
-    : ShowScreen(context, ScreenId::Publicity, QStringLiteral("宣传"), parent)
+    : BackdropScreen(context, ScreenId::Publicity, QStringLiteral("宣传"), parent,
+                     QColor(0xff, 0x70, 0x50), QStringLiteral("知 识 竞 赛"))
 {
-    m_backdrop = new StageBackdrop(this, QColor(0xff, 0x70, 0x50), QStringLiteral("知 识 竞 赛"));
-    m_backdrop->setGeometry(0, 0, 1024, 768);
-    m_backdrop->picture()->setObjectName(QStringLiteral("Image1"));
+    backdrop()->picture()->setObjectName(QStringLiteral("Image1"));
     focusHolder();
 }
 
 bool PublicityScreen::onShow()
 {
     placeOnStage();
-    m_backdrop->setHeading(QStringLiteral("知 识 竞 赛"));
-    if (m_backdrop->load(ctx().folder.picture(QStringLiteral("宣传口号.jpg"))))
-        m_backdrop->setHeading({});
+    backdrop()->setHeading(QStringLiteral("知 识 竞 赛"));
+    if (backdrop()->load(ctx().folder.picture(QStringLiteral("宣传口号.jpg"))))
+        backdrop()->setHeading({});
     takeFocus();
     return true;
 }
@@ -303,11 +296,9 @@ bool PublicityScreen::handleKey(QKeyEvent *e)
 // Rules
 
 RulesScreen::RulesScreen(AppContext &context, QWidget *parent)
-    : ShowScreen(context, ScreenId::Rules, QStringLiteral("规则"), parent)
+    : BackdropScreen(context, ScreenId::Rules, QStringLiteral("规则"), parent)
 {
-    m_backdrop = new StageBackdrop(this);
-    m_backdrop->setGeometry(0, 0, 1024, 768);
-    m_backdrop->picture()->setObjectName(QStringLiteral("Image1"));
+    backdrop()->picture()->setObjectName(QStringLiteral("Image1"));
     m_text = new ShadowLabel(this);
     m_text->setObjectName(QStringLiteral("lab_gznr"));
     m_text->setGeometry(80, 64, 865, 680);
@@ -329,7 +320,7 @@ bool RulesScreen::onShow()
     if (!found) {
         // No such page: an empty stage rather than the previous page.
         m_text->setText({});
-        m_backdrop->clear();
+        backdrop()->clear();
         takeFocus();
         return true;
     }
@@ -338,7 +329,7 @@ bool RulesScreen::onShow()
     m_text->setFont(storedFont(found->ziti.trimmed(), size && *size > 0 ? *size : 24));
     const auto color = colorFromText(found->yanse);
     m_text->setColor(color ? *color : QColor(Qt::white));
-    m_backdrop->load(ctx().folder.rulesPicture(found->bjtppath.trimmed()));
+    backdrop()->load(ctx().folder.rulesPicture(found->bjtppath.trimmed()));
     takeFocus();
     return true;
 }

@@ -9,7 +9,7 @@
 // - RulesScreen: one rules page from the bank (text over its background); a
 //   page that does not exist leaves the screen empty.
 // Each closes on Esc; a missing picture or animation leaves a painted stage.
-#include "host/kit/show_screen.h"
+#include "host/screens/ui/backdrop_screen.h"
 
 
 struct AppContext;
@@ -20,7 +20,7 @@ class StageBackdrop;
 class QPushButton;
 class QSlider;
 
-class TitleScreen : public ShowScreen {
+class TitleScreen : public BackdropScreen {
     Q_OBJECT
 public:
     explicit TitleScreen(AppContext &context, QWidget *parent = nullptr);
@@ -36,14 +36,13 @@ protected:
 private:
     void ensurePlayers();
 
-    StageBackdrop *m_backdrop = nullptr;
     ShadowLabel *m_fallback = nullptr;
     ShadowLabel *m_fallbackName = nullptr;
     AnimationPlayer *m_animation = nullptr;
     MediaPlayer *m_music = nullptr;
 };
 
-class AwardScreen : public ShowScreen {
+class AwardScreen : public BackdropScreen {
     Q_OBJECT
 public:
     explicit AwardScreen(AppContext &context, QWidget *parent = nullptr);
@@ -60,41 +59,38 @@ protected:
 private:
     void updateCaption();
 
-    StageBackdrop *m_backdrop = nullptr;
     AnimationPlayer *m_animation = nullptr;
     QPushButton *m_play = nullptr;
     QSlider *m_volume = nullptr;
 };
 
-class PublicityScreen : public ShowScreen {
+class PublicityScreen : public BackdropScreen {
     Q_OBJECT
 public:
     explicit PublicityScreen(AppContext &context, QWidget *parent = nullptr);
     bool onShow() override;
     void onClose() override;
-    StageBackdrop *picture() const { return m_backdrop; }
+    StageBackdrop *picture() const { return backdrop(); }
 
 protected:
     bool handleKey(QKeyEvent *e) override;
 
 private:
 
-    StageBackdrop *m_backdrop = nullptr;
 };
 
-class RulesScreen : public ShowScreen {
+class RulesScreen : public BackdropScreen {
     Q_OBJECT
 public:
     explicit RulesScreen(AppContext &context, QWidget *parent = nullptr);
     bool onShow() override;
     ShadowLabel *text() const { return m_text; }
-    StageBackdrop *background() const { return m_backdrop; }
+    StageBackdrop *background() const { return backdrop(); }
 
 protected:
     bool handleKey(QKeyEvent *e) override;
 
 private:
 
-    StageBackdrop *m_backdrop = nullptr;
     ShadowLabel *m_text = nullptr;
 };

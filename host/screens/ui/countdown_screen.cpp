@@ -1,4 +1,5 @@
 #include "host/screens/ui/countdown_screen.h"
+#include "common/ui/looks.h"
 
 #include "common/text_codec.h"
 #include "host/bank/bank.h"
@@ -30,19 +31,16 @@ ShadowLabel *bigDigits(QWidget *parent, int pixelSize)
 } // namespace
 
 CountdownScreen::CountdownScreen(AppContext &context, QWidget *parent)
-    : ShowScreen(context, ScreenId::Countdown, QStringLiteral("倒计时"), parent)
+    : BackdropScreen(context, ScreenId::Countdown, QStringLiteral("倒计时"), parent,
+                     stage::accentFor(4), QStringLiteral("倒 计 时"))
 {
-    m_backdrop = new StageBackdrop(this, stage::accentFor(4), QStringLiteral("倒 计 时"));
-    m_backdrop->setGeometry(0, 0, 1024, 768);
     m_display = bigDigits(this, 400);
     m_presets = new QComboBox(this);
     m_presets->setObjectName(QStringLiteral("combox_djs"));
     m_presets->setGeometry(904, 728, 110, 30);
     m_presets->setFont(pixelFont(QStringLiteral("黑体"), 18, true));
     m_presets->setFocusPolicy(Qt::ClickFocus);
-    m_presets->setStyleSheet(QStringLiteral("QComboBox{color:yellow;background:#202020;border:1px solid #806000;padding-left:6px;}"
-                                            "QComboBox QAbstractItemView{color:yellow;background:#202020;"
-                                            "selection-background-color:#806000;}"));
+    m_presets->setStyleSheet(looks::sheet(Look::CountdownPresets));
     connect(m_presets, &QComboBox::activated, this, &CountdownScreen::choosePreset);
     m_focus = focusHolder();
     m_timer = new QTimer(this);
@@ -70,9 +68,9 @@ bool CountdownScreen::onShow()
         }
     }
     m_clock.setSoundFrom(soundFrom);
-    m_backdrop->setHeading(QStringLiteral("倒 计 时"));
-    if (m_backdrop->load(ctx().folder.picture(QStringLiteral("倒计时.jpg"))))
-        m_backdrop->setHeading({});
+    backdrop()->setHeading(QStringLiteral("倒 计 时"));
+    if (backdrop()->load(ctx().folder.picture(QStringLiteral("倒计时.jpg"))))
+        backdrop()->setHeading({});
     refresh();
     m_focus->setFocus();
     return true;
@@ -158,10 +156,9 @@ bool CountdownScreen::handleKey(QKeyEvent *e)
 // ---------------------------------------------------------------------------
 
 CountUpScreen::CountUpScreen(AppContext &context, QWidget *parent)
-    : ShowScreen(context, ScreenId::CountUp, QStringLiteral("正计时"), parent)
+    : BackdropScreen(context, ScreenId::CountUp, QStringLiteral("正计时"), parent,
+                     stage::accentFor(3), QStringLiteral("正 计 时"))
 {
-    m_backdrop = new StageBackdrop(this, stage::accentFor(3), QStringLiteral("正 计 时"));
-    m_backdrop->setGeometry(0, 0, 1024, 768);
     m_display = bigDigits(this, 300);
     m_display->setObjectName(QStringLiteral("lab_zjs"));
     focusHolder();

@@ -6,7 +6,7 @@
 // last seconds (from the round's "倒计时音效开始") tick with "倒计时.wav" and 0
 // sounds "时间到.wav". Z opens the count-up clock.
 #include "host/screens/stage_timers.h"
-#include "host/kit/show_screen.h"
+#include "host/screens/ui/backdrop_screen.h"
 
 
 struct AppContext;
@@ -17,7 +17,7 @@ class QComboBox;
 class QLineEdit;
 class QTimer;
 
-class CountdownScreen : public ShowScreen {
+class CountdownScreen : public BackdropScreen {
     Q_OBJECT
 public:
     explicit CountdownScreen(AppContext &context, QWidget *parent = nullptr);
@@ -40,7 +40,6 @@ private:
     void refresh();
 
     StageCountdown m_clock;
-    StageBackdrop *m_backdrop = nullptr;
     ShadowLabel *m_display = nullptr;
     QComboBox *m_presets = nullptr;
     QLineEdit *m_focus = nullptr;
@@ -49,7 +48,7 @@ private:
 
 // The count-up clock (opened with Z from the countdown): m:ss from 0, "'"
 // starts and pauses, ";" sets it back to 0, Esc closes.
-class CountUpScreen : public ShowScreen {
+class CountUpScreen : public BackdropScreen {
     Q_OBJECT
 public:
     explicit CountUpScreen(AppContext &context, QWidget *parent = nullptr);
@@ -66,7 +65,6 @@ protected:
 private:
 
     StageCountUp m_clock;
-    StageBackdrop *m_backdrop = nullptr;
     ShadowLabel *m_display = nullptr;
     QTimer *m_timer = nullptr;
 };

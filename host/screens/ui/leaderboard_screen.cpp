@@ -28,10 +28,9 @@ ShadowLabel *rowLabel(QWidget *parent, const QString &name, const QRect &r, cons
 } // namespace
 
 LeaderboardScreen::LeaderboardScreen(AppContext &context, QWidget *parent)
-    : ShowScreen(context, ScreenId::Leaderboard, QStringLiteral("排行榜"), parent)
+    : BackdropScreen(context, ScreenId::Leaderboard, QStringLiteral("排行榜"), parent,
+                     stage::kGold, QStringLiteral("排  行  榜"))
 {
-    m_backdrop = new StageBackdrop(this, stage::kGold, QStringLiteral("排  行  榜"));
-    m_backdrop->setGeometry(0, 0, 1024, 768);
     const QColor blue(0x10, 0x30, 0xc0);
     for (int k = 1; k <= kRows; ++k) {
         auto *bar = new RankBar(this);
@@ -43,13 +42,7 @@ LeaderboardScreen::LeaderboardScreen(AppContext &context, QWidget *parent)
         m_totals[k - 1] = rowLabel(bar, QStringLiteral("lab_df%1").arg(k), QRect(590, 4, 180, 44), blue,
                                    Qt::AlignRight | Qt::AlignVCenter);
     }
-    m_empty = new QLabel(QStringLiteral("没有参赛队伍"), this);
-    m_empty->setObjectName(QStringLiteral("lab_noteams"));
-    m_empty->setGeometry(0, 340, 1024, 60);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setFont(pixelFont(QStringLiteral("黑体"), 32, true));
-    m_empty->setStyleSheet(QStringLiteral("color:#f2c14e;background:transparent;"));
-    m_empty->hide();
+    m_empty = addNoTeamsNotice(QStringLiteral("没有参赛队伍"));
     focusHolder();
 }
 
@@ -57,9 +50,9 @@ bool LeaderboardScreen::onShow()
 {
     placeOnStage();
     // The picture holds the heading; the painted one shows without it.
-    m_backdrop->setHeading(QStringLiteral("排  行  榜"));
-    if (m_backdrop->load(ctx().folder.picture(QStringLiteral("排行榜.jpg"))))
-        m_backdrop->setHeading({});
+    backdrop()->setHeading(QStringLiteral("排  行  榜"));
+    if (backdrop()->load(ctx().folder.picture(QStringLiteral("排行榜.jpg"))))
+        backdrop()->setHeading({});
     QStringList problems;
     int teams = 0, base = 0;
     try {

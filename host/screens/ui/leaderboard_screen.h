@@ -3,7 +3,7 @@
 // the team display): the teams sorted by total, highest first, with dense
 // ranks, one bar per team over "排行榜.jpg". End toggles the award music; Esc
 // closes (and closes the player); every other key is swallowed.
-#include "host/kit/show_screen.h"
+#include "host/screens/ui/backdrop_screen.h"
 
 #include <array>
 
@@ -14,7 +14,7 @@ class ShadowLabel;
 class StageBackdrop;
 class QLabel;
 
-class LeaderboardScreen : public ShowScreen {
+class LeaderboardScreen : public BackdropScreen {
     Q_OBJECT
 public:
     static constexpr int kRows = 12;
@@ -34,7 +34,6 @@ protected:
 
 private:
 
-    StageBackdrop *m_backdrop = nullptr;
     QLabel *m_empty = nullptr;
     std::array<RankBar *, kRows> m_rows{};
     std::array<ShadowLabel *, kRows> m_ranks{};

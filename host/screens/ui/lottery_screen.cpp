@@ -1,4 +1,6 @@
 #include "host/screens/ui/lottery_screen.h"
+#include "common/ui/looks.h"
+#include "common/text_codec.h"
 
 #include "host/screens/ui/stage_art.h"
 #include "host/media/players.h"
@@ -17,7 +19,8 @@
 #include <QTimer>
 
 namespace {
-const QString kPrize[3] = {QStringLiteral("一等奖"), QStringLiteral("二等奖"), QStringLiteral("三等奖")};
+// A prize level's default title: "一等奖".."三等奖".
+QString prizeName(int level) { return chineseNumeral(level) + QStringLiteral("等奖"); }
 
 ShadowLabel *stageText(QWidget *parent, const QString &name, const QRect &r, int px, const QColor &color,
                        const QColor &shadow)
@@ -35,10 +38,9 @@ ShadowLabel *stageText(QWidget *parent, const QString &name, const QRect &r, int
 } // namespace
 
 LotteryScreen::LotteryScreen(AppContext &context, QWidget *parent)
-    : ShowScreen(context, ScreenId::Lottery, QStringLiteral("抽奖"), parent)
+    : BackdropScreen(context, ScreenId::Lottery, QStringLiteral("抽奖"), parent,
+                     QColor(0xff, 0x60, 0x60), QStringLiteral("幸 运 抽 奖"))
 {
-    m_backdrop = new StageBackdrop(this, QColor(0xff, 0x60, 0x60), QStringLiteral("幸 运 抽 奖"));
-    m_backdrop->setGeometry(0, 0, 1024, 768);
     buildPages();
     buildControlBar();
 
@@ -46,8 +48,7 @@ LotteryScreen::LotteryScreen(AppContext &context, QWidget *parent)
     m_editor->setObjectName(QStringLiteral("Panel1"));
     m_editor->setAttribute(Qt::WA_StyledBackground, true);
     m_editor->setGeometry(312, 300, 400, 130);
-    m_editor->setStyleSheet(QStringLiteral("QWidget#Panel1{background:#f4f0e0;border:2px solid #806000;border-radius:8px;}"
-                                           "QLabel{color:#202020;font-size:16px;}"));
+    m_editor->setStyleSheet(looks::sheet(Look::LotteryTitleEditor));
     auto *caption = new QLabel(QStringLiteral("修改标题内容"), m_editor);
     caption->setGeometry(16, 10, 368, 26);
     m_titleEdit = new QLineEdit(m_editor);
@@ -87,7 +88,7 @@ void LotteryScreen::buildPages()
         pic->setGeometry(0, 0, 1024, 768);
         m_pagePictures[k - 1] = pic;
         auto *title = stageText(page, QStringLiteral("lab_%1").arg(k), QRect(0, 150, 1024, 110), 96, yellow, dark);
-        title->setText(kPrize[k - 1]);
+        title->setText(prizeName(k));
         title->installEventFilter(this);
         m_titles[k - 1] = title;
         m_pages[k - 1] = page;
@@ -111,13 +112,7 @@ void LotteryScreen::buildControlBar()
     m_bar->setObjectName(QStringLiteral("Panel2"));
     m_bar->setAttribute(Qt::WA_StyledBackground, true);
     m_bar->setGeometry(0, 742, 1024, 26);
-    m_bar->setStyleSheet(QStringLiteral(
-        "QWidget#Panel2{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #2b4f8c,stop:1 #0f2450);border-top:1px solid #8fb3ff;}"
-        "QLabel,QCheckBox{color:white;font-size:13px;background:transparent;}"
-        "QPushButton{color:white;font-size:13px;background:rgba(255,255,255,28);border:1px solid rgba(255,255,255,90);"
-        "border-radius:3px;padding:0 6px;}"
-        "QPushButton:hover{background:rgba(255,200,80,150);color:black;}"
-        "QComboBox{font-size:13px;}"));
+    m_bar->setStyleSheet(looks::sheet(Look::LotteryBar));
     int x = 6;
     auto place = [&](QWidget *w, int width) {
         w->setGeometry(x, 2, width, 22);
@@ -169,7 +164,7 @@ void LotteryScreen::buildControlBar()
     m_status = new QLabel(m_bar);
     m_status->setObjectName(QStringLiteral("lab_status"));
     m_status->setTextFormat(Qt::PlainText);
-    m_status->setStyleSheet(QStringLiteral("color:#ffd060;"));
+    m_status->setStyleSheet(looks::sheet(Look::LotteryStatus));
     m_status->setGeometry(x, 2, 1024 - x - 6, 22);
 }
 
@@ -196,12 +191,12 @@ bool LotteryScreen::onShow()
     m_draw.clearDrawFlag();
     for (QWidget *p : m_pages)
         p->hide();
-    m_backdrop->setHeading(QStringLiteral("幸 运 抽 奖"));
-    if (m_backdrop->load(ctx().folder.picture(QStringLiteral("抽奖底图.jpg"))))
-        m_backdrop->setHeading({});
+    backdrop()->setHeading(QStringLiteral("幸 运 抽 奖"));
+    if (backdrop()->load(ctx().folder.picture(QStringLiteral("抽奖底图.jpg"))))
+        backdrop()->setHeading({});
     for (int k = 1; k <= 3; ++k) {
         m_pagePictures[k - 1]->setHeading(QString());
-        m_pagePictures[k - 1]->load(ctx().folder.picture(kPrize[k - 1] + QStringLiteral(".jpg")));
+        m_pagePictures[k - 1]->load(ctx().folder.picture(ProgramFolder::prizePictureName(k)));
     }
     for (ShadowLabel *t : m_titles)
         t->setVisible(m_showTitle->isChecked());

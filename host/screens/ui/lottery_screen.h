@@ -7,7 +7,7 @@
 // live in LotteryDraw and LotteryFiles; this screen owns the timers, the pages
 // and the control bar.
 #include "host/screens/lottery_draw.h"
-#include "host/kit/show_screen.h"
+#include "host/screens/ui/backdrop_screen.h"
 
 #include <array>
 
@@ -22,7 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-class LotteryScreen : public ShowScreen {
+class LotteryScreen : public BackdropScreen {
     Q_OBJECT
 public:
     explicit LotteryScreen(AppContext &context, QWidget *parent = nullptr);
@@ -75,7 +75,6 @@ private:
     int m_level = 0;
     int m_editing = 0;
     bool m_listSaveFailed = false;
-    StageBackdrop *m_backdrop = nullptr;
     std::array<QWidget *, 3> m_pages{};
     std::array<StageBackdrop *, 3> m_pagePictures{};
     std::array<ShadowLabel *, 3> m_titles{};

@@ -22,10 +22,9 @@ QRect cardRect(int station)
 } // namespace
 
 TeamDisplayScreen::TeamDisplayScreen(AppContext &context, QWidget *parent)
-    : ShowScreen(context, ScreenId::TeamDisplay, QStringLiteral("队伍得分"), parent)
+    : BackdropScreen(context, ScreenId::TeamDisplay, QStringLiteral("队伍得分"), parent,
+                     stage::kGold, QStringLiteral("队 伍 得 分"))
 {
-    m_backdrop = new StageBackdrop(this, stage::kGold, QStringLiteral("队 伍 得 分"));
-    m_backdrop->setGeometry(0, 0, 1024, 768);
     for (int s = 1; s <= kCards; ++s) {
         const QRect r = cardRect(s);
         auto *card = new TeamCard(s, this);
@@ -50,13 +49,7 @@ TeamDisplayScreen::TeamDisplayScreen(AppContext &context, QWidget *parent)
         m_names[s - 1] = name;
         m_totals[s - 1] = total;
     }
-    m_empty = new QLabel(QStringLiteral("没有参赛队伍（参数设置中的参赛队伍个数为 0）"), this);
-    m_empty->setObjectName(QStringLiteral("lab_noteams"));
-    m_empty->setGeometry(0, 340, 1024, 60);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setFont(pixelFont(QStringLiteral("黑体"), 32, true));
-    m_empty->setStyleSheet(QStringLiteral("color:#f2c14e;background:transparent;"));
-    m_empty->hide();
+    m_empty = addNoTeamsNotice(QStringLiteral("没有参赛队伍（参数设置中的参赛队伍个数为 0）"));
     focusHolder();
 }
 

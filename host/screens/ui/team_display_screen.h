@@ -5,7 +5,7 @@
 // next show; Shift + click on station 1's name or total picks the font of all
 // names or all totals and stores it in the settings. Page Down passes on to
 // the leaderboard; Esc closes.
-#include "host/kit/show_screen.h"
+#include "host/screens/ui/backdrop_screen.h"
 
 #include <array>
 
@@ -15,7 +15,7 @@ class StageBackdrop;
 class TeamCard;
 class QLabel;
 
-class TeamDisplayScreen : public ShowScreen {
+class TeamDisplayScreen : public BackdropScreen {
     Q_OBJECT
 public:
     static constexpr int kCards = 12;
@@ -40,7 +40,6 @@ private:
     void chooseFont(bool names);
     void applyFonts();
 
-    StageBackdrop *m_backdrop = nullptr;
     QLabel *m_empty = nullptr;
     std::array<TeamCard *, kCards> m_cards{};
     std::array<ShadowLabel *, kCards> m_names{};
