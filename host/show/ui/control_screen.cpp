@@ -1,5 +1,6 @@
 #include "host/show/ui/control_screen.h"
 
+#include "common/ui/looks.h"
 #include "common/ini_file.h"
 #include "common/net_record.h"
 #include "host/buzz/score_file.h"
@@ -34,7 +35,7 @@ ControlScreen::ControlScreen(AppContext &ctx, QWidget *parent)
     backgroundPicture = addBackgroundPicture(QStringLiteral("Image1"));
 
     helpBar = addBar(QStringLiteral("Panel_help"), QRect(0, 718, 1024, 50),
-                        QStringLiteral("QWidget#Panel_help{background:#fff8d0;} QLabel{color:#202020;font-size:14px;}"));
+                        looks::sheet(Look::ControlHelpBar));
     helpLine = addBarLine(helpBar, QStringLiteral("lab_help"),
                           QStringLiteral("F1:初露锋芒 F2:争分夺秒 F3:心有灵犀 F4:露一小手F5:眼疾手快 F6:最后一搏  Shift+?：恢复上次得分  Shift+H：显示帮助条"),
                           QRect(8, 4, 1008, 20));
@@ -77,7 +78,7 @@ void ControlScreen::buildControlBar()
     roundEntry->setRange(0, 10);
     roundEntry->setGeometry(bar.x(), 7, 52, 31);
     roundEntry->setFont(pixelFont(QStringLiteral("黑体"), 16, true));
-    roundEntry->setStyleSheet(QStringLiteral("QSpinBox{color:red;background:#ffffe1;}"));
+    roundEntry->setStyleSheet(looks::sheet(Look::ControlIssueBox));
     bar.skip(52);
     bar.label(QStringLiteral("环节"), 36);
     enterButton = button("SpeedButton8", QStringLiteral("进 入"), 50);

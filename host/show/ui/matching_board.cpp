@@ -1,5 +1,6 @@
 #include "host/show/ui/matching_board.h"
 
+#include "common/ui/looks.h"
 #include "host/kit/fonts.h"
 
 #include <QPainter>
@@ -19,7 +20,7 @@ QPushButton *numberButton(QWidget *parent, const QString &name, int k, const QCo
     b->setFlat(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setFont(pixelFont(QStringLiteral("Times New Roman"), 48, true));
-    b->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;padding:0;}").arg(color.name()));
+    b->setStyleSheet(looks::sheet(Look::RoundMatchingNumber).arg(color.name()));
     return b;
 }
 } // namespace

@@ -3,6 +3,7 @@
 // The round screen's construction: every panel, board, bar and control at its
 // designed place (stage coordinates, 1024 x 768) with its look. The rules live
 // in round_screen.cpp and the desks.
+#include "common/ui/looks.h"
 #include "host/kit/fonts.h"
 #include "host/kit/picture_box.h"
 #include "host/kit/shadow_label.h"
@@ -132,13 +133,13 @@ void RoundScreen::build()
     m_helpBar = new QWidget(this);
     m_helpBar->setObjectName(QStringLiteral("panel_help"));
     m_helpBar->setAttribute(Qt::WA_StyledBackground, true);
-    m_helpBar->setStyleSheet(QStringLiteral("QWidget#panel_help{background:#fff8d0;}"));
+    m_helpBar->setStyleSheet(looks::sheet(Look::RoundHelpBar));
     m_helpBar->setGeometry(0, 705, 1024, 32);
     m_helpLine = new QLabel(helpText(), m_helpBar);
     m_helpLine->setObjectName(QStringLiteral("lab_help"));
     m_helpLine->setTextFormat(Qt::PlainText);
     m_helpLine->setWordWrap(true);
-    m_helpLine->setStyleSheet(QStringLiteral("color:#202020;font-size:11px;"));
+    m_helpLine->setStyleSheet(looks::sheet(Look::RoundHelpLine));
     m_helpLine->setGeometry(4, 0, 1016, 32);
     m_helpBar->hide();
 
@@ -202,7 +203,7 @@ void RoundScreen::buildQuestionPanels()
         auto *box = new QWidget(parent);
         box->setObjectName(name);
         box->setAttribute(Qt::WA_StyledBackground, true);
-        box->setStyleSheet(QStringLiteral("background:yellow;border-radius:8px;"));
+        box->setStyleSheet(looks::sheet(Look::RoundCountdownBox));
         box->setGeometry(872, 10, 130, 80);
         return box;
     };
@@ -286,7 +287,7 @@ void RoundScreen::buildBoards()
     m_boards.valueCaptionBox = new QWidget(m_boards.round6Board);
     m_boards.valueCaptionBox->setObjectName(QStringLiteral("Shape1"));
     m_boards.valueCaptionBox->setAttribute(Qt::WA_StyledBackground, true);
-    m_boards.valueCaptionBox->setStyleSheet(QStringLiteral("background:rgba(255,255,255,200);border:2px solid #ffd666;border-radius:10px;"));
+    m_boards.valueCaptionBox->setStyleSheet(looks::sheet(Look::RoundValueCaptionBox));
     m_boards.valueCaptionBox->setGeometry(392, 40, 240, 76);
     m_boards.valueCaption = makeLabel(m_boards.valueCaptionBox, QStringLiteral("lab_zhyb_tmfzlx"), QRect(0, 0, 240, 76),
                                 pixelFont(QStringLiteral("黑体"), 48, true), Qt::red, Qt::AlignCenter);
@@ -305,12 +306,11 @@ void RoundScreen::buildBoards()
     m_boards.drawCount = new QLabel(QStringLiteral("0"), m_boards.drawPanel);
     m_boards.drawCount->setObjectName(QStringLiteral("Label9"));
     m_boards.drawCount->setGeometry(20, 640, 120, 30);
-    m_boards.drawCount->setStyleSheet(QStringLiteral("color:white;font-size:20px;"));
+    m_boards.drawCount->setStyleSheet(looks::sheet(Look::RoundDrawCount));
     m_boards.drawStartButton = makeButton(m_boards.drawPanel, QStringLiteral("but_ctks"), QStringLiteral("开始"), QRect(404, 560, 100, 40));
     m_boards.drawStopButton = makeButton(m_boards.drawPanel, QStringLiteral("but_cttz"), QStringLiteral("停止"), QRect(520, 560, 100, 40));
     for (auto *b : {m_boards.drawStartButton, m_boards.drawStopButton})
-        b->setStyleSheet(QStringLiteral("QToolButton{color:white;background:#c03040;border:2px solid #ffd666;border-radius:8px;"
-                                        "font-size:20px;}"));
+        b->setStyleSheet(looks::sheet(Look::RoundDrawButton));
 }
 
 void RoundScreen::buildShells()
@@ -330,21 +330,19 @@ void RoundScreen::buildScoreBar()
     m_scoreBar.bar = new QWidget(this);
     m_scoreBar.bar->setObjectName(QStringLiteral("Panel1"));
     m_scoreBar.bar->setAttribute(Qt::WA_StyledBackground, true);
-    m_scoreBar.bar->setStyleSheet(QStringLiteral("QWidget#Panel1{background:rgba(0,0,30,190);border-top:1px solid #ffd666;}"));
+    m_scoreBar.bar->setStyleSheet(looks::sheet(Look::RoundScoreBar));
     m_scoreBar.bar->setGeometry(0, 720, 1024, 45);
     for (int i = 0; i < 12; ++i) {
         auto *p = new QWidget(m_scoreBar.bar);
         p->setObjectName(QStringLiteral("Panel_dw%1").arg(i + 1));
         p->setAttribute(Qt::WA_StyledBackground, true);
-        p->setStyleSheet(QStringLiteral("QWidget#Panel_dw%1{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #3a6fc4,"
-                                        "stop:1 #12306a);border:1px solid #9fc0ff;border-radius:6px;}")
-                             .arg(i + 1));
+        p->setStyleSheet(looks::sheet(Look::RoundStationPanel).arg(i + 1));
         p->setGeometry(0, 3, ScoreBarLayout::kPanelWidth, 36);
         auto *num = new QLabel(QString::number(i + 1), p);
         num->setObjectName(QStringLiteral("lab_dwh%1").arg(i + 1));
         num->setAlignment(Qt::AlignCenter);
         num->setGeometry(1, 1, 22, 34);
-        num->setStyleSheet(QStringLiteral("color:#ffd666;font-size:13px;font-weight:bold;background:transparent;border:none;"));
+        num->setStyleSheet(looks::sheet(Look::RoundStationNumber));
         auto *lab = makeLabel(p, QStringLiteral("lab_fz%1").arg(i + 1), QRect(23, 2, 80, 32),
                               pixelFont(QStringLiteral("Times New Roman"), 24, true), Qt::white, Qt::AlignCenter);
         lab->setBackground(QColor(255, 230, 80));
@@ -355,7 +353,7 @@ void RoundScreen::buildScoreBar()
     m_scoreBar.buzzModeDigit = new QLabel(QStringLiteral("1"), m_scoreBar.bar);
     m_scoreBar.buzzModeDigit->setObjectName(QStringLiteral("lab_qdms_bz"));
     m_scoreBar.buzzModeDigit->setGeometry(2, 2, 12, 16);
-    m_scoreBar.buzzModeDigit->setStyleSheet(QStringLiteral("color:#c0c0c0;font-size:11px;background:transparent;"));
+    m_scoreBar.buzzModeDigit->setStyleSheet(looks::sheet(Look::RoundBuzzModeDigit));
     m_scoreBar.buzzIndicator = new ShapeDot(m_scoreBar.bar);
     m_scoreBar.buzzIndicator->setObjectName(QStringLiteral("Shape_qdxs"));
     m_scoreBar.buzzIndicator->move(4, 20);
@@ -365,7 +363,7 @@ void RoundScreen::buildControlBar()
 {
     m_controls.bar = addBar(QStringLiteral("Panel_kongzhitai"), QRect(0, 702, 1024, 66),
                               controlBarStyle(QStringLiteral("Panel_kongzhitai"), 12, 12, 1)
-                                  + QStringLiteral("QComboBox,QSpinBox{font-size:12px;}"));
+                                  + looks::sheet(Look::RoundControlBarFields));
 
     int x = 4, y = 3;
     auto label = [&](const QString &t, int w) {

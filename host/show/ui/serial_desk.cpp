@@ -1,5 +1,6 @@
 #include "host/show/ui/serial_desk.h"
 
+#include "common/ui/looks.h"
 #include "host/buzz/buzz_entry.h"
 #include "host/media/players.h"
 #include "host/kit/app_context.h"
@@ -41,7 +42,7 @@ SerialDesk::SerialDesk(RoundScreen &screen, Buttons buttons, BuzzDesk &buzz, Boa
     linkNotice = new QLabel(&m_screen);
     linkNotice->setObjectName(QStringLiteral("lab_serial"));
     linkNotice->setTextFormat(Qt::PlainText);
-    linkNotice->setStyleSheet(QStringLiteral("background: rgba(0,0,0,170); color: white; padding: 4px 10px;"));
+    linkNotice->setStyleSheet(looks::sheet(Look::RoundSerialNotice));
     QFont nf(QStringLiteral("黑体"));
     nf.setPixelSize(16);
     linkNotice->setFont(nf);
