@@ -14,7 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include "tests/support/bank_inspector.h"
+#include "tests/support/bank_test_access.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -46,7 +46,7 @@ int main(int argc, char **argv)
                 bench.fillMs);
 
     if (qEnvironmentVariableIsSet("QD_BENCH_UNUSED_INDEX")) {
-        QSqlQuery q(BankInspector::database(bank));
+        QSqlQuery q(BankTestAccess::database(bank));
         q.exec(QStringLiteral("create index if not exists tiku_unused on tiku (qs, bshj, tmyes, ctsx)"));
         std::printf("with an index on (qs, bshj, tmyes, ctsx)\n");
     }

@@ -137,7 +137,7 @@ public:
     QString fileName() const;
 
 private:
-    friend struct BankInspector; // tests look at the tables directly
+    friend struct BankTestAccess; // tests look at the tables directly
     friend class QuestionStore;  // the maintenance operations share the connection
     friend class RoundNameUpdate; // the settings save's round names, in its own transaction
     friend class QuestionTransfer; // imports and copies run their own statements in one transaction

@@ -10,7 +10,7 @@
 struct ResultStep {
     enum Kind {
         Clip,       // built-in sound clip by name
-        File,       // sound file of "音效\" on the sound-effect player
+        File,       // sound file of the sound folder (ProgramFolder), on the sound-effect player
         Animation,  // result animation: go to frame value and play
         Wait,       // wait value milliseconds
         Select,     // highlight station value and make it the selected station

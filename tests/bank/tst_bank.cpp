@@ -2,7 +2,7 @@
 #include "host/bank/question_store.h"
 #include "tests/support/fixture.h"
 
-#include "tests/support/bank_inspector.h"
+#include "tests/support/bank_test_access.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -48,7 +48,7 @@ void TestBank::createsSchemaAndRoundRows()
     // Reopening keeps the rows (no second set of ten).
     QVERIFY(bank.open(fx.path("database/sys_main.db")));
     QCOMPARE(*bank.roundNameOfSlot("第三环节"), QString("抽题"));
-    QSqlQuery q(BankInspector::database(bank));
+    QSqlQuery q(BankTestAccess::database(bank));
     QVERIFY(q.exec("select count(*) from bshjsz") && q.next());
     QCOMPARE(q.value(0).toInt(), 10);
 }
@@ -123,7 +123,7 @@ void TestBank::unusedSelectionAndMarking()
     QCOMPARE(bank.unusedAt(k, 1)->tmmc, QString("c"));
     QVERIFY(!bank.unusedAt(k, 2));
     // Issue given as text selects the same rows.
-    QSqlQuery q(BankInspector::database(bank));
+    QSqlQuery q(BankTestAccess::database(bank));
     q.prepare(sql::kUsedFilter);
     q.bindValue(":ls", "1");
     q.bindValue(":ls1", true);
@@ -186,7 +186,7 @@ void TestBank::rulesPagesReplace()
     auto got = bank.rulesPage("0", "1");
     QVERIFY(got);
     QCOMPARE(got->gznr, QString("规则二"));
-    QSqlQuery q(BankInspector::database(bank));
+    QSqlQuery q(BankTestAccess::database(bank));
     QVERIFY(q.exec("select count(*) from guize") && q.next());
     QCOMPARE(q.value(0).toInt(), 1);
     QVERIFY(!bank.rulesPage("3", "1"));
@@ -229,7 +229,7 @@ void TestBank::failedBeginIsReported()
     Question a = makeQ("必答题", "甲"), b = makeQ("必答题", "乙");
     QVERIFY(bank.append(a) && bank.append(b));
     QuestionStore store(&bank);
-    QSqlDatabase db = BankInspector::database(bank);
+    QSqlDatabase db = BankTestAccess::database(bank);
     QVERIFY(db.transaction());
     QVERIFY(QSqlQuery(db).exec("update tiku set tmmc='外层' where rowid=" + QString::number(a.rowid)));
     const QList<QPair<const char *, std::function<bool()>>> writers{

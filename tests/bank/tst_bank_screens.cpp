@@ -10,7 +10,7 @@
 #include "host/bank/ui/question_maintenance_screen.h"
 #include "host/bank/ui/export_panel.h"
 #include "host/bank/ui/import_screen.h"
-#include "tests/support/bank_inspector.h"
+#include "tests/support/bank_test_access.h"
 #include "tests/support/recording_players.h"
 #include "tests/support/scripted_dialogs.h"
 #include "host/kit/app_context.h"
@@ -697,7 +697,7 @@ void TestBankScreens::failingBankLeavesEverythingAsItWas()
     for (int i = 0; i < 4; ++i)
         addQa(QStringLiteral("q%1").arg(i + 1), plain());
     tmlr->chooseSlot(QStringLiteral("第一环节"));
-    QSqlQuery t(BankInspector::database(*bank));
+    QSqlQuery t(BankTestAccess::database(*bank));
     QVERIFY(t.exec(QStringLiteral("create trigger refuse before update on tiku when new.ctsx=2 begin select raise(abort, '磁盘只读'); end")));
     QVERIFY(t.exec(QStringLiteral("create trigger refuse_add before insert on tiku begin select raise(abort, '数据库被锁定'); end")));
     selectRows({0});

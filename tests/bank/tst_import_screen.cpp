@@ -10,7 +10,7 @@
 #include "tests/show/tst_show_main_harness.h"
 #include "host/kit/app_context.h"
 #include "host/kit/screen.h"
-#include "tests/support/bank_inspector.h"
+#include "tests/support/bank_test_access.h"
 #include "tests/support/fixture.h"
 #include "tests/support/import_fixtures.h"
 #include "tests/support/scripted_dialogs.h"
@@ -56,7 +56,7 @@ struct Rig {
     }
     int count(const QString &where = {})
     {
-        QSqlQuery q(BankInspector::database(bank));
+        QSqlQuery q(BankTestAccess::database(bank));
         q.exec("select count(*) from tiku " + where);
         return q.next() ? q.value(0).toInt() : -1;
     }
@@ -238,7 +238,7 @@ void TestImportScreen::exportPanelCopiesAndSavesSheet()
     ExportPanel panel(rig.ctx, &host);
     panel.move(300, 250);
     QList<qint64> selected, listed;
-    QSqlQuery q(BankInspector::database(rig.bank));
+    QSqlQuery q(BankTestAccess::database(rig.bank));
     q.exec("select rowid from tiku where qs=0 and bshj='必答题' order by ctsx");
     while (q.next())
         listed << q.value(0).toLongLong();
@@ -272,7 +272,7 @@ void TestImportScreen::exportPanelCopiesAndSavesSheet()
     click(&panel, "but_daochu");
     QCOMPARE(rig.dialogs.infos.last(), QStringLiteral("题目已经成功导出到第 7 期题库中！"));
     QVERIFY(!panel.isVisible());
-    QSqlQuery copies(BankInspector::database(rig.bank));
+    QSqlQuery copies(BankTestAccess::database(rig.bank));
     copies.exec("select tmfz, th, ctsx, tmmc from tiku where qs=7 order by ctsx");
     QStringList got;
     while (copies.next())

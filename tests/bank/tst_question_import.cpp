@@ -6,7 +6,7 @@
 #include "host/config/program_folder.h"
 #include "host/config/settings.h"
 #include "common/text_codec.h"
-#include "tests/support/bank_inspector.h"
+#include "tests/support/bank_test_access.h"
 #include "tests/support/fixture.h"
 #include "tests/support/import_fixtures.h"
 
@@ -45,7 +45,7 @@ using importfx::question;
 QList<QuestionRecord> bankRows(Bank &bank, const QString &where = {})
 {
     QList<QuestionRecord> out;
-    QSqlQuery q(BankInspector::database(bank));
+    QSqlQuery q(BankTestAccess::database(bank));
     q.exec(QStringLiteral("select * from tiku %1 order by qs, bshj, tmfz, th, ctsx").arg(where));
     while (q.next()) {
         QuestionRecord r;
@@ -377,7 +377,7 @@ void TestQuestionImport::failedImportChangesNothing()
     QVERIFY(bank.open(fx.path("b.db")));
     addHostQuestions(bank, 7, "必答题");
     // A row the database refuses half-way through the copy.
-    QSqlQuery q(BankInspector::database(bank));
+    QSqlQuery q(BankTestAccess::database(bank));
     QVERIFY(q.exec("create trigger refuse before insert on tiku when new.tmmc = 'boom' "
                    "begin select raise(abort, 'disk full'); end"));
     QList<QuestionRecord> rows;
@@ -402,7 +402,7 @@ void TestQuestionImport::bankDbSourceAndSkippedRows()
         Bank other;
         QVERIFY(other.open(fx.path("other/sys_main.db")));
         QVERIFY(QuestionTransfer(other).importWholeBank(*sources::read(importfx::fixture("legacy-bank.mdb"), nullptr)).ok);
-        QSqlQuery q(BankInspector::database(other));
+        QSqlQuery q(BankTestAccess::database(other));
         // A media name with a folder in it (hand-edited bank).
         QVERIFY(q.exec("update tiku set tmmc='../../etc/passwd' where tmmc='国徽.bmp'"));
     }
@@ -555,7 +555,7 @@ void TestQuestionImport::exportToAnotherGroup()
     QVERIFY(QuestionTransfer(bank).importWholeBank(*sources::read(importfx::fixture("legacy-bank.mdb"), nullptr)).ok);
     addHostQuestions(bank, 5, "加赛题");
     QList<qint64> six; // slot-6 questions, used ones among them
-    QSqlQuery q(BankInspector::database(bank));
+    QSqlQuery q(BankTestAccess::database(bank));
     q.exec("select rowid from tiku where bshj='风险题' order by tmfz desc, th");
     while (q.next())
         six << q.value(0).toLongLong();

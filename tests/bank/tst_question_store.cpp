@@ -1,7 +1,7 @@
 // Question maintenance on a real SQLite bank: each kind written and read back,
 // numbering, moves, delete-and-renumber, bulk marks and looks, the grid's list
 // shapes and filter, lazy paging, all-or-nothing writes, and media copying.
-#include "tests/support/bank_inspector.h"
+#include "tests/support/bank_test_access.h"
 #include "common/text_codec.h"
 #include "host/bank/bank.h"
 #include "host/bank/media_files.h"
@@ -33,7 +33,7 @@ QuestionDraft qaDraft(const QString &text)
 // The raw stored value of a column, null kept.
 QVariant column(Bank &bank, qint64 rowid, const QString &name)
 {
-    QSqlQuery q(BankInspector::database(bank));
+    QSqlQuery q(BankTestAccess::database(bank));
     q.prepare(QStringLiteral("select %1 from tiku where rowid=:id").arg(name)); // test-only, fixed column names
     q.bindValue(QStringLiteral(":id"), rowid);
     if (!q.exec() || !q.next())
@@ -333,7 +333,7 @@ void TestQuestionStore::usedMarksAndBulkLooksOverSelection()
         used << bank->byRowid(id)->tmyes;
     QCOMPARE(used, (QList<bool>{true, true, false, false, false}));
     // A used mark stored as -1 (another program's yes) counts as yes.
-    QSqlQuery(BankInspector::database(*bank)).exec(QStringLiteral("update tiku set tmyes=-1 where rowid=%1").arg(ids[4]));
+    QSqlQuery(BankTestAccess::database(*bank)).exec(QStringLiteral("update tiku set tmyes=-1 where rowid=%1").arg(ids[4]));
     QVERIFY(store->toggleUsed(ids[4]));
     QVERIFY(!bank->byRowid(ids[4])->tmyes);
 
@@ -402,7 +402,7 @@ void TestQuestionStore::listShapesAndDisplayFilter()
     value("3");
     value("3");
     value("x"); // moved to another value below: it must not show
-    QSqlQuery(BankInspector::database(*bank)).exec(QStringLiteral("update tiku set tmfz=20 where th='x'"));
+    QSqlQuery(BankTestAccess::database(*bank)).exec(QStringLiteral("update tiku set tmfz=20 where th='x'"));
 
     QCOMPARE(store->count(query), orders.size());
     const QList<ListRow> rows = store->page(query, 0, 100);
@@ -418,7 +418,7 @@ void TestQuestionStore::listShapesAndDisplayFilter()
 
 void TestQuestionStore::modelFetchesPagesLazily()
 {
-    QSqlDatabase db = BankInspector::database(*bank);
+    QSqlDatabase db = BankTestAccess::database(*bank);
     db.transaction();
     for (int i = 0; i < 1000; ++i) {
         Question q = qaDraft(QStringLiteral("第%1题\n第二行").arg(i + 1)).toQuestion(plainTarget());
@@ -457,7 +457,7 @@ void TestQuestionStore::failedWriteHalfWayChangesNothing()
     const GroupKey k{1, kPlain};
     auto snapshot = [&] {
         QStringList s;
-        QSqlQuery q(BankInspector::database(*bank));
+        QSqlQuery q(BankTestAccess::database(*bank));
         q.exec(QStringLiteral("select rowid, ctsx, tmyes, tmfont, tmcolor from tiku order by rowid"));
         while (q.next())
             s << QStringLiteral("%1:%2:%3:%4:%5").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -465,7 +465,7 @@ void TestQuestionStore::failedWriteHalfWayChangesNothing()
         return s;
     };
     // A row the bank refuses to change part-way through each write.
-    QSqlQuery t(BankInspector::database(*bank));
+    QSqlQuery t(BankTestAccess::database(*bank));
     QVERIFY(t.exec(QStringLiteral("create trigger refuse before update on tiku when new.ctsx=3 or new.tmyes=1 and old.ctsx=5"
                                   " or new.tmfont='坏' and old.ctsx=4 begin select raise(abort, 'refused'); end")));
     const QStringList before = snapshot();

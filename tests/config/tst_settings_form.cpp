@@ -4,7 +4,7 @@
 #include "host/buzz/score_file.h"
 #include "host/config/settings.h"
 #include "host/config/settings_form.h"
-#include "tests/support/bank_inspector.h"
+#include "tests/support/bank_test_access.h"
 #include "tests/support/fixture.h"
 
 #include <QSqlQuery>
@@ -365,7 +365,7 @@ void TestSettingsForm::renamedRoundKeepsItsQuestions()
 {
     FormFixture f;
     const QStringList old = f.bankNames();
-    QSqlQuery q(BankInspector::database(f.bank));
+    QSqlQuery q(BankTestAccess::database(f.bank));
     // Two questions of round 1, one of round 2, in two issues.
     for (const auto &[qs, slot] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}})
         QVERIFY(q.exec(QString("insert into tiku (qs, bshj, ctsx, tmlx, tmmc, tmyes) values (%1, '%2', 1, '问答题', 'q', 0)")
@@ -421,7 +421,7 @@ void TestSettingsForm::failureLeavesEverythingAsItWas()
     if (failing == "config")
         IniFile::failNextWriteAfter(40);
     if (failing == "bank")
-        QVERIFY(QSqlQuery(BankInspector::database(f.bank)).exec("PRAGMA query_only = ON"));
+        QVERIFY(QSqlQuery(BankTestAccess::database(f.bank)).exec("PRAGMA query_only = ON"));
     const auto r = f.save();
     IniFile::failNextWriteAfter(-1);
     QVERIFY(!r.ok);
@@ -433,7 +433,7 @@ void TestSettingsForm::failureLeavesEverythingAsItWas()
     QCOMPARE(f.bankNames(), namesBefore);
     // Once the cause is gone the same form saves everything.
     if (failing == "bank")
-        QVERIFY(QSqlQuery(BankInspector::database(f.bank)).exec("PRAGMA query_only = OFF"));
+        QVERIFY(QSqlQuery(BankTestAccess::database(f.bank)).exec("PRAGMA query_only = OFF"));
     if (failing == "fenshu")
         QVERIFY(QDir(f.fx.path("config/fenshu.ini")).removeRecursively());
     QVERIFY(f.save().ok);

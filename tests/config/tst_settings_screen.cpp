@@ -1,5 +1,5 @@
 #include "host/bank/bank.h"
-#include "tests/support/bank_inspector.h"
+#include "tests/support/bank_test_access.h"
 #include "host/config/ui/settings_screen.h"
 #include "host/shell/launcher.h"
 #include "tests/show/tst_show_main_harness.h"
@@ -280,7 +280,7 @@ void TestSettingsScreen::rulesPageSavedAndReadBack()
     h.pick("combo_hjbm", "规则2");
     s->rulesEditor->setPlainText("第一行\n第二行");
     s->saveRulesButton->click();
-    QSqlQuery q(BankInspector::database(*h.ctx().bank));
+    QSqlQuery q(BankTestAccess::database(*h.ctx().bank));
     QVERIFY(q.exec("select count(*) from guize where bshj='3' and gzbz='2'") && q.next());
     QCOMPARE(q.value(0).toInt(), 1);
     const auto page = h.ctx().bank->rulesPage("3", "2");

@@ -3,7 +3,7 @@
 // operator picks a prize level (1: one winner, 2: two, 3: ten), starts the
 // names rolling and stops them; the stop draws the real winners at random from
 // the names left, shows them under the prize title, appends them to
-// "抽奖\抽奖结果.txt" and writes the name list back without them. The rules
+// the draw results file (ProgramFolder::lotteryResult()) and writes the name list back without them. The rules
 // live in LotteryDraw and LotteryFiles; this screen owns the timers, the pages
 // and the control bar.
 #include "host/screens/lottery_draw.h"

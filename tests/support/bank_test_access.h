@@ -6,6 +6,6 @@
 
 #include <QSqlDatabase>
 
-struct BankInspector {
+struct BankTestAccess {
     static QSqlDatabase database(const Bank &bank) { return bank.db(); }
 };
