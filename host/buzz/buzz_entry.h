@@ -4,7 +4,7 @@
 // of connection-test presses to the device test screen.
 #include <QtGlobal>
 
-enum class BuzzSource { Network, Serial, Debug, HostKey };
+enum class BuzzSource { Network, Serial, Debug, HostKey, Phone };
 
 // Nanoseconds on the monotonic clock (CLOCK_MONOTONIC, the clock of
 // QElapsedTimer on Linux). Every arrival stamp handed to a BuzzSink is on this

@@ -50,6 +50,8 @@ QString sourceText(BuzzSource s)
         return QStringLiteral("调试键");
     case BuzzSource::HostKey:
         return QStringLiteral("主持人键");
+    case BuzzSource::Phone:
+        return QStringLiteral("手机");
     }
     return {};
 }

@@ -15,6 +15,9 @@ class SoundClips;
 class Volume;
 class PlayerFactory;
 class BuzzRouter;
+class MessageLog;
+class StationRegistry;
+class BuzzGate;
 
 struct AppContext {
     ProgramFolder folder;
@@ -30,6 +33,11 @@ struct AppContext {
     Volume *volume = nullptr;
     PlayerFactory *players = nullptr;
     BuzzRouter *buzzRouter = nullptr;
+    // The show model's shared parts (design: one model, three views): every
+    // notice and error of the show, who holds each station, the buzz gate.
+    MessageLog *messages = nullptr;
+    StationRegistry *stations = nullptr;
+    BuzzGate *gate = nullptr;
 
     explicit AppContext(const QString &root = {}) : folder(root), settings(folder.configIni()) {}
     void setRoot(const QString &root)

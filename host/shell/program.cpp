@@ -10,6 +10,9 @@
 #include "host/media/qt_players.h"
 #include "host/media/volume.h"
 #include "common/broadcaster.h"
+#include "common/broadcast_fanout.h"
+#include "common/message_log.h"
+#include "host/buzz/station_registry.h"
 #include "host/kit/dialogs.h"
 #include "host/buzz/ui/device_test_screen.h"
 #include "host/kit/placeholder_screen.h"
@@ -103,6 +106,9 @@ void HostProgram::start()
     // A child of the program: deleted after the server and the screens.
     auto *gate = new BuzzGate(this);
     m_router->setBuzzSink(gate);
+    m_ctx.gate = gate;
+    m_ctx.messages = new MessageLog(this);
+    m_ctx.stations = new StationRegistry(this);
 
     // Screens and data modules, once each, in the program's start order. Every
     // screen is registered under its ScreenId, through which the others open it.
@@ -146,7 +152,10 @@ void HostProgram::start()
     m_net->setMaxConnections(m_ctx.settings.maxConnections());
     m_net->setGate(gate); // presses judged on the network thread
     m_net->setTestSink(m_router.get());
-    m_ctx.broadcaster = m_net.get();
+    // Every record goes to all receivers (the TCP clients; later the web pages).
+    m_fanout = std::make_unique<BroadcastFanout>();
+    m_fanout->add(m_net.get());
+    m_ctx.broadcaster = m_fanout.get();
     if (!m_net->start())
         m_ctx.dialogs->error(QStringLiteral("网络服务无法在端口 %1 启动（%2），抢答器客户端将无法连接。")
                                  .arg(port)

@@ -10,6 +10,7 @@
 
 class Bank;
 class Broadcaster;
+class BroadcastFanout;
 class BuzzRouter;
 class NetServer;
 class Dialogs;
@@ -34,6 +35,8 @@ public:
     Screen *screen(const QString &name) const;
     // The network server (null before start()).
     NetServer *network() const { return m_net.get(); }
+    // Where every broadcast goes (null before start()).
+    BroadcastFanout *broadcasts() const { return m_fanout.get(); }
 
     // Parses --folder DIR; defaults to the executable's folder.
     static QString folderFromArguments(const QStringList &args, const QString &appDir);
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<Bank> m_bank;
     std::unique_ptr<BuzzRouter> m_router;
     std::unique_ptr<NetServer> m_net;
+    std::unique_ptr<BroadcastFanout> m_fanout;
     std::unique_ptr<ShowWindow> m_window;
     LauncherScreen *m_launcher = nullptr;
     QList<Screen *> m_screens;
