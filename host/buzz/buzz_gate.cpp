@@ -30,12 +30,15 @@ BuzzPress BuzzGate::press(int station, BuzzSource source, qint64 arrivalNs)
             m_decision.station = station;
             m_decision.foul = p.verdict == BuzzWindow::Verdict::Foul;
             m_decision.stampNs = stamp;
-            m_decision.leadNs = -1;
-        } else if (wasDecided && m_decision.leadNs < 0 && station >= 1 && station <= m_teams
+            m_decision.leadKnown = false;
+            m_decision.leadNs = 0;
+        } else if (wasDecided && !m_decision.leadKnown && station >= 1 && station <= m_teams
                    && station != m_decision.station) {
             // The lead counts from the decisive press to the next station's
-            // press, by arrival stamps.
-            m_decision.leadNs = qMax<qint64>(0, stamp - m_decision.stampNs);
+            // press, by arrival stamps, as they are: a negative lead says this
+            // press came first but reached the gate after the decision.
+            m_decision.leadKnown = true;
+            m_decision.leadNs = stamp - m_decision.stampNs;
             p.leadOf = m_decision.station;
             p.leadNs = m_decision.leadNs;
         }
@@ -46,16 +49,6 @@ BuzzPress BuzzGate::press(int station, BuzzSource source, qint64 arrivalNs)
     }
     emit judged(p);
     return p;
-}
-
-QList<BuzzPress> BuzzGate::pressBatch(QList<Arrival> presses)
-{
-    std::stable_sort(presses.begin(), presses.end(),
-                     [](const Arrival &a, const Arrival &b) { return a.stampNs < b.stampNs; });
-    QList<BuzzPress> judgedPresses;
-    for (const Arrival &a : presses)
-        judgedPresses << press(a.station, a.source, a.stampNs);
-    return judgedPresses;
 }
 
 BuzzWindow BuzzGate::state() const
@@ -125,14 +118,21 @@ void BuzzGate::beginWindowLog(qint64)
     m_decision = Decision();
 }
 
-BuzzWindow::Toggle BuzzGate::toggle()
+BuzzGate::ToggleStep BuzzGate::toggle(int presentedWindow)
 {
     QMutexLocker l(&m_lock);
-    const qint64 now = monotonicNs();
-    const bool opening = !m_window.indicatorLime();
-    if (opening)
-        beginWindowLog(now);
-    return m_window.toggle(now);
+    ToggleStep step;
+    if (presentedWindow >= 0 && m_decision.station >= 1 && m_windowNo != presentedWindow) {
+        step.presentDecision = true;
+    } else {
+        const qint64 now = monotonicNs();
+        if (!m_window.indicatorLime())
+            beginWindowLog(now);
+        step.toggled = m_window.toggle(now);
+    }
+    step.window = m_windowNo;
+    step.decision = m_decision;
+    return step;
 }
 
 void BuzzGate::startCountdownOnly()
