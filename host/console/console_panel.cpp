@@ -109,14 +109,8 @@ ConsolePanel::ConsolePanel(ShowModel &model, QWidget *parent) : QWidget(parent),
     connect(&m_model, &ShowModel::buzzChanged, this, &ConsolePanel::showBuzz);
     connect(&m_model, &ShowModel::buzzLogChanged, this, &ConsolePanel::showBuzzLog);
     connect(&m_model, &ShowModel::scoresChanged, this, &ConsolePanel::showScores);
-    if (StationRegistry *r = m_model.stations())
-        // Claims come from the network threads: shown on this one.
-        connect(r, &StationRegistry::changed, this, &ConsolePanel::showStation, Qt::QueuedConnection);
-    if (MessageLog *log = m_model.messages()) {
-        connect(log, &MessageLog::posted, this, &ConsolePanel::addMessage);
-        connect(log, &MessageLog::cleared, this, &ConsolePanel::showAllMessages);
-    }
-
+    connect(&m_model, &ShowModel::partsChanged, this, &ConsolePanel::followParts);
+    followParts();
     showScreen();
     showActions();
     showQuestion();
@@ -126,6 +120,26 @@ ConsolePanel::ConsolePanel(ShowModel &model, QWidget *parent) : QWidget(parent),
     showBuzzLog();
     showScores();
     showAllMessages();
+}
+
+void ConsolePanel::followParts()
+{
+    for (const auto &c : std::as_const(m_partConnections))
+        disconnect(c);
+    m_partConnections.clear();
+    if (StationRegistry *r = m_model.stations())
+        // Claims come from the network threads: shown on this one.
+        m_partConnections << connect(r, &StationRegistry::changed, this, &ConsolePanel::showStation, Qt::QueuedConnection);
+    if (MessageLog *log = m_model.messages()) {
+        m_partConnections << connect(log, &MessageLog::posted, this, &ConsolePanel::addMessage);
+        m_partConnections << connect(log, &MessageLog::cleared, this, &ConsolePanel::showAllMessages);
+    }
+    // Built already: what the new parts hold now.
+    if (m_messages) {
+        showAllMessages();
+        for (int s = 1; s <= kStations; ++s)
+            showStation(s);
+    }
 }
 
 // ---------------------------------------------------------------- layout

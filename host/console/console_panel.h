@@ -33,6 +33,8 @@ public:
 
 private:
     void build();
+    // Follows the registry and the log the model has now.
+    void followParts();
     QWidget *buildQuestionBox();
     QWidget *buildTimingBox();
     QWidget *buildStationBox();
@@ -76,4 +78,5 @@ private:
     QTableWidget *m_buzzLog = nullptr;
     std::array<StationRow, kStations> m_rows{};
     QTableWidget *m_messages = nullptr;
+    QList<QMetaObject::Connection> m_partConnections;
 };

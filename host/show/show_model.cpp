@@ -20,6 +20,7 @@ void ShowModel::setParts(BuzzGate *gate, StationRegistry *stations, MessageLog *
     // From the network thread the report is queued to this one.
     if (m_gate)
         connect(m_gate, &BuzzGate::judged, this, &ShowModel::onJudged);
+    emit partsChanged();
     refreshBuzz();
 }
 

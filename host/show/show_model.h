@@ -157,6 +157,8 @@ public:
     static QString buzzPhaseText(BuzzPhase phase);
 
 signals:
+    // The gate, the registry or the log were set (at the program start).
+    void partsChanged();
     void screenChanged(const QString &name);
     void actionsChanged();
     void roundChanged();

@@ -41,7 +41,7 @@ struct ConsoleHarness : ShowHarness {
     std::unique_ptr<ConsolePanel> panel;
     QList<qint64> rows;
 
-    ConsoleHarness()
+    explicit ConsoleHarness(const QList<std::tuple<QString, QString, QString>> &settings = {}) : ShowHarness(settings)
     {
         ctx().clips = &clips;
         Bank &bank = *ctx().bank;
@@ -103,6 +103,7 @@ private slots:
     void panelFollowsARoundPlayedByKeys();
     void consoleButtonsAndKeysGiveTheSameShow();
     void typedEntryAndRefusedCommands();
+    void buzzWindowFollowsTheStartCountdown();
     void noticesGoToTheMessageListWithAConsole();
 };
 
@@ -260,6 +261,28 @@ void TestConsole::typedEntryAndRefusedCommands()
     h.model().trigger(QStringLiteral("but_zcr"));      // "主持人键" outside buzz mode 4
     QCOMPARE(requests.size(), 0);
     QVERIFY(!h.console<QToolButton>("console_add_7")->isEnabled());
+}
+
+// Buzz mode 2: the console shows the start countdown's steps, a press before
+// "开始" as a foul, and a new window starts an empty log.
+void TestConsole::buzzWindowFollowsTheStartCountdown()
+{
+    ConsoleHarness h({{QStringLiteral("抢答设置"), QStringLiteral("抢答模式"), QStringLiteral("2")}});
+    QVERIFY(h.enterRound(1));
+    h.click("console_buzz_window");
+    QCOMPARE(h.model().buzz().phase, ShowModel::BuzzPhase::Countdown);
+    QVERIFY(h.text("console_buzz_state").endsWith(QStringLiteral("3")));
+    h.ui().part<BuzzDesk>()->window().startCountdownTick();
+    QVERIFY(h.text("console_buzz_state").endsWith(QStringLiteral("2")));
+    h.ctx().gate->press(3, BuzzSource::Serial, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(h.model().buzz().phase, ShowModel::BuzzPhase::Decided);
+    QVERIFY(h.text("console_buzz_state").contains(QStringLiteral("3号 黄队 犯规")));
+    QCOMPARE(h.console<QTableWidget>("console_buzz_log")->rowCount(), 1);
+    h.finishResult();
+    h.click("console_buzz_window");
+    QCOMPARE(h.model().buzz().phase, ShowModel::BuzzPhase::Countdown);
+    QCOMPARE(h.console<QTableWidget>("console_buzz_log")->rowCount(), 0);
 }
 
 // A broken question while the console is there: its message is in the
