@@ -192,13 +192,15 @@ QWidget *ConsolePanel::buildQuestionBox()
     m_question->setProperty("role", QStringLiteral("question"));
     m_question->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_options = plainLabel(QStringLiteral("console_options"), box, true);
+    m_options->setProperty("role", QStringLiteral("options"));
     m_answer = plainLabel(QStringLiteral("console_answer"), box, true);
     m_answer->setProperty("role", QStringLiteral("answer"));
     m_next = plainLabel(QStringLiteral("console_next"), box, true);
     m_next->setProperty("role", QStringLiteral("next"));
     v->addWidget(m_questionKind);
-    v->addWidget(m_question, 1);
+    v->addWidget(m_question);
     v->addWidget(m_options);
+    v->addStretch(1);
     v->addWidget(m_answer);
     v->addWidget(m_next);
     return box;
@@ -231,6 +233,7 @@ QWidget *ConsolePanel::buildTimingBox()
     for (QToolButton *b : {toggle, countOnly, hide}) {
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         buttons->addWidget(b);
+        m_buzzButtons << b;
     }
     v->addLayout(buttons);
 
@@ -336,6 +339,29 @@ void ConsolePanel::showActions()
         m_actionButtons[i]->setEnabled(actions[i].enabled);
     }
     m_actionsBox->setVisible(!actions.isEmpty());
+    enableRoundCommands();
+}
+
+bool ConsolePanel::roundOnTop() const
+{
+    for (const ShowAction &a : m_model.actions())
+        if (a.name == QLatin1String("but_jiafen"))
+            return true;
+    return false;
+}
+
+void ConsolePanel::enableRoundCommands()
+{
+    const bool round = roundOnTop();
+    for (QToolButton *b : std::as_const(m_buzzButtons))
+        b->setEnabled(round);
+    const int teams = m_model.scores().teamCount;
+    for (int i = 0; i < kStations; ++i) {
+        const bool on = round && i < teams;
+        m_rows[size_t(i)].take->setEnabled(on);
+        m_rows[size_t(i)].add->setEnabled(on);
+        m_rows[size_t(i)].entry->setEnabled(on);
+    }
 }
 
 void ConsolePanel::showQuestion()
@@ -356,7 +382,10 @@ void ConsolePanel::showQuestion()
     if (s.kind == cfg::kChoice) {
         for (int i = 0; i < s.options.size() && i < 6; ++i)
             if (!s.options[i].trimmed().isEmpty())
-                lines << QStringLiteral("%1. %2").arg(QChar(u'A' + i)).arg(oneLine(s.options[i]));
+                lines << QStringLiteral("%1. %2%3")
+                             .arg(QChar(u'A' + i))
+                             .arg(oneLine(s.options[i]),
+                                  s.correctOptions.contains(QChar(u'A' + i)) ? QStringLiteral("   ✔") : QString());
     } else if (s.kind == cfg::kMatching) {
         for (int i = 0; i < 5; ++i) {
             const QString l = i < s.left.size() ? oneLine(s.left[i]) : QString();
@@ -465,12 +494,11 @@ void ConsolePanel::showScores()
         r.score->setProperty("selected", i + 1 == s.highlighted);
         r.score->style()->unpolish(r.score);
         r.score->style()->polish(r.score);
-        for (QWidget *w : {static_cast<QWidget *>(r.take), static_cast<QWidget *>(r.add), static_cast<QWidget *>(r.entry)})
-            w->setEnabled(plays);
         r.number->setEnabled(plays);
         r.name->setEnabled(plays);
         showStation(i + 1);
     }
+    enableRoundCommands();
 }
 
 void ConsolePanel::showStation(int station)

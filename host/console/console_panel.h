@@ -51,6 +51,10 @@ private:
     void showStation(int station);
     void addMessage(const ShowMessage &m);
     void showAllMessages();
+    // The round's commands (buzz window, points) are offered while the screen
+    // on top scores stations: its control bar has "加分".
+    bool roundOnTop() const;
+    void enableRoundCommands();
 
     struct StationRow {
         QLabel *number = nullptr;
@@ -76,6 +80,7 @@ private:
     QLabel *m_countdown = nullptr;
     QLabel *m_buzzState = nullptr;
     QTableWidget *m_buzzLog = nullptr;
+    QList<QToolButton *> m_buzzButtons;
     std::array<StationRow, kStations> m_rows{};
     QTableWidget *m_messages = nullptr;
     QList<QMetaObject::Connection> m_partConnections;

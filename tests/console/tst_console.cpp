@@ -114,6 +114,9 @@ void TestConsole::panelFollowsARoundPlayedByKeys()
     // The control screen's bar, by the stage's object names.
     QVERIFY(h.panel->findChild<QToolButton *>(QStringLiteral("SpeedButton2"))); // "进入颁奖"
     QCOMPARE(h.text("console_score_3"), QString("100"));
+    // Points and the buzz window belong to the round.
+    QVERIFY(!h.console<QToolButton>("console_add_3")->isEnabled());
+    QVERIFY(!h.console<QToolButton>("console_buzz_window")->isEnabled());
 
     QVERIFY(h.enterRound(1));
     QVERIFY(h.text("console_round").startsWith(QStringLiteral("第1环节")));
@@ -123,10 +126,12 @@ void TestConsole::panelFollowsARoundPlayedByKeys()
 
     h.press(Qt::Key_Up);
     QCOMPARE(h.text("console_question"), QStringLiteral("长江流经几个省级行政区？"));
-    QVERIFY(h.text("console_options").contains(QStringLiteral("B. 十一个")));
+    QVERIFY(h.text("console_options").contains(QStringLiteral("A. 九个\nB. 十一个   ✔"))); // the right option marked
     // The answer is on the console before the audience sees it.
     QVERIFY(h.text("console_answer").contains(QStringLiteral("未公布")));
     QVERIFY(h.text("console_answer").endsWith(QStringLiteral("B")));
+    QVERIFY(h.console<QToolButton>("console_add_3")->isEnabled());
+    QVERIFY(h.panel->grab().save(QDir(QStringLiteral(QD_BINARY_DIR)).filePath(QStringLiteral("console_panel_question.png"))));
     QVERIFY2(h.text("console_next").contains(QStringLiteral("坏题")), qPrintable(h.text("console_next")));
 
     h.press(Qt::Key_Apostrophe);
