@@ -323,7 +323,14 @@ void ConsolePanel::showActions()
     for (int i = 0; same && i < actions.size(); ++i)
         same = m_actionButtons[i]->objectName() == actions[i].name;
     if (!same) {
-        qDeleteAll(m_actionButtons);
+        // The click that changed the screen may still be running in one of
+        // them: they go once it has returned.
+        for (QToolButton *b : std::as_const(m_actionButtons)) {
+            m_actionsGrid->removeWidget(b);
+            b->setObjectName(QString());
+            b->hide();
+            b->deleteLater();
+        }
         m_actionButtons.clear();
         for (int i = 0; i < actions.size(); ++i) {
             const QString name = actions[i].name;

@@ -114,6 +114,14 @@ void TestConsole::panelFollowsARoundPlayedByKeys()
     // The control screen's bar, by the stage's object names.
     QVERIFY(h.panel->findChild<QToolButton *>(QStringLiteral("SpeedButton2"))); // "进入颁奖"
     QCOMPARE(h.text("console_score_3"), QString("100"));
+    // A console button that changes the screen on top: the stage's own
+    // button runs, and the console shows the new screen's bar.
+    h.click("but_defen");
+    QCOMPARE(h.top()->objectName(), QStringLiteral("Tfrm_xsdw"));
+    QVERIFY(!h.panel->findChild<QToolButton *>(QStringLiteral("but_defen")));
+    h.top()->closeScreen();
+    QCoreApplication::processEvents();
+    QVERIFY(h.panel->findChild<QToolButton *>(QStringLiteral("but_defen")));
     // Points and the buzz window belong to the round.
     QVERIFY(!h.console<QToolButton>("console_add_3")->isEnabled());
     QVERIFY(!h.console<QToolButton>("console_buzz_window")->isEnabled());
