@@ -48,10 +48,18 @@ void ScreenArrangement::scheduleArrange()
 
 void ScreenArrangement::setFactor(QScreen *screen, qreal factor)
 {
-    if (!m_scales || qAbs(screen->devicePixelRatio() - factor) < 1e-9)
+    if (!m_scales)
         return;
 #ifdef QD_RESCALE_SCREENS
-    QHighDpiScaling::setScreenFactor(screen, factor);
+    // Qt keeps these factors by screen name, and the two X screens of one
+    // display may have the same name: a factor held by the screen object
+    // itself comes first, so each screen keeps its own.
+    screen->setProperty("_q_scaleFactor", factor);
+    if (qAbs(screen->devicePixelRatio() - factor) >= 1e-9)
+        QHighDpiScaling::setScreenFactor(screen, factor); // also lays the screen out again
+#else
+    Q_UNUSED(screen)
+    Q_UNUSED(factor)
 #endif
 }
 
