@@ -66,6 +66,7 @@ const std::pair<Look, const char *> kNames[] = {
     {Look::BuzzpadQuestion, "buzzpad.question"},
     {Look::BuzzpadAnswer, "buzzpad.answer"},
     {Look::BuzzpadTeamScreen, "buzzpad.teamScreen"},
+    {Look::ConsolePanel, "console.panel"},
 };
 
 struct Sections {

@@ -63,6 +63,7 @@ enum class Look {
     BuzzpadQuestion,
     BuzzpadAnswer,
     BuzzpadTeamScreen,
+    ConsolePanel,
 };
 
 namespace looks {

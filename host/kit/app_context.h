@@ -18,6 +18,7 @@ class BuzzRouter;
 class MessageLog;
 class StationRegistry;
 class BuzzGate;
+class ShowModel;
 
 struct AppContext {
     ProgramFolder folder;
@@ -38,6 +39,9 @@ struct AppContext {
     MessageLog *messages = nullptr;
     StationRegistry *stations = nullptr;
     BuzzGate *gate = nullptr;
+    // The show model: what the stage shows and the console and phones follow;
+    // the stage's screens publish into it and run the commands it relays.
+    ShowModel *show = nullptr;
 
     explicit AppContext(const QString &root = {}) : folder(root), settings(folder.configIni()) {}
     void setRoot(const QString &root)

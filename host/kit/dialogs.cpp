@@ -1,25 +1,28 @@
 #include "host/kit/dialogs.h"
 
+#include "common/message_log.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
 
 namespace {
-QWidget *parentWidget() { return QApplication::activeWindow(); }
 QString appTitle() { return QApplication::applicationDisplayName(); }
 } // namespace
 
+QWidget *WidgetDialogs::owner() const { return m_owner ? m_owner.data() : QApplication::activeWindow(); }
+
 void WidgetDialogs::info(const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, appTitle(), text, QMessageBox::Ok, parentWidget());
+    QMessageBox box(QMessageBox::Information, appTitle(), text, QMessageBox::Ok, owner());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 void WidgetDialogs::error(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, appTitle(), text, QMessageBox::Ok, parentWidget());
+    QMessageBox box(QMessageBox::Critical, appTitle(), text, QMessageBox::Ok, owner());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -27,7 +30,7 @@ void WidgetDialogs::error(const QString &text)
 bool WidgetDialogs::askYesNo(const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("警告！"), text, QMessageBox::Yes | QMessageBox::No,
-                    parentWidget());
+                    owner());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -36,7 +39,7 @@ bool WidgetDialogs::askYesNo(const QString &text)
 std::optional<QFont> WidgetDialogs::chooseFont(const QFont &initial)
 {
     bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, initial, parentWidget());
+    const QFont f = QFontDialog::getFont(&ok, initial, owner());
     if (!ok)
         return std::nullopt;
     return f;
@@ -44,10 +47,71 @@ std::optional<QFont> WidgetDialogs::chooseFont(const QFont &initial)
 
 QString WidgetDialogs::openFileName(const QString &caption, const QString &dir, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parentWidget(), caption, dir, filter);
+    return QFileDialog::getOpenFileName(owner(), caption, dir, filter);
 }
 
 QString WidgetDialogs::saveFileName(const QString &caption, const QString &suggested, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parentWidget(), caption, suggested, filter);
+    return QFileDialog::getSaveFileName(owner(), caption, suggested, filter);
+}
+
+// ---------------------------------------------------------------- ConsoleDialogs
+
+ConsoleDialogs::ConsoleDialogs(Dialogs &boxes, MessageLog *log) : m_boxes(boxes), m_log(log) {}
+
+void ConsoleDialogs::setConsole(QWidget *consoleWindow)
+{
+    m_console = consoleWindow;
+    m_boxes.setOwnerWindow(consoleWindow);
+}
+
+void ConsoleDialogs::info(const QString &text)
+{
+    if (m_log)
+        m_log->post(ShowMessage::Level::Notice, source(), text);
+    if (!m_console)
+        m_boxes.info(text);
+}
+
+void ConsoleDialogs::error(const QString &text)
+{
+    if (m_log)
+        m_log->post(ShowMessage::Level::Error, source(), text);
+    if (!m_console)
+        m_boxes.error(text);
+}
+
+void ConsoleDialogs::bringConsoleForward()
+{
+    if (!m_console)
+        return;
+    m_console->raise();
+    m_console->activateWindow();
+}
+
+bool ConsoleDialogs::askYesNo(const QString &text)
+{
+    bringConsoleForward();
+    const bool yes = m_boxes.askYesNo(text);
+    if (m_log)
+        m_log->post(ShowMessage::Level::Warning, source(), text + (yes ? QStringLiteral("（是）") : QStringLiteral("（否）")));
+    return yes;
+}
+
+std::optional<QFont> ConsoleDialogs::chooseFont(const QFont &initial)
+{
+    bringConsoleForward();
+    return m_boxes.chooseFont(initial);
+}
+
+QString ConsoleDialogs::openFileName(const QString &caption, const QString &dir, const QString &filter)
+{
+    bringConsoleForward();
+    return m_boxes.openFileName(caption, dir, filter);
+}
+
+QString ConsoleDialogs::saveFileName(const QString &caption, const QString &suggested, const QString &filter)
+{
+    bringConsoleForward();
+    return m_boxes.saveFileName(caption, suggested, filter);
 }

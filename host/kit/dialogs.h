@@ -4,8 +4,11 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <QPointer>
+#include <functional>
 #include <optional>
 
+class MessageLog;
 class QWidget;
 
 class Dialogs {
@@ -21,6 +24,8 @@ public:
     virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
     // A file to write (suggested: a full path); empty when cancelled.
     virtual QString saveFileName(const QString &caption, const QString &suggested, const QString &filter) = 0;
+    // The window questions and choosers open over (null: the active window).
+    virtual void setOwnerWindow(QWidget *window) { (void)window; }
 };
 
 // The product's dialogs: real message boxes over the active show window.
@@ -32,4 +37,41 @@ public:
     std::optional<QFont> chooseFont(const QFont &initial) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &suggested, const QString &filter) override;
+    void setOwnerWindow(QWidget *window) override { m_owner = window; }
+
+private:
+    QWidget *owner() const;
+    QPointer<QWidget> m_owner;
+};
+
+// The show's dialogs: every notice and error also goes to the message log,
+// with the time and the screen that raised it. With an operator console the
+// stage never shows a box: notices and errors are only listed in the
+// console, and the questions and choosers that need an answer open over the
+// console window. Without a console the boxes of the stage stay as they are.
+class ConsoleDialogs : public Dialogs {
+public:
+    // boxes: the dialogs that show boxes (the real ones, or scripted ones in
+    // tests); log may be null.
+    ConsoleDialogs(Dialogs &boxes, MessageLog *log);
+    // The console window (null: no console, boxes on the stage).
+    void setConsole(QWidget *consoleWindow);
+    QWidget *console() const { return m_console; }
+    // Names the part of the show a message comes from (default "").
+    void setSource(std::function<QString()> source) { m_source = std::move(source); }
+
+    void info(const QString &text) override;
+    void error(const QString &text) override;
+    bool askYesNo(const QString &text) override;
+    std::optional<QFont> chooseFont(const QFont &initial) override;
+    QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &suggested, const QString &filter) override;
+
+private:
+    void bringConsoleForward();
+    QString source() const { return m_source ? m_source() : QString(); }
+    Dialogs &m_boxes;
+    QPointer<MessageLog> m_log;
+    QPointer<QWidget> m_console;
+    std::function<QString()> m_source;
 };

@@ -6,6 +6,7 @@
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/buzz_gate.h"
 #include "host/buzz/net_server.h"
+#include "host/console/console_panel.h"
 #include "host/console/console_window.h"
 #include "host/kit/picture_box.h"
 #include "host/shell/launcher.h"
@@ -17,6 +18,8 @@
 #include "common/message_log.h"
 #include "host/buzz/station_registry.h"
 #include "host/kit/dialogs.h"
+#include "host/console/stage_link.h"
+#include "host/show/show_model.h"
 #include "host/buzz/ui/device_test_screen.h"
 #include "host/kit/placeholder_screen.h"
 #include "host/kit/screen.h"
@@ -48,7 +51,15 @@ HostProgram::HostProgram(const QString &folder, Dialogs *dialogs, QObject *paren
         m_ownDialogs = std::make_unique<WidgetDialogs>();
         dialogs = m_ownDialogs.get();
     }
-    m_ctx.dialogs = dialogs;
+    // Every notice and error of the show is kept in the message log; the
+    // boxes go to the stage only while there is no console.
+    m_ctx.messages = new MessageLog(this);
+    m_ctx.show = new ShowModel(this);
+    m_showDialogs = std::make_unique<ConsoleDialogs>(*dialogs, m_ctx.messages);
+    m_showDialogs->setSource([model = m_ctx.show] {
+        return model->screenCaption().isEmpty() ? QStringLiteral("主程序") : model->screenCaption();
+    });
+    m_ctx.dialogs = m_showDialogs.get();
     // One volume for the whole program, applied to every player and clip.
     m_ctx.volume = new Volume(this);
     m_ctx.clips = new ResourceSoundClips(this);
@@ -112,8 +123,10 @@ void HostProgram::start()
     auto *gate = new BuzzGate(this);
     m_router->setBuzzSink(gate);
     m_ctx.gate = gate;
-    m_ctx.messages = new MessageLog(this);
     m_ctx.stations = new StationRegistry(this);
+    m_ctx.show->setParts(gate, m_ctx.stations, m_ctx.messages);
+    // The screen on top and its control bar, published as screens change.
+    m_stageLink = new StageLink(m_ctx.stack, m_ctx.show, this);
 
     // Screens and data modules, once each, in the program's start order. Every
     // screen is registered under its ScreenId, through which the others open it.
@@ -186,12 +199,17 @@ void HostProgram::start()
     m_console = std::make_unique<ConsoleWindow>(m_ctx.dialogs);
     m_console->setWindowTitle(QStringLiteral("操作台 - %1").arg(QApplication::applicationDisplayName()));
     m_console->attach(m_ctx.stack);
+    m_console->setPanel(new ConsolePanel(*m_ctx.show));
     connect(m_console.get(), &ConsoleWindow::endShowRequested, qApp, &QApplication::quit);
     m_arrangement = std::make_unique<ScreenArrangement>(m_ctx, m_window.get(), m_console.get(), backdrop);
     m_arrangement->setStageSetting(m_stageScreen.isEmpty() ? m_ctx.settings.stageScreen() : m_stageScreen);
     m_arrangement->setConsoleAsked(m_consoleForced || m_ctx.settings.consoleWindow());
     m_arrangement->setScalesScreens(m_scalesScreens);
     m_window->setStageScreen(m_stageScreen.isEmpty() ? m_ctx.settings.stageScreen() : m_stageScreen);
+    // While the console is shown the stage shows no message box.
+    connect(m_arrangement.get(), &ScreenArrangement::arranged, this, [this] {
+        m_showDialogs->setConsole(m_console->isVisible() ? m_console.get() : nullptr);
+    });
     m_arrangement->arrange();
     m_ctx.stack->push(m_launcher);
 }

@@ -14,6 +14,9 @@ class BroadcastFanout;
 class BuzzRouter;
 class NetServer;
 class Dialogs;
+class ConsoleDialogs;
+class ShowModel;
+class StageLink;
 class Screen;
 class ShowWindow;
 class ConsoleWindow;
@@ -47,6 +50,11 @@ public:
     Screen *screen(const QString &name) const;
     // The network server (null before start()).
     NetServer *network() const { return m_net.get(); }
+    // The show model the stage publishes into and the console follows.
+    ShowModel *showModel() const { return m_ctx.show; }
+    // The show's dialogs: every notice goes to the message log; with a console
+    // window set (setConsole) the stage shows no box.
+    ConsoleDialogs *showDialogs() const { return m_showDialogs.get(); }
     // Where every broadcast goes (null before start()).
     BroadcastFanout *broadcasts() const { return m_fanout.get(); }
 
@@ -69,6 +77,7 @@ private:
     bool m_portSet = false;
     AppContext m_ctx;
     std::unique_ptr<Dialogs> m_ownDialogs;
+    std::unique_ptr<ConsoleDialogs> m_showDialogs;
     std::unique_ptr<Bank> m_bank;
     std::unique_ptr<BuzzRouter> m_router;
     std::unique_ptr<NetServer> m_net;
@@ -77,6 +86,7 @@ private:
     // After the stage window: deleted first, handing its screens back.
     std::unique_ptr<ConsoleWindow> m_console;
     std::unique_ptr<ScreenArrangement> m_arrangement;
+    StageLink *m_stageLink = nullptr;
     LauncherScreen *m_launcher = nullptr;
     QList<Screen *> m_screens;
 };

@@ -54,8 +54,9 @@ void ScreenArrangement::setFactor(QScreen *screen, qreal factor)
     // Qt keeps these factors by screen name, and the two X screens of one
     // display may have the same name: a factor held by the screen object
     // itself comes first, so each screen keeps its own.
+    const bool changes = qAbs(screen->devicePixelRatio() - factor) >= 1e-9;
     screen->setProperty("_q_scaleFactor", factor);
-    if (qAbs(screen->devicePixelRatio() - factor) >= 1e-9)
+    if (changes)
         QHighDpiScaling::setScreenFactor(screen, factor); // also lays the screen out again
 #else
     Q_UNUSED(screen)

@@ -74,6 +74,7 @@ private slots:
     void keysTypedInTheConsoleReachTheShow();
     void screensPluggedInAndRemovedMoveTheWindows();
     void settingNamingNoScreenFallsBackAndSaysSo();
+    void consoleWindowSettingOnOneScreen();
     void closingTheConsoleAsksFirst();
 
 private:
@@ -81,11 +82,13 @@ private:
         ProgramFolderFixture fx;
         ScriptedDialogs dialogs;
         std::unique_ptr<HostProgram> program;
-        explicit Run(const QString &stageSetting = {}, bool consoleForced = false)
+        explicit Run(const QString &stageSetting = {}, bool consoleForced = false, const QString &consoleSetting = {})
         {
             fx.copyDefaultFolder();
             if (!stageSetting.isNull())
                 IniFile(fx.path("config/config.ini")).write("系统设置", "投影屏幕", stageSetting);
+            if (!consoleSetting.isNull())
+                IniFile(fx.path("config/config.ini")).write("系统设置", "操作台窗口", consoleSetting);
             program = std::make_unique<HostProgram>(fx.root(), &dialogs);
             program->setNetworkPort(0);
             program->setScalesScreens(true);
@@ -224,15 +227,41 @@ void TestScreens::settingNamingNoScreenFallsBackAndSaysSo()
 {
     Run r("VGA-9");
     QCOMPARE(r.stage()->screen(), screenNamed("HDMI-1")); // the automatic choice
-    const QList<ShowMessage> &log = r.program->context().messages->messages();
+    auto screenMessages = [](const Run &run) {
+        QList<ShowMessage> found;
+        for (const ShowMessage &m : run.program->context().messages->messages())
+            if (m.text.contains("投影屏幕"))
+                found << m;
+        return found;
+    };
+    const QList<ShowMessage> log = screenMessages(r);
     QCOMPARE(log.size(), 1);
     QCOMPARE(log[0].level, ShowMessage::Level::Warning);
     QVERIFY2(log[0].text.contains("VGA-9") && log[0].text.contains("HDMI-1"), qPrintable(log[0].text));
+    QVERIFY(r.dialogs.all().join("").indexOf("VGA-9") < 0); // listed, not a box on the stage
     // A setting that names a screen that is there says nothing.
     Run named("eDP-1");
     QCOMPARE(named.stage()->screen(), screenNamed("eDP-1"));
     QCOMPARE(named.console()->screen(), screenNamed("HDMI-1"));
-    QVERIFY(named.program->context().messages->messages().isEmpty());
+    QVERIFY(screenMessages(named).isEmpty());
+}
+
+void TestScreens::consoleWindowSettingOnOneScreen()
+{
+    setScreens({screenJson("eDP-1", 0, kLaptop)});
+    QTRY_COMPARE(QGuiApplication::screens().size(), 1);
+    {
+        Run plain(QString(), false, "0");
+        QVERIFY(!plain.console()->isVisible());
+        QCOMPARE(plain.stack()->top()->window(), plain.stage());
+    }
+    for (const auto &[setting, forced] : {std::pair{QString("1"), false}, std::pair{QString("0"), true}}) {
+        Run r(QString(), forced, setting);
+        QVERIFY(r.console()->isVisible());
+        QCOMPARE(r.console()->screen(), r.stage()->screen());
+        QCOMPARE(r.stack()->top()->window(), r.console()); // the launcher in the console
+        QCOMPARE(r.stack()->currentWidget()->objectName(), QString("stage_backdrop"));
+    }
 }
 
 void TestScreens::closingTheConsoleAsksFirst()

@@ -5,6 +5,7 @@
 #include "host/config/settings.h"
 #include "host/kit/app_context.h"
 #include "host/kit/shadow_label.h"
+#include "host/show/show_model.h"
 #include "host/show/ui/round_screen.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,16 @@ AnswerCountdownDesk::AnswerCountdownDesk(RoundScreen &screen, QAbstractButton *b
     m_choiceLabel->installEventFilter(this);
     m_qaLabel->installEventFilter(this);
     connect(&session(), &RoundSession::countdownStopRequested, this, &AnswerCountdownDesk::stop);
+    connect(&session(), &RoundSession::countdownChanged, this, &AnswerCountdownDesk::publish);
+    connect(&session(), &RoundSession::questionKindChanged, this, &AnswerCountdownDesk::publish);
+}
+
+void AnswerCountdownDesk::publish()
+{
+    if (ShowModel *m = m_screen.ctx().show) {
+        const int kind = kindOnScreen();
+        m->setCountdown(kind >= 0 ? session().countdown(kind) : -1, running());
+    }
 }
 
 RoundSession &AnswerCountdownDesk::session() { return m_screen.session(); }
@@ -99,6 +110,7 @@ void AnswerCountdownDesk::toggle(bool byButton)
         if (byButton)
             m_button->setText(QStringLiteral("计时停止"));
     }
+    publish();
 }
 
 void AnswerCountdownDesk::tick()
@@ -116,6 +128,7 @@ void AnswerCountdownDesk::tick()
             m_button->setText(QStringLiteral("计时开始"));
         if (t.broadcastScores)
             emit scoresDue();
+        publish();
         return;
     }
     if (!t.djs.isEmpty() && m_screen.ctx().broadcaster)
@@ -141,4 +154,5 @@ void AnswerCountdownDesk::stop()
 {
     timer->stop();
     countdown.stop();
+    publish();
 }

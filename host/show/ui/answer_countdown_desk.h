@@ -50,6 +50,8 @@ private:
     void writeValues();
     void readValues();
     RoundSession &session();
+    // The value of the kind on screen and whether it runs, to the show model.
+    void publish();
 
     RoundScreen &m_screen;
     QAbstractButton *m_button;

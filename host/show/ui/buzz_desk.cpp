@@ -1,6 +1,8 @@
 #include "host/show/ui/buzz_desk.h"
 
 #include "host/show/ui/buzz_views.h"
+#include "host/kit/app_context.h"
+#include "host/show/show_model.h"
 #include "host/show/ui/round_screen.h"
 #include "host/show/ui/score_window.h"
 
@@ -23,6 +25,48 @@ BuzzDesk::BuzzDesk(RoundScreen &screen, const BuzzDeskViews &views) : QObject(&s
     screen.addCloseHook([this] { onClosed(); });
     screen.addEscapeStep([this] { return escape(); });
     registerKeys();
+    if (ShowModel *m = screen.ctx().show)
+        connect(m, &ShowModel::commandRequested, this, &BuzzDesk::runCommand);
+}
+
+void BuzzDesk::runCommand(const ShowCommand &c)
+{
+    if (!m_screen.isOnTop())
+        return;
+    RoundKeyMap &k = m_screen.keys;
+    auto press = [&k](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { k.dispatch({key, mods, false, false}); };
+    auto select = [&](int station) {
+        if (station >= 1 && station <= 12)
+            press(Qt::Key_F1 + station - 1);
+    };
+    using K = ShowCommand::Kind;
+    switch (c.kind) {
+    case K::Action:
+        break; // the control bar's buttons are clicked by the stage link
+    case K::ToggleBuzzWindow:
+        press(Qt::Key_Space);
+        break;
+    case K::StartCountdownOnly:
+        press(Qt::Key_Space, Qt::ShiftModifier);
+        break;
+    case K::HideBuzzResult:
+        press(Qt::Key_Home);
+        break;
+    case K::SelectStation:
+        select(c.station);
+        break;
+    case K::AddPoints:
+    case K::TakePoints:
+        if (c.station < 1 || c.station > m_screen.settings.teamCount)
+            break;
+        select(c.station);
+        press(c.kind == K::AddPoints ? Qt::Key_Equal : Qt::Key_Minus);
+        break;
+    case K::EnterPoints:
+        select(c.station);
+        m_scores->enterPoints(c.station, c.typed);
+        break;
+    }
 }
 
 // ---------------------------------------------------------------- show / close

@@ -23,6 +23,8 @@
 
 #include <QObject>
 
+struct ShowCommand;
+
 class RoundScreen;
 
 class BuzzDesk : public QObject {
@@ -51,6 +53,9 @@ public:
 
 private:
     void registerKeys();
+    // A command of a view (the console) while the round screen is on top: run
+    // through the key map, as the key of the same action runs.
+    void runCommand(const ShowCommand &c);
     void onShowSettings();
     void onShown();
     void onClosed();

@@ -7,6 +7,7 @@
 #include "host/kit/dialogs.h"
 #include "host/media/players.h"
 #include "host/show/ui/buzz_views.h"
+#include "host/show/show_model.h"
 #include "host/show/ui/round_screen.h"
 
 #include <QAbstractButton>
@@ -168,6 +169,13 @@ void BuzzWindowDesk::closed()
 void BuzzWindowDesk::syncIndicator()
 {
     m_views.scoreBar.buzzIndicator->setColor(m_gate->state().indicatorLime() ? QColor(Qt::green) : QColor(Qt::red));
+    publish();
+}
+
+void BuzzWindowDesk::publish(const QString &countdownText)
+{
+    if (ShowModel *m = m_screen.ctx().show)
+        m->refreshBuzz(countdownText);
 }
 
 void BuzzWindowDesk::toggleWindow()
@@ -213,6 +221,7 @@ void BuzzWindowDesk::startCountdownPanel()
     const auto first = m_gate->countdownStart();
     startView->showStep(first.text, first.bigDigits);
     startView->setVisible(true);
+    publish(first.text);
     if (m_screen.ctx().clips)
         m_screen.ctx().clips->play(first.clip);
     startCountdownTimer->start(BuzzWindow::kStartStepMs);
@@ -226,6 +235,7 @@ void BuzzWindowDesk::startCountdownTick()
         return;
     }
     startView->showStep(s.text, s.bigDigits);
+    publish(s.text);
     if (!s.clip.isEmpty() && m_screen.ctx().clips)
         m_screen.ctx().clips->play(s.clip);
     if (s.finished)

@@ -88,6 +88,9 @@ protected:
 
 private:
     void syncIndicator();
+    // The window's state to the show model (countdownText: the start
+    // countdown's step on screen).
+    void publish(const QString &countdownText = QString());
     void startCountdownPanel();
     void present(int station, bool foul);
     bool presentPendingDecision();

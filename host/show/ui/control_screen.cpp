@@ -1,5 +1,8 @@
 #include "host/show/ui/control_screen.h"
 
+#include "host/buzz/score_book.h"
+#include "host/show/show_model.h"
+
 #include "common/ui/looks.h"
 #include "common/ini_file.h"
 #include "common/net_record.h"
@@ -190,8 +193,24 @@ bool ControlScreen::onShow()
     for (int i = 0; i < names.size(); ++i)
         teamNames[i] = names[i];
 
+    publishScores();
     keyFocus->setFocus();
     return true;
+}
+
+void ControlScreen::publishScores()
+{
+    ShowModel *model = m_ctx.show;
+    if (!model)
+        return;
+    const int base = parseIntStrict(baseScore.trimmed()).value_or(0);
+    const ScoreFile file(m_ctx.folder.scoresIni());
+    std::array<int, ShowModel::kStations> scores;
+    scores.fill(ScoreBook::kUnusedScore);
+    for (int i = 1; i <= teamCount && i <= ShowModel::kStations; ++i)
+        scores[size_t(i - 1)] = base + file.storedScore(i).value_or(0);
+    model->setTeams(teamCount, base, teamNames);
+    model->setScores(scores, 0);
 }
 
 void ControlScreen::onClose()
@@ -325,6 +344,7 @@ void ControlScreen::restoreScores()
         reportError(e.message);
         return;
     }
+    publishScores();
     if (m_ctx.dialogs)
         m_ctx.dialogs->info(QStringLiteral("分数已经成功恢复！"));
 }

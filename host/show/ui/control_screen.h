@@ -24,6 +24,8 @@ public:
 
     bool onShow() override;
     void onClose() override;
+    // Back on top (a round closed): the scores as the score file holds them.
+    void onActivate() override { publishScores(); }
 
     // State filled by the show step.
     QStringList roundHotkeys;   // 10 entries
@@ -78,6 +80,8 @@ protected:
 
 private:
     void buildControlBar();
+    // The teams and their scores (the score file) to the show model.
+    void publishScores();
     void enterRounds(QList<int> rounds);
 
     AppContext &m_ctx;

@@ -5,6 +5,7 @@
 #include "host/kit/picture_box.h"
 #include "host/show/ui/round_screen.h"
 #include "host/show/round_views.h"
+#include "host/show/show_model.h"
 
 #include <QFileInfo>
 
@@ -49,6 +50,30 @@ QuestionDesk::QuestionDesk(RoundScreen &s, const QuestionPanels &panels, const R
     });
     s.addShowHook(RoundScreen::ShowStep::ResetQuestionArea, [this] { m_presenter->clearQuestion(); });
 
+    // The show model follows the question on screen and what comes next.
+    connect(&q, &QuestionPresenter::questionKindChanged, this, [this](const QString &kind) {
+        publishQuestion();
+        if (kind.isEmpty())
+            publishNext();
+    });
+    connect(&q, &QuestionPresenter::questionShown, this, [this] {
+        publishQuestion();
+        publishNext(); // after the question was marked used
+    });
+    s.addShowHook(RoundScreen::ShowStep::FirstView, [this] {
+        if (ShowModel *m = m_screen.ctx().show)
+            m->setRound(m_screen.round(), m_screen.ctx().state.current_round_name);
+        publishQuestion();
+        publishNext();
+    });
+    s.addCloseHook([this] {
+        if (ShowModel *m = m_screen.ctx().show) {
+            m->setRound(0, QString());
+            m->setQuestion(ShownQuestion());
+            m->setNextQuestion({});
+        }
+    });
+
     if (buttons.nextQuestion)
         connect(buttons.nextQuestion, &QAbstractButton::clicked, this, [this] { nextQuestion(); });
     if (buttons.revealAnswer)
@@ -71,6 +96,34 @@ bool QuestionDesk::nextQuestion()
 {
     m_presenter->randomOrder = m_screen.session().randomOrder();
     return m_presenter->nextQuestion();
+}
+
+void QuestionDesk::revealAnswer()
+{
+    m_answers->revealAnswer();
+    if (ShowModel *m = m_screen.ctx().show)
+        m->setAnswerRevealed(m_answers->state().revealed());
+}
+
+void QuestionDesk::publishQuestion()
+{
+    ShowModel *m = m_screen.ctx().show;
+    if (!m)
+        return;
+    ShownQuestion shown;
+    if (!m_presenter->questionKind().isEmpty()) {
+        shown = m_presenter->shownQuestion();
+        // Picture and multimedia questions show no text: their file names.
+        if (shown.question.isEmpty())
+            shown.question = m_presenter->questionTitle();
+    }
+    m->setQuestion(shown);
+}
+
+void QuestionDesk::publishNext()
+{
+    if (ShowModel *m = m_screen.ctx().show)
+        m->setNextQuestion(m_presenter->peekNext(m_screen.session().randomOrder()));
 }
 
 bool QuestionDesk::openGroupQuestion(int n) { return m_presenter->openGroupQuestion(n); }

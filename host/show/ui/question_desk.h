@@ -37,10 +37,13 @@ public:
     bool openGroupQuestion(int n);
     bool openValueQuestion(int value, int tile, int level = 0);
     bool openDrawnQuestion(int n);
-    void revealAnswer() { m_answers->revealAnswer(); }
+    void revealAnswer();
 
 private:
     void registerKeys();
+    // The question on screen and the next one, to the show model.
+    void publishQuestion();
+    void publishNext();
     void refreshPlayers();
     RoundScreen &m_screen;
     const RoundPlayers &m_players;

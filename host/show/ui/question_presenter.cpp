@@ -148,6 +148,7 @@ void QuestionPresenter::clearQuestion()
     m_answerPicture.clear();
     m_mediaExt.clear();
     m_answerText.clear();
+    m_title.clear();
     m_lastGroup.clear();
     m_value.clear();
     m_tile.clear();
@@ -296,6 +297,45 @@ bool QuestionPresenter::openDrawnQuestion(int n)
     return present(pick, Source::Board);
 }
 
+ShowModel::NextQuestion QuestionPresenter::peekNext(bool random) const
+{
+    using N = ShowModel::NextQuestion;
+    N next;
+    const int round = m_ctx.state.current_round;
+    if (round < 1 || round > 10)
+        return next;
+    const bool board = round == 2 || round == 6 || (round >= 7 && round <= 9);
+    // The draw, a tile not chosen yet or a random order: the choice is made
+    // when the question is asked for.
+    if (round == 3 || (board && (round == 6 ? m_value.isEmpty() || m_tile.isEmpty() : m_lastGroup.isEmpty()))) {
+        next.state = N::State::Chosen;
+        return next;
+    }
+    if (!board && random) {
+        next.state = N::State::Random;
+        return next;
+    }
+    const auto qs = QuestionSelector::issueNumber(m_ctx.state.current_issue.isEmpty() ? QStringLiteral("0") : m_ctx.state.current_issue);
+    if (!qs || !m_ctx.bank)
+        return next;
+    const QString name = m_ctx.state.current_round_name;
+    QuestionSelector selector = m_selector; // the same passed-over questions
+    selector.setBank(m_ctx.bank);
+    const QuestionPick pick = round == 6 ? selector.firstInValue(*qs, name, m_value, m_tile)
+                              : board    ? selector.firstInGroup(*qs, name, m_lastGroup)
+                                         : selector.nextInRound(*qs, name, false);
+    if (!pick.error.isEmpty())
+        return next;
+    if (!pick.question) {
+        next.state = N::State::Empty;
+        return next;
+    }
+    next.state = N::State::Known;
+    next.kind = pick.question->tmlx.trimmed();
+    next.title = pick.question->tmmc.trimmed();
+    return next;
+}
+
 // ---- presentation ----
 
 bool QuestionPresenter::present(const QuestionPick &pick, Source source)
@@ -325,6 +365,7 @@ bool QuestionPresenter::present(const QuestionPick &pick, Source source)
         m_selector.exclude(q.rowid);
         return false;
     }
+    m_title = q.tmmc.trimmed();
     emit questionKindChanged(m_kind);
     // Used from the moment it is on screen.
     if (m_ctx.bank && !m_ctx.bank->markUsed(q.rowid))

@@ -8,6 +8,7 @@
 #include "host/show/ui/question_panels.h"
 #include "host/show/question_selector.h"
 #include "host/show/question_texts.h"
+#include "host/show/show_model.h"
 
 #include "host/config/settings.h"
 
@@ -81,6 +82,12 @@ public:
     const QString &mediaExtension() const { return m_mediaExt; }
     // The question as the clients are told it (from what the panels show).
     ShownQuestion shownQuestion() const;
+    // The trimmed question text of the record on screen (for picture and
+    // multimedia questions the media file name); "" when none.
+    const QString &questionTitle() const { return m_title; }
+    // What nextQuestion() would present now, looked up in the bank without
+    // presenting it or marking it used. random: the round's question order.
+    ShowModel::NextQuestion peekNext(bool random) const;
     QuestionPanels &panels() { return m_p; }
     AppContext &context() { return m_ctx; }
 
@@ -120,7 +127,7 @@ private:
     void setCountdown(ShadowLabel *label, int kind, int seconds);
     QString m_lastGroup;             // tile last chosen on a board
     QString m_value, m_tile;         // round 6
-    QString m_kind, m_correct;
+    QString m_kind, m_correct, m_title;
     QStringList m_key;
     QString m_questionPicture, m_answerPicture, m_mediaExt, m_answerText;
 };

@@ -5,6 +5,7 @@
 #include "host/kit/app_context.h"
 #include "host/kit/dialogs.h"
 #include "host/kit/shadow_label.h"
+#include "host/show/show_model.h"
 #include "host/show/ui/round_screen.h"
 #include "host/show/ui/score_window.h"
 
@@ -40,6 +41,32 @@ ScoreDesk::ScoreDesk(RoundScreen &screen, const BuzzDeskViews &views, QObject *p
     connect(window, &ScoreWindowView::entryFocusChanged, this, [this](bool focused) { m_screen.setKeyPreview(!focused); });
     connect(window, &ScoreWindowView::entered, this, &ScoreDesk::applyTyped);
     connect(window, &ScoreWindowView::hideClicked, this, &ScoreDesk::closeWindow);
+    connect(&screen.session(), &RoundSession::highlightedStationChanged, this, &ScoreDesk::publish);
+}
+
+void ScoreDesk::publish()
+{
+    if (ShowModel *m = m_screen.ctx().show) {
+        std::array<int, ShowModel::kStations> scores{};
+        for (int i = 1; i <= ShowModel::kStations; ++i)
+            scores[size_t(i - 1)] = book.score(i);
+        m->setScores(scores, m_screen.highlightedStation());
+    }
+}
+
+void ScoreDesk::enterPoints(int station, const QString &typed)
+{
+    if (station < 1 || station > m_screen.settings.teamCount)
+        return;
+    m_screen.selectStation(station);
+    book.setHighlighted(station);
+    if (const auto err = book.applyTyped(typed, +1)) {
+        if (m_screen.ctx().dialogs)
+            m_screen.ctx().dialogs->error(*err);
+        return;
+    }
+    syncLabels();
+    reportSave();
 }
 
 bool ScoreDesk::eventFilter(QObject *o, QEvent *e)
@@ -63,6 +90,8 @@ void ScoreDesk::load()
     book.setPath(m_screen.ctx().folder.scoresIni());
     book.setBroadcaster(m_screen.ctx().broadcaster);
     book.load(m_screen.settings.baseScore, m_screen.settings.teamCount);
+    if (ShowModel *m = m_screen.ctx().show)
+        m->setTeams(m_screen.settings.teamCount, m_screen.settings.baseScore, m_screen.teamNames);
     syncLabels();
 }
 
@@ -70,6 +99,7 @@ void ScoreDesk::syncLabels()
 {
     for (int i = 1; i <= 12; ++i)
         m_views.scoreBar.scoreLabels[i - 1]->setText(book.scoreText(i));
+    publish();
 }
 
 void ScoreDesk::reportSave()

@@ -30,6 +30,9 @@ public:
     void scoreButton(int sign);                // "加分" / "减分"
     void labelReleased(int station, Qt::MouseButton button, Qt::KeyboardModifiers mods);
     void chooseMode(const QString &mode);      // combo_jfms
+    // Points typed for one station (signed; empty = 0), applied as the score
+    // window's entry applies them: the station is selected first.
+    void enterPoints(int station, const QString &typed);
     void broadcast();                          // every station's score to the clients
     void closeWindow();                        // "隐 藏" and Esc
     // Completes a mode-3 change that waits (the close step, a second add).
@@ -43,6 +46,7 @@ protected:
 
 private:
     void syncLabels();
+    void publish(); // the scores and the highlight to the show model
     void reportSave();
     void openWindow(int sign);
     void applyTyped(const QString &text);

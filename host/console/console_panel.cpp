@@ -1,0 +1,501 @@
+#include "host/console/console_panel.h"
+
+#include "common/message_log.h"
+#include "common/ui/looks.h"
+#include "host/buzz/buzz_log.h"
+#include "host/buzz/station_registry.h"
+#include "host/config/settings.h"
+#include "host/show/show_model.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kActionColumns = 13;
+
+QLabel *plainLabel(const QString &name, QWidget *parent, bool wrap = false)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    // Bank, settings and network texts are shown as they are, never as markup.
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(wrap);
+    return l;
+}
+
+QToolButton *consoleButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    // Keys typed on the console belong to the show, not to a focused button.
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QTableWidget *table(const QString &name, const QStringList &headers, QWidget *parent)
+{
+    auto *t = new QTableWidget(0, int(headers.size()), parent);
+    t->setObjectName(name);
+    t->setHorizontalHeaderLabels(headers);
+    t->verticalHeader()->hide();
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionMode(QAbstractItemView::NoSelection);
+    t->setFocusPolicy(Qt::NoFocus);
+    t->setWordWrap(false);
+    t->verticalHeader()->setDefaultSectionSize(22);
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->horizontalHeader()->setSectionResizeMode(int(headers.size()) - 1, QHeaderView::Stretch);
+    return t;
+}
+
+QString oneLine(const QString &s) { return QString(s).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).trimmed(); }
+
+QString answerText(const ShownQuestion &q)
+{
+    if (q.kind == cfg::kChoice)
+        return q.correctOptions.isEmpty() ? QStringLiteral("（未设正确选项）") : q.correctOptions;
+    if (q.kind == cfg::kQA)
+        return q.answer;
+    if (q.kind == cfg::kMatching) {
+        QStringList pairs;
+        for (const QString &k : q.matchingKey)
+            if (k.size() >= 2)
+                pairs << QStringLiteral("%1-%2").arg(k[0]).arg(k[1]);
+        return pairs.join(QStringLiteral("，"));
+    }
+    if (q.kind == cfg::kPicture)
+        return QStringLiteral("答案图片");
+    return QString();
+}
+
+// The log's times without their unit: the column heads say it.
+QString seconds(const QString &text) { return QString(text).remove(QStringLiteral(" 秒")); }
+
+QString stationLinkText(const StationHold &h)
+{
+    if (h.isFree())
+        return QStringLiteral("未连接");
+    QString s = stationLinkName(h.link) + (h.online ? QStringLiteral(" 在线") : QStringLiteral(" 离线"));
+    if (!h.address.isEmpty())
+        s += QStringLiteral(" ") + h.address;
+    return s;
+}
+} // namespace
+
+ConsolePanel::ConsolePanel(ShowModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("ConsolePanel"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(looks::sheet(Look::ConsolePanel));
+    build();
+
+    connect(&m_model, &ShowModel::screenChanged, this, &ConsolePanel::showScreen);
+    connect(&m_model, &ShowModel::roundChanged, this, &ConsolePanel::showScreen);
+    connect(&m_model, &ShowModel::actionsChanged, this, &ConsolePanel::showActions);
+    connect(&m_model, &ShowModel::questionChanged, this, &ConsolePanel::showQuestion);
+    connect(&m_model, &ShowModel::nextQuestionChanged, this, &ConsolePanel::showNext);
+    connect(&m_model, &ShowModel::countdownChanged, this, &ConsolePanel::showCountdown);
+    connect(&m_model, &ShowModel::buzzChanged, this, &ConsolePanel::showBuzz);
+    connect(&m_model, &ShowModel::buzzLogChanged, this, &ConsolePanel::showBuzzLog);
+    connect(&m_model, &ShowModel::scoresChanged, this, &ConsolePanel::showScores);
+    if (StationRegistry *r = m_model.stations())
+        // Claims come from the network threads: shown on this one.
+        connect(r, &StationRegistry::changed, this, &ConsolePanel::showStation, Qt::QueuedConnection);
+    if (MessageLog *log = m_model.messages()) {
+        connect(log, &MessageLog::posted, this, &ConsolePanel::addMessage);
+        connect(log, &MessageLog::cleared, this, &ConsolePanel::showAllMessages);
+    }
+
+    showScreen();
+    showActions();
+    showQuestion();
+    showNext();
+    showCountdown();
+    showBuzz();
+    showBuzzLog();
+    showScores();
+    showAllMessages();
+}
+
+// ---------------------------------------------------------------- layout
+
+void ConsolePanel::build()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 6, 6, 6);
+    root->setSpacing(6);
+
+    auto *header = new QHBoxLayout;
+    m_screen = plainLabel(QStringLiteral("console_screen"), this);
+    m_screen->setProperty("role", QStringLiteral("title"));
+    m_round = plainLabel(QStringLiteral("console_round"), this);
+    m_round->setProperty("role", QStringLiteral("title"));
+    header->addWidget(m_screen);
+    header->addSpacing(24);
+    header->addWidget(m_round, 1);
+    root->addLayout(header);
+
+    m_actionsBox = new QWidget(this);
+    m_actionsBox->setObjectName(QStringLiteral("console_actions"));
+    m_actionsGrid = new QGridLayout(m_actionsBox);
+    m_actionsGrid->setContentsMargins(0, 0, 0, 0);
+    m_actionsGrid->setSpacing(3);
+    root->addWidget(m_actionsBox);
+
+    auto *body = new QGridLayout;
+    body->setSpacing(6);
+    body->addWidget(buildQuestionBox(), 0, 0);
+    body->addWidget(buildTimingBox(), 0, 1);
+    body->addWidget(buildStationBox(), 0, 2, 2, 1);
+    body->addWidget(buildMessageBox(), 1, 0, 1, 2);
+    body->setColumnStretch(0, 5);
+    body->setColumnStretch(1, 4);
+    body->setColumnStretch(2, 5);
+    body->setRowStretch(0, 3);
+    body->setRowStretch(1, 2);
+    root->addLayout(body, 1);
+}
+
+QWidget *ConsolePanel::buildQuestionBox()
+{
+    auto *box = new QGroupBox(QStringLiteral("当前题目"), this);
+    auto *v = new QVBoxLayout(box);
+    v->setSpacing(4);
+    m_questionKind = plainLabel(QStringLiteral("console_question_kind"), box);
+    m_questionKind->setProperty("role", QStringLiteral("kind"));
+    m_question = plainLabel(QStringLiteral("console_question"), box, true);
+    m_question->setProperty("role", QStringLiteral("question"));
+    m_question->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_options = plainLabel(QStringLiteral("console_options"), box, true);
+    m_answer = plainLabel(QStringLiteral("console_answer"), box, true);
+    m_answer->setProperty("role", QStringLiteral("answer"));
+    m_next = plainLabel(QStringLiteral("console_next"), box, true);
+    m_next->setProperty("role", QStringLiteral("next"));
+    v->addWidget(m_questionKind);
+    v->addWidget(m_question, 1);
+    v->addWidget(m_options);
+    v->addWidget(m_answer);
+    v->addWidget(m_next);
+    return box;
+}
+
+QWidget *ConsolePanel::buildTimingBox()
+{
+    auto *box = new QGroupBox(QStringLiteral("计时与抢答"), this);
+    auto *v = new QVBoxLayout(box);
+    v->setSpacing(4);
+    auto *top = new QHBoxLayout;
+    m_countdown = plainLabel(QStringLiteral("console_countdown"), box);
+    m_countdown->setProperty("role", QStringLiteral("countdown"));
+    m_countdown->setMinimumWidth(96);
+    m_countdown->setAlignment(Qt::AlignCenter);
+    m_buzzState = plainLabel(QStringLiteral("console_buzz_state"), box, true);
+    m_buzzState->setProperty("role", QStringLiteral("buzz"));
+    top->addWidget(m_countdown);
+    top->addWidget(m_buzzState, 1);
+    v->addLayout(top);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(3);
+    auto *toggle = consoleButton(QStringLiteral("console_buzz_window"), QStringLiteral("开/关抢答 (空格)"), box);
+    auto *countOnly = consoleButton(QStringLiteral("console_buzz_countdown"), QStringLiteral("仅倒计时"), box);
+    auto *hide = consoleButton(QStringLiteral("console_buzz_hide"), QStringLiteral("隐藏结果"), box);
+    connect(toggle, &QToolButton::clicked, &m_model, &ShowModel::toggleBuzzWindow);
+    connect(countOnly, &QToolButton::clicked, &m_model, &ShowModel::startCountdownOnly);
+    connect(hide, &QToolButton::clicked, &m_model, &ShowModel::hideBuzzResult);
+    for (QToolButton *b : {toggle, countOnly, hide}) {
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        buttons->addWidget(b);
+    }
+    v->addLayout(buttons);
+
+    m_buzzLog = table(QStringLiteral("console_buzz_log"),
+                      {QStringLiteral("顺序"), QStringLiteral("台号"), QStringLiteral("来源"), QStringLiteral("相差(秒)"),
+                       QStringLiteral("时刻(秒)"), QStringLiteral("结果")},
+                      box);
+    v->addWidget(m_buzzLog, 1);
+    return box;
+}
+
+QWidget *ConsolePanel::buildStationBox()
+{
+    auto *box = new QGroupBox(QStringLiteral("台号、连接与得分"), this);
+    auto *g = new QGridLayout(box);
+    g->setHorizontalSpacing(4);
+    g->setVerticalSpacing(2);
+    const QStringList heads = {QStringLiteral("台"), QStringLiteral("队伍"), QStringLiteral("连接"), QStringLiteral("得分"),
+                               QString(), QString(), QStringLiteral("输入分数")};
+    for (int c = 0; c < heads.size(); ++c) {
+        auto *h = new QLabel(heads[c], box);
+        h->setProperty("role", QStringLiteral("head"));
+        g->addWidget(h, 0, c);
+    }
+    for (int i = 0; i < kStations; ++i) {
+        const int station = i + 1;
+        StationRow &r = m_rows[size_t(i)];
+        r.number = plainLabel(QStringLiteral("console_station_%1").arg(station), box);
+        r.number->setText(QString::number(station));
+        r.name = plainLabel(QStringLiteral("console_team_%1").arg(station), box);
+        r.link = plainLabel(QStringLiteral("console_link_%1").arg(station), box);
+        r.score = plainLabel(QStringLiteral("console_score_%1").arg(station), box);
+        r.score->setProperty("role", QStringLiteral("score"));
+        r.score->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        r.score->setMinimumWidth(56);
+        r.take = consoleButton(QStringLiteral("console_take_%1").arg(station), QStringLiteral("−"), box);
+        r.add = consoleButton(QStringLiteral("console_add_%1").arg(station), QStringLiteral("+"), box);
+        r.entry = new QLineEdit(box);
+        r.entry->setObjectName(QStringLiteral("console_entry_%1").arg(station));
+        r.entry->setPlaceholderText(QStringLiteral("±分 回车"));
+        r.entry->setMaximumWidth(80);
+        connect(r.take, &QToolButton::clicked, this, [this, station] { m_model.takePoints(station); });
+        connect(r.add, &QToolButton::clicked, this, [this, station] { m_model.addPoints(station); });
+        connect(r.entry, &QLineEdit::returnPressed, this, [this, station, e = r.entry] {
+            m_model.enterPoints(station, e->text());
+            e->clear();
+        });
+        const int row = station;
+        g->addWidget(r.number, row, 0);
+        g->addWidget(r.name, row, 1);
+        g->addWidget(r.link, row, 2);
+        g->addWidget(r.score, row, 3);
+        g->addWidget(r.take, row, 4);
+        g->addWidget(r.add, row, 5);
+        g->addWidget(r.entry, row, 6);
+    }
+    g->setColumnStretch(1, 2);
+    g->setColumnStretch(2, 3);
+    g->setRowStretch(kStations + 1, 1);
+    return box;
+}
+
+QWidget *ConsolePanel::buildMessageBox()
+{
+    auto *box = new QGroupBox(QStringLiteral("消息"), this);
+    auto *v = new QVBoxLayout(box);
+    m_messages = table(QStringLiteral("console_messages"), {QStringLiteral("时间"), QStringLiteral("来源"), QStringLiteral("内容")}, box);
+    v->addWidget(m_messages);
+    return box;
+}
+
+// ---------------------------------------------------------------- views of the model
+
+void ConsolePanel::showScreen()
+{
+    m_screen->setText(m_model.screenCaption().isEmpty() ? m_model.screen() : m_model.screenCaption());
+    m_round->setText(m_model.round() >= 1 ? QStringLiteral("第%1环节  %2").arg(m_model.round()).arg(m_model.roundName())
+                                          : QString());
+}
+
+void ConsolePanel::showActions()
+{
+    const QList<ShowAction> &actions = m_model.actions();
+    // Rebuilt only when the set of buttons changes; captions and enabled
+    // states are updated in place.
+    bool same = actions.size() == m_actionButtons.size();
+    for (int i = 0; same && i < actions.size(); ++i)
+        same = m_actionButtons[i]->objectName() == actions[i].name;
+    if (!same) {
+        qDeleteAll(m_actionButtons);
+        m_actionButtons.clear();
+        for (int i = 0; i < actions.size(); ++i) {
+            const QString name = actions[i].name;
+            auto *b = consoleButton(name, actions[i].caption, m_actionsBox);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            connect(b, &QToolButton::clicked, this, [this, name] { m_model.trigger(name); });
+            m_actionsGrid->addWidget(b, i / kActionColumns, i % kActionColumns);
+            m_actionButtons << b;
+        }
+    }
+    for (int i = 0; i < actions.size(); ++i) {
+        m_actionButtons[i]->setText(actions[i].caption);
+        m_actionButtons[i]->setEnabled(actions[i].enabled);
+    }
+    m_actionsBox->setVisible(!actions.isEmpty());
+}
+
+void ConsolePanel::showQuestion()
+{
+    const ShowModel::Question &q = m_model.question();
+    const ShownQuestion &s = q.shown;
+    if (s.kind.isEmpty()) {
+        m_questionKind->setText(QStringLiteral("（台上没有题目）"));
+        m_question->clear();
+        m_options->clear();
+        m_answer->clear();
+        m_answer->setProperty("revealed", false);
+        return;
+    }
+    m_questionKind->setText(s.kind);
+    m_question->setText(s.question);
+    QStringList lines;
+    if (s.kind == cfg::kChoice) {
+        for (int i = 0; i < s.options.size() && i < 6; ++i)
+            if (!s.options[i].trimmed().isEmpty())
+                lines << QStringLiteral("%1. %2").arg(QChar(u'A' + i)).arg(oneLine(s.options[i]));
+    } else if (s.kind == cfg::kMatching) {
+        for (int i = 0; i < 5; ++i) {
+            const QString l = i < s.left.size() ? oneLine(s.left[i]) : QString();
+            const QString r = i < s.right.size() ? oneLine(s.right[i]) : QString();
+            if (!l.isEmpty() || !r.isEmpty())
+                lines << QStringLiteral("%1. %2    %1. %3").arg(i + 1).arg(l, r);
+        }
+    }
+    m_options->setText(lines.join(QLatin1Char('\n')));
+    m_options->setVisible(!lines.isEmpty());
+    const QString answer = answerText(s);
+    m_answer->setText(QStringLiteral("答案%1：%2").arg(q.revealed ? QStringLiteral("（已公布）") : QStringLiteral("（未公布）"),
+                                                     answer.isEmpty() ? QStringLiteral("—") : answer));
+    // The look shows whether the audience has seen it.
+    m_answer->setProperty("revealed", q.revealed);
+    m_answer->style()->unpolish(m_answer);
+    m_answer->style()->polish(m_answer);
+}
+
+void ConsolePanel::showNext()
+{
+    using S = ShowModel::NextQuestion::State;
+    const ShowModel::NextQuestion &n = m_model.nextQuestion();
+    QString text;
+    switch (n.state) {
+    case S::None:
+        text = QStringLiteral("—");
+        break;
+    case S::Known:
+        text = QStringLiteral("【%1】%2").arg(n.kind, oneLine(n.title));
+        break;
+    case S::Random:
+        text = QStringLiteral("随机出题");
+        break;
+    case S::Chosen:
+        text = QStringLiteral("由选题决定");
+        break;
+    case S::Empty:
+        text = QStringLiteral("本环节已无未出的题目");
+        break;
+    }
+    m_next->setText(QStringLiteral("下一题：") + text);
+}
+
+void ConsolePanel::showCountdown()
+{
+    const ShowModel::Countdown &c = m_model.countdown();
+    m_countdown->setText(c.seconds >= 0 ? QString::number(c.seconds) : QStringLiteral("—"));
+    m_countdown->setProperty("running", c.running);
+    m_countdown->setToolTip(c.running ? QStringLiteral("答题计时进行中") : QStringLiteral("答题计时停止"));
+    m_countdown->style()->unpolish(m_countdown);
+    m_countdown->style()->polish(m_countdown);
+}
+
+void ConsolePanel::showBuzz()
+{
+    const ShowModel::Buzz &b = m_model.buzz();
+    QString text = QStringLiteral("%1    模式 %2").arg(ShowModel::buzzPhaseText(b.phase)).arg(b.mode);
+    if (b.phase == ShowModel::BuzzPhase::Countdown && !b.countdownText.isEmpty())
+        text += QStringLiteral("    ") + b.countdownText;
+    if (b.phase == ShowModel::BuzzPhase::Decided && b.decidedStation >= 1) {
+        const QString name = m_model.scores().teamNames.value(b.decidedStation - 1);
+        text += QStringLiteral("\n%1号 %2 %3").arg(b.decidedStation).arg(name, b.foul ? QStringLiteral("犯规") : QStringLiteral("抢答成功"));
+    }
+    m_buzzState->setText(text);
+    m_buzzState->setProperty("phase", int(b.phase));
+    m_buzzState->style()->unpolish(m_buzzState);
+    m_buzzState->style()->polish(m_buzzState);
+}
+
+void ConsolePanel::showBuzzLog()
+{
+    const QList<BuzzPress> &log = m_model.buzzLog();
+    m_buzzLog->setRowCount(int(log.size()));
+    // The gap: how long after the window's first press each press came.
+    const qint64 firstNs = log.isEmpty() ? 0 : log.first().stampNs;
+    for (int i = 0; i < log.size(); ++i) {
+        const BuzzPress &p = log[i];
+        const QStringList cells = {
+            QString::number(p.seq),
+            p.station == 0 ? QStringLiteral("主持人") : QStringLiteral("%1号").arg(p.station),
+            buzzlog::sourceText(p.source),
+            i == 0 ? QStringLiteral("首按") : seconds(buzzlog::secondsText(p.stampNs - firstNs)),
+            seconds(buzzlog::relativeText(p)),
+            buzzlog::verdictText(p),
+        };
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            if (p.decisive())
+                item->setForeground(p.verdict == BuzzWindow::Verdict::Foul ? QColor(255, 120, 120) : QColor(120, 230, 120));
+            m_buzzLog->setItem(i, c, item);
+        }
+    }
+    if (!log.isEmpty())
+        m_buzzLog->scrollToBottom();
+}
+
+void ConsolePanel::showScores()
+{
+    const ShowModel::Scores &s = m_model.scores();
+    for (int i = 0; i < kStations; ++i) {
+        StationRow &r = m_rows[size_t(i)];
+        const bool plays = i < s.teamCount;
+        r.name->setText(s.teamNames.value(i));
+        r.score->setText(plays ? QString::number(s.scores[size_t(i)]) : QString());
+        r.score->setProperty("selected", i + 1 == s.highlighted);
+        r.score->style()->unpolish(r.score);
+        r.score->style()->polish(r.score);
+        for (QWidget *w : {static_cast<QWidget *>(r.take), static_cast<QWidget *>(r.add), static_cast<QWidget *>(r.entry)})
+            w->setEnabled(plays);
+        r.number->setEnabled(plays);
+        r.name->setEnabled(plays);
+        showStation(i + 1);
+    }
+}
+
+void ConsolePanel::showStation(int station)
+{
+    if (station < 1 || station > kStations)
+        return;
+    StationRow &r = m_rows[size_t(station - 1)];
+    const StationHold h = m_model.stations() ? m_model.stations()->hold(station) : StationHold{};
+    r.link->setText(stationLinkText(h));
+    r.link->setProperty("online", !h.isFree() && h.online);
+    r.link->style()->unpolish(r.link);
+    r.link->style()->polish(r.link);
+}
+
+void ConsolePanel::addMessage(const ShowMessage &m)
+{
+    const int row = m_messages->rowCount();
+    m_messages->insertRow(row);
+    const QStringList cells = {m.time.toString(QStringLiteral("HH:mm:ss")), m.source, oneLine(m.text)};
+    for (int c = 0; c < cells.size(); ++c) {
+        auto *item = new QTableWidgetItem(cells[c]);
+        if (c == 2)
+            item->setToolTip(m.text);
+        if (m.level == ShowMessage::Level::Error)
+            item->setForeground(QColor(255, 120, 120));
+        else if (m.level == ShowMessage::Level::Warning)
+            item->setForeground(QColor(255, 210, 110));
+        m_messages->setItem(row, c, item);
+    }
+    // The log keeps a bounded number; so does the list.
+    while (m_messages->rowCount() > MessageLog::kCap)
+        m_messages->removeRow(0);
+    m_messages->scrollToBottom();
+}
+
+void ConsolePanel::showAllMessages()
+{
+    m_messages->setRowCount(0);
+    if (MessageLog *log = m_model.messages())
+        for (const ShowMessage &m : log->messages())
+            addMessage(m);
+}

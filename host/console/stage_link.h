@@ -1,0 +1,37 @@
+#pragma once
+// The stage's side of the show model that every screen shares: which screen
+// is on top, and the buttons of its control bar (`Panel_kongzhitai`). A view
+// asks the model for a control-bar action by the button's object name; the
+// link clicks that very button of the screen on top, so the request runs
+// exactly what the button runs on the stage. The link never shows anything.
+#include <QObject>
+#include <QPointer>
+
+class QAbstractButton;
+class Screen;
+class ScreenStack;
+class ShowModel;
+struct ShowCommand;
+
+class StageLink : public QObject {
+    Q_OBJECT
+public:
+    StageLink(ScreenStack *stack, ShowModel *model, QObject *parent = nullptr);
+
+    // Publishes the screen on top and its control bar again.
+    void publish();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void topChanged(Screen *top);
+    void publishActions();
+    void run(const ShowCommand &c);
+    QList<QAbstractButton *> barButtons() const;
+
+    QPointer<ScreenStack> m_stack;
+    ShowModel *m_model;
+    QPointer<Screen> m_top;
+    bool m_pending = false;
+};

@@ -1,0 +1,195 @@
+#include "host/show/show_model.h"
+
+#include "common/message_log.h"
+#include "host/buzz/station_registry.h"
+
+ShowModel::ShowModel(QObject *parent) : QObject(parent)
+{
+    qRegisterMetaType<ShowCommand>();
+    m_scores.teamNames = QStringList(kStations, QString());
+    m_scores.scores.fill(1000);
+}
+
+void ShowModel::setParts(BuzzGate *gate, StationRegistry *stations, MessageLog *messages)
+{
+    if (m_gate)
+        disconnect(m_gate, nullptr, this, nullptr);
+    m_gate = gate;
+    m_stations = stations;
+    m_messages = messages;
+    // From the network thread the report is queued to this one.
+    if (m_gate)
+        connect(m_gate, &BuzzGate::judged, this, &ShowModel::onJudged);
+    refreshBuzz();
+}
+
+void ShowModel::setScreen(const QString &name, const QString &caption)
+{
+    if (name == m_screen && caption == m_screenCaption)
+        return;
+    m_screen = name;
+    m_screenCaption = caption;
+    m_actions.clear();
+    emit screenChanged(name);
+    emit actionsChanged();
+}
+
+void ShowModel::setActions(const QString &screen, const QList<ShowAction> &actions)
+{
+    // Only the screen on top speaks for the control bar.
+    if (screen != m_screen || actions == m_actions)
+        return;
+    m_actions = actions;
+    emit actionsChanged();
+}
+
+void ShowModel::setRound(int round, const QString &name)
+{
+    if (round == m_round && name == m_roundName)
+        return;
+    m_round = round;
+    m_roundName = name;
+    emit roundChanged();
+}
+
+void ShowModel::setQuestion(const ShownQuestion &q)
+{
+    m_question.shown = q;
+    m_question.revealed = false;
+    emit questionChanged();
+}
+
+void ShowModel::setAnswerRevealed(bool revealed)
+{
+    if (m_question.revealed == revealed)
+        return;
+    m_question.revealed = revealed;
+    emit questionChanged();
+}
+
+void ShowModel::setNextQuestion(const NextQuestion &next)
+{
+    m_next = next;
+    emit nextQuestionChanged();
+}
+
+void ShowModel::setCountdown(int seconds, bool running)
+{
+    if (seconds == m_countdown.seconds && running == m_countdown.running)
+        return;
+    m_countdown = {seconds, running};
+    emit countdownChanged();
+}
+
+void ShowModel::refreshBuzz(const QString &countdownText)
+{
+    Buzz b;
+    if (m_gate) {
+        const BuzzWindow w = m_gate->state();
+        const BuzzGate::Decision d = m_gate->decision();
+        b.mode = w.mode();
+        b.window = m_gate->windowNumber();
+        b.decidedStation = d.station;
+        b.foul = d.foul;
+        if (d.station >= 1 && !w.isOpen())
+            b.phase = BuzzPhase::Decided;
+        else if (w.countdownRunning())
+            b.phase = BuzzPhase::Countdown;
+        else if (w.indicatorLime())
+            b.phase = BuzzPhase::Open;
+        else
+            b.phase = BuzzPhase::Closed;
+        // A null text keeps the step shown last.
+        if (w.countdownShown())
+            b.countdownText = countdownText.isNull() ? m_buzz.countdownText : countdownText;
+        const QList<BuzzPress> log = m_gate->windowLog();
+        if (log.size() != m_log.size() || b.window != m_buzz.window) {
+            m_log = log;
+            emit buzzLogChanged();
+        }
+    }
+    if (b.phase != m_buzz.phase || b.mode != m_buzz.mode || b.window != m_buzz.window
+        || b.decidedStation != m_buzz.decidedStation || b.foul != m_buzz.foul || b.countdownText != m_buzz.countdownText) {
+        m_buzz = b;
+        emit buzzChanged();
+    }
+}
+
+void ShowModel::onJudged(const BuzzPress &press)
+{
+    Q_UNUSED(press)
+    // The gate's log is the record; a report overtaken by a new window only
+    // refreshes what is current.
+    refreshBuzz(m_buzz.countdownText);
+}
+
+void ShowModel::setTeams(int teamCount, int baseScore, const QStringList &names)
+{
+    m_scores.teamCount = qBound(0, teamCount, kStations);
+    m_scores.baseScore = baseScore;
+    QStringList n = names.mid(0, kStations);
+    while (n.size() < kStations)
+        n << QString();
+    m_scores.teamNames = n;
+    emit scoresChanged();
+}
+
+void ShowModel::setScores(const std::array<int, kStations> &scores, int highlighted)
+{
+    if (scores == m_scores.scores && highlighted == m_scores.highlighted)
+        return;
+    m_scores.scores = scores;
+    m_scores.highlighted = highlighted;
+    emit scoresChanged();
+}
+
+void ShowModel::trigger(const QString &action)
+{
+    // A name the screen on top does not offer, or offers disabled, is no
+    // request at all.
+    for (const ShowAction &a : m_actions)
+        if (a.name == action) {
+            if (a.enabled)
+                request({ShowCommand::Kind::Action, action, 0, {}});
+            return;
+        }
+}
+
+void ShowModel::selectStation(int station)
+{
+    if (station >= 1 && station <= kStations)
+        request({ShowCommand::Kind::SelectStation, {}, station, {}});
+}
+
+void ShowModel::addPoints(int station)
+{
+    if (stationInRange(station))
+        request({ShowCommand::Kind::AddPoints, {}, station, {}});
+}
+
+void ShowModel::takePoints(int station)
+{
+    if (stationInRange(station))
+        request({ShowCommand::Kind::TakePoints, {}, station, {}});
+}
+
+void ShowModel::enterPoints(int station, const QString &typed)
+{
+    if (stationInRange(station))
+        request({ShowCommand::Kind::EnterPoints, {}, station, typed});
+}
+
+QString ShowModel::buzzPhaseText(BuzzPhase phase)
+{
+    switch (phase) {
+    case BuzzPhase::Closed:
+        return QStringLiteral("抢答关闭");
+    case BuzzPhase::Open:
+        return QStringLiteral("抢答开放");
+    case BuzzPhase::Countdown:
+        return QStringLiteral("抢答倒计时");
+    case BuzzPhase::Decided:
+        return QStringLiteral("抢答已决出");
+    }
+    return QString();
+}

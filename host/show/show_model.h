@@ -1,0 +1,190 @@
+#pragma once
+// The show model: one widget-free picture of the running show that every view
+// (the stage's screens, the operator console, later the phone pages) reads
+// and subscribes to, and one door through which every view's commands reach
+// the stage's screens.
+//
+// Publishers: the screens and desks of the stage put their facts here as they
+// change them (the screen on top, the round, the question on screen and the
+// next one, the answer countdown, the buzz window, the scores); the buzz gate,
+// the station registry and the message log are parts of the model and are
+// followed directly.
+//
+// Commands: a view never calls into another view. It asks the model
+// (trigger(), toggleBuzzWindow(), addPoints(), ...), the model announces the
+// request (commandRequested) and the screen on top runs it through the same
+// function its own key or button runs, so a console button and a key can
+// never follow different rules.
+//
+// Owned by the shell; GUI thread only (the gate's reports are queued here).
+#include "common/message_log.h"
+#include "host/buzz/buzz_gate.h"
+#include "host/buzz/station_registry.h"
+#include "host/show/question_texts.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+// One button of the control bar of the screen on top: the object name the
+// stage's button has (and the console's copy takes), its caption and whether
+// the stage would take a click now.
+struct ShowAction {
+    QString name;
+    QString caption;
+    bool enabled = true;
+    bool operator==(const ShowAction &o) const
+    {
+        return name == o.name && caption == o.caption && enabled == o.enabled;
+    }
+};
+
+// A request from a view, run by the screen on top.
+struct ShowCommand {
+    enum class Kind {
+        Action,             // the control-bar button `action` of the screen on top
+        ToggleBuzzWindow,   // Space
+        StartCountdownOnly, // Shift+Space
+        HideBuzzResult,     // Home
+        SelectStation,      // F1..F12
+        AddPoints,          // select `station`, then =
+        TakePoints,         // select `station`, then -
+        EnterPoints,        // `typed` points (signed) for `station`, as the score window takes them
+    };
+    Kind kind = Kind::Action;
+    QString action;
+    int station = 0;
+    QString typed;
+};
+Q_DECLARE_METATYPE(ShowCommand)
+
+class ShowModel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kStations = 12;
+
+    // The question on the stage.
+    struct Question {
+        ShownQuestion shown;   // kind "" = none on screen
+        bool revealed = false; // the answer is on the stage
+    };
+    // What "出题" would bring next, looked up without marking anything used.
+    struct NextQuestion {
+        enum class State { None, Known, Random, Chosen, Empty };
+        State state = State::None; // None: no round; Chosen: the board or draw decides
+        QString kind;
+        QString title;
+    };
+    enum class BuzzPhase { Closed, Open, Countdown, Decided };
+    struct Buzz {
+        BuzzPhase phase = BuzzPhase::Closed;
+        int mode = 1;
+        int window = 0;          // the gate's window number
+        int decidedStation = -1; // the station that decided the window (-1 none)
+        bool foul = false;
+        QString countdownText;   // "3", "2", "1", "开始" while the start countdown shows
+    };
+    struct Countdown {
+        int seconds = -1; // the value of the kind on screen (-1: no question)
+        bool running = false;
+    };
+    struct Scores {
+        int teamCount = 0;
+        int baseScore = 0;
+        QStringList teamNames;   // 12 entries
+        std::array<int, kStations> scores{};
+        int highlighted = 0;     // the station scores go to (0 none)
+    };
+
+    explicit ShowModel(QObject *parent = nullptr);
+
+    // ---- The model's parts (may be null in a test without them).
+    void setParts(BuzzGate *gate, StationRegistry *stations, MessageLog *messages);
+    BuzzGate *gate() const { return m_gate; }
+    StationRegistry *stations() const { return m_stations; }
+    MessageLog *messages() const { return m_messages; }
+
+    // ---- Published by the stage.
+    // The screen on top (object name, caption); its actions are cleared until
+    // it publishes its own.
+    void setScreen(const QString &name, const QString &caption);
+    const QString &screen() const { return m_screen; }
+    const QString &screenCaption() const { return m_screenCaption; }
+    void setActions(const QString &screen, const QList<ShowAction> &actions);
+    const QList<ShowAction> &actions() const { return m_actions; }
+
+    void setRound(int round, const QString &name);
+    int round() const { return m_round; }
+    const QString &roundName() const { return m_roundName; }
+
+    void setQuestion(const ShownQuestion &q);
+    void setAnswerRevealed(bool revealed);
+    const Question &question() const { return m_question; }
+    void setNextQuestion(const NextQuestion &next);
+    const NextQuestion &nextQuestion() const { return m_next; }
+
+    void setCountdown(int seconds, bool running);
+    const Countdown &countdown() const { return m_countdown; }
+
+    // Reads the buzz window's state from the gate (after the stage changed
+    // it); countdownText: the start countdown's step on screen (null: the
+    // step published last, while the countdown shows).
+    void refreshBuzz(const QString &countdownText = QString());
+    const Buzz &buzz() const { return m_buzz; }
+    // The presses of the current window as the gate judged them.
+    const QList<BuzzPress> &buzzLog() const { return m_log; }
+
+    void setTeams(int teamCount, int baseScore, const QStringList &names);
+    void setScores(const std::array<int, kStations> &scores, int highlighted);
+    const Scores &scores() const { return m_scores; }
+
+    // ---- Commands from any view.
+    void trigger(const QString &action);
+    void nextQuestionCommand() { trigger(QStringLiteral("but_chuti")); }
+    void revealAnswerCommand() { trigger(QStringLiteral("SpeedButton7")); }
+    void toggleCountdownCommand() { trigger(QStringLiteral("but_time")); }
+    void toggleBuzzWindow() { request({ShowCommand::Kind::ToggleBuzzWindow, {}, 0, {}}); }
+    void startCountdownOnly() { request({ShowCommand::Kind::StartCountdownOnly, {}, 0, {}}); }
+    void hideBuzzResult() { request({ShowCommand::Kind::HideBuzzResult, {}, 0, {}}); }
+    void selectStation(int station);
+    void addPoints(int station);
+    void takePoints(int station);
+    void enterPoints(int station, const QString &typed);
+
+    static QString buzzPhaseText(BuzzPhase phase);
+
+signals:
+    void screenChanged(const QString &name);
+    void actionsChanged();
+    void roundChanged();
+    void questionChanged();
+    void nextQuestionChanged();
+    void countdownChanged();
+    void buzzChanged();
+    void buzzLogChanged();
+    void scoresChanged();
+    // The screen on top runs it (or ignores it when it has no such command).
+    void commandRequested(const ShowCommand &command);
+
+private:
+    void request(const ShowCommand &c) { emit commandRequested(c); }
+    void onJudged(const BuzzPress &press);
+    bool stationInRange(int station) const { return station >= 1 && station <= m_scores.teamCount; }
+
+    QPointer<BuzzGate> m_gate;
+    QPointer<StationRegistry> m_stations;
+    QPointer<MessageLog> m_messages;
+    QString m_screen, m_screenCaption;
+    QList<ShowAction> m_actions;
+    int m_round = 0;
+    QString m_roundName;
+    Question m_question;
+    NextQuestion m_next;
+    Countdown m_countdown;
+    Buzz m_buzz;
+    QList<BuzzPress> m_log;
+    Scores m_scores;
+};
