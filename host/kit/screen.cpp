@@ -49,6 +49,8 @@ void ScreenStack::setOperatorHost(QStackedWidget *host, QWidget *backdrop)
         showCurrent(t);
         t->setFocus();
     }
+    // The top screen may now show in the other window.
+    emit topChanged(top());
 }
 
 void ScreenStack::showCurrent(Screen *t)

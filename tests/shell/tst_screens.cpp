@@ -203,6 +203,8 @@ void TestScreens::screensPluggedInAndRemovedMoveTheWindows()
     QTRY_COMPARE(r.stage()->screen(), tv);
     QCOMPARE(r.console()->screen(), screenNamed("eDP-1"));
     QCOMPARE(r.stack()->top()->window(), r.console());
+    QVERIFY(r.stack()->top()->isVisible());
+    QVERIFY(r.console()->showsOperatorScreen());
     if (ScreenArrangement::canRescale()) {
         QCOMPARE(tv->devicePixelRatio(), 0.9375);
         QCOMPARE(r.stage()->geometry(), tv->geometry());
@@ -219,6 +221,7 @@ void TestScreens::screensPluggedInAndRemovedMoveTheWindows()
     QCOMPARE(r.stage()->screen(), screenNamed("eDP-1"));
     QVERIFY(r.console()->isVisible());
     QCOMPARE(r.console()->screen(), screenNamed("eDP-1"));
+    QVERIFY(r.stack()->top()->isVisible()); // the launcher, in the console
     grab(r.stage(), "one_screen_stage");
     grab(r.console(), "one_screen_console");
 }
@@ -260,6 +263,7 @@ void TestScreens::consoleWindowSettingOnOneScreen()
         QVERIFY(r.console()->isVisible());
         QCOMPARE(r.console()->screen(), r.stage()->screen());
         QCOMPARE(r.stack()->top()->window(), r.console()); // the launcher in the console
+        QVERIFY(r.stack()->top()->isVisible());
         QCOMPARE(r.stack()->currentWidget()->objectName(), QString("stage_backdrop"));
     }
 }
