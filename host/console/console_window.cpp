@@ -40,6 +40,9 @@ ConsoleWindow::ConsoleWindow(Dialogs *dialogs, QWidget *parent) : QWidget(parent
     placeholder->setAlignment(Qt::AlignCenter);
     setPanel(placeholder);
     resize(1024, 700);
+    // The window itself holds the focus, not the first text field of the
+    // panel, so that show keys typed here reach the stage.
+    setFocusPolicy(Qt::StrongFocus);
     qApp->installEventFilter(this);
 }
 
@@ -84,6 +87,22 @@ void ConsoleWindow::topChanged(Screen *top)
     m_pages->setCurrentWidget(here ? static_cast<QWidget *>(m_operatorPage) : m_panelPage);
     if (here && isVisible())
         top->setFocus();
+    else if (!here)
+        takeShowKeys();
+}
+
+void ConsoleWindow::takeShowKeys()
+{
+    QWidget *f = focusWidget();
+    if (!f || f->testAttribute(Qt::WA_InputMethodEnabled))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void ConsoleWindow::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!showsOperatorScreen())
+        takeShowKeys();
 }
 
 QWidget *ConsoleWindow::keyTarget() const

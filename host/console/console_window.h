@@ -41,10 +41,14 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void topChanged(Screen *top);
+    // Moves the focus off a text field onto the window, where keys go on to
+    // the stage.
+    void takeShowKeys();
     // The show screen that keys typed here are meant for (null: none).
     QWidget *keyTarget() const;
 

@@ -163,6 +163,10 @@ void TestScreens::keysTypedInTheConsoleReachTheShow()
     Run r;
     QTest::mouseClick(r.stack()->top()->findChild<QWidget *>("Label1"), Qt::LeftButton);
     QCOMPARE(r.stack()->top()->objectName(), QString("Tshow_main"));
+    // The console does not leave its focus in a score field of the panel,
+    // where show keys would be typed as text.
+    QWidget *focus = r.console()->focusWidget();
+    QVERIFY2(!focus || !focus->testAttribute(Qt::WA_InputMethodEnabled), focus ? qPrintable(focus->objectName()) : "");
     // Page Up in the console window opens the team display on the stage.
     QWidget *panel = r.console()->panel();
     QTest::keyClick(panel, Qt::Key_PageUp);
