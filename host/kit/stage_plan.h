@@ -49,7 +49,10 @@ StagePlan choose(const QList<StageScreen> &screens, const QString &setting);
 // setting or the command line asks for a console window on one screen.
 WindowPlan arrange(const QList<StageScreen> &screens, const QString &setting, bool consoleAsked);
 // The factor that fits the stage into a screen of this size, aspect kept
-// (below 1 on a screen smaller than the stage).
+// (below 1 on a screen smaller than the stage). Qt 6.4 paints some widgets
+// short at their right and bottom edges with a factor below 1 (labels with
+// large text, frames); the whole stage is on the screen, but such a screen
+// shows those edges clipped.
 qreal fitFactor(const QSize &screen);
 // The stage's rectangle inside a screen of this logical size: centred when it
 // has room, else at the top left.
