@@ -7,6 +7,19 @@
 namespace {
 constexpr int kUntilPollMs = 50;
 
+// Strips a leading "stage:" or "console:" from text into window.
+QString takeWindow(QString text, QString *window)
+{
+    for (const char *w : {"stage", "console"}) {
+        const QString prefix = QLatin1String(w) + QLatin1Char(':');
+        if (text.startsWith(prefix)) {
+            *window = QLatin1String(w);
+            return text.mid(prefix.size()).trimmed();
+        }
+    }
+    return text;
+}
+
 std::optional<KeyScriptItem> parseItem(const QString &item)
 {
     KeyScriptItem out;
@@ -14,7 +27,7 @@ std::optional<KeyScriptItem> parseItem(const QString &item)
         if (!item.startsWith(QLatin1String(prefix)))
             return false;
         out.kind = kind;
-        out.name = item.mid(int(qstrlen(prefix))).trimmed();
+        out.name = takeWindow(item.mid(int(qstrlen(prefix))).trimmed(), &out.window);
         return true;
     };
     if (item.startsWith(QLatin1String("wait:"))) {
@@ -33,7 +46,7 @@ std::optional<KeyScriptItem> parseItem(const QString &item)
     if (named("select:", KeyScriptItem::Select) || named("type:", KeyScriptItem::Type)) {
         // NAME=TEXT: the name ends at the first "="; the text is kept as written
         // (a typed text may start with blanks).
-        const QString rest = item.mid(item.indexOf(QLatin1Char(':')) + 1);
+        const QString rest = takeWindow(item.mid(item.indexOf(QLatin1Char(':')) + 1), &out.window);
         const int eq = rest.indexOf(QLatin1Char('='));
         if (eq < 0)
             return std::nullopt;
@@ -55,7 +68,7 @@ std::optional<KeyScriptItem> parseItem(const QString &item)
         }
         return out;
     }
-    const QKeySequence seq = QKeySequence::fromString(item, QKeySequence::PortableText);
+    const QKeySequence seq = QKeySequence::fromString(takeWindow(item, &out.window), QKeySequence::PortableText);
     if (seq.count() != 1 || seq[0].key() == Qt::Key_unknown)
         return std::nullopt;
     out.kind = KeyScriptItem::Key;
@@ -119,11 +132,19 @@ void KeyScript::step()
         return;
     }
     const KeyScriptItem &item = m_items[m_next];
-    switch (item.kind) {
-    case KeyScriptItem::Wait:
+    if (item.kind == KeyScriptItem::Wait) {
         ++m_next;
         schedule(item.ms);
         return;
+    }
+    if (!m_target->useWindow(item.window)) {
+        std::fprintf(stderr, "key script: no %s window for \"%s\"; script stopped\n", qPrintable(item.window),
+                     qPrintable(item.source));
+        std::fflush(stderr);
+        stop();
+        return;
+    }
+    switch (item.kind) {
     case KeyScriptItem::Until:
         if (!m_target->isShown(item.name)) {
             schedule(kUntilPollMs);

@@ -18,6 +18,10 @@
 //       button or checkable button or action NAME (a click when it changes);
 //   "shot:FILE": saves a picture of the current screen's window as FILE
 //       (PNG; for rehearsal records and for looking at a run afterwards).
+// A program with more than one window (the host's stage and operator
+// console) takes "stage:" or "console:" before a key or a NAME/FILE to act
+// on that window instead of the current screen: "shot:stage:FILE",
+// "click:console:NAME", "console:Space".
 // While an item's action waits in a modal message box, the next items run and
 // act on the box (e.g. "Return" answers it, "click:NAME" finds its buttons).
 // Items are separated by commas (so neither the comma key nor a comma in a
@@ -42,6 +46,7 @@ struct KeyScriptItem {
     int index = 0; // Select "#N": N (from 1); 0 = by text
     int ms = 0;    // Wait
     QString source; // the item as written, for messages
+    QString window; // "stage", "console" or "" (the current screen)
 };
 
 // What the script acts on; each program says which window and screen is current.
@@ -52,6 +57,9 @@ public:
     // False when no visible widget has that name.
     virtual bool click(const QString &name) = 0;
     virtual bool isShown(const QString &name) = 0;
+    // Chooses the window the next item acts on ("" = the current screen);
+    // false when the program has no such window (shown).
+    virtual bool useWindow(const QString &window) { return window.isEmpty(); }
     // Select, Type, Menu, DoubleClick, Check, Uncheck, Shot: "" when done, else why not.
     virtual QString perform(const KeyScriptItem &item)
     {

@@ -47,12 +47,33 @@ void commitText(QWidget *w, const QString &text)
 }
 } // namespace
 
+bool WidgetKeyScriptTarget::useWindow(const QString &window)
+{
+    if (window.isEmpty()) {
+        m_window.clear();
+        return true;
+    }
+    const auto it = m_windows.constFind(window);
+    if (it == m_windows.cend() || !(*it)())
+        return false;
+    m_window = window;
+    return true;
+}
+
+QWidget *WidgetKeyScriptTarget::root() const
+{
+    if (!m_window.isEmpty())
+        if (const auto it = m_windows.constFind(m_window); it != m_windows.cend())
+            return (*it)();
+    return m_root();
+}
+
 QWidget *WidgetKeyScriptTarget::scope() const
 {
     // A modal message box takes the keys and clicks while it is open.
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
-    return m_root();
+    return root();
 }
 
 QWidget *WidgetKeyScriptTarget::visibleChild(const QString &name) const
@@ -123,7 +144,7 @@ QString WidgetKeyScriptTarget::perform(const KeyScriptItem &item)
 
 QString WidgetKeyScriptTarget::shot(const KeyScriptItem &item)
 {
-    QWidget *root = m_root();
+    QWidget *root = this->root();
     if (!root)
         return QStringLiteral("no screen");
     const QString dir = QFileInfo(item.name).absolutePath();
@@ -255,7 +276,7 @@ QString WidgetKeyScriptTarget::type(const KeyScriptItem &item)
 
 QString WidgetKeyScriptTarget::menu(const KeyScriptItem &item)
 {
-    QWidget *root = m_root();
+    QWidget *root = this->root();
     if (!root)
         return kNoWidget;
     for (QAction *a : root->findChildren<QAction *>(item.name)) {
@@ -296,7 +317,7 @@ QString WidgetKeyScriptTarget::check(const KeyScriptItem &item, bool on)
             return QStringLiteral("the button did not change"); // a radio button cannot be cleared by a click
         return {};
     }
-    if (QWidget *root = m_root()) {
+    if (QWidget *root = this->root()) {
         for (QAction *a : root->findChildren<QAction *>(item.name)) {
             if (!a->isCheckable() || !a->isEnabled())
                 return QStringLiteral("not an enabled checkable action");

@@ -5,12 +5,16 @@
 // visible widget of that object name inside root().
 #include "common/key_script.h"
 
+#include <QHash>
 #include <QWidget>
 #include <functional>
 
 class WidgetKeyScriptTarget : public KeyScriptTarget {
 public:
     explicit WidgetKeyScriptTarget(std::function<QWidget *()> root) : m_root(std::move(root)) {}
+    // A window that items prefixed "name:" act on (null while it is not there).
+    void addWindow(const QString &name, std::function<QWidget *()> window) { m_windows.insert(name, std::move(window)); }
+    bool useWindow(const QString &window) override;
 
     void sendKey(QKeyCombination key) override;
     bool click(const QString &name) override;
@@ -27,5 +31,9 @@ private:
     QString check(const KeyScriptItem &item, bool on);
     QString shot(const KeyScriptItem &item);
 
+    QWidget *root() const; // the chosen window, else the current screen
+
     std::function<QWidget *()> m_root;
+    QHash<QString, std::function<QWidget *()>> m_windows;
+    QString m_window;
 };

@@ -140,6 +140,9 @@ public:
     // from 1; "0" or empty chooses the largest screen other than the primary.
     QString stageScreen() const { return text(cfg::kSystem, QStringLiteral("投影屏幕")); }
     QString presentationProgram() const { return text(cfg::kSystem, QStringLiteral("宣传程序")); }
+    // "操作台窗口" = 1: the operator console as a second window also when
+    // there is only one screen (with two screens it always has its own).
+    bool consoleWindow() const { return flag(cfg::kSystem, QStringLiteral("操作台窗口")); }
     // The bank password of the original file format; kept as a setting so it is
     // not built into the program (the SQLite bank is protected by file rights).
     QString databasePassword() const;

@@ -29,8 +29,39 @@ ScreenStack::ScreenStack(QWidget *parent) : QStackedWidget(parent) {}
 void ScreenStack::adopt(Screen *s)
 {
     s->m_stack = this;
-    if (indexOf(s) < 0)
-        addWidget(s);
+    if (!m_adopted.contains(s))
+        m_adopted << s;
+    QStackedWidget *home = showsOnStage(s) ? this : m_host.data();
+    if (home->indexOf(s) < 0)
+        home->addWidget(s);
+}
+
+void ScreenStack::setOperatorHost(QStackedWidget *host, QWidget *backdrop)
+{
+    m_host = host;
+    m_backdrop = host ? backdrop : nullptr;
+    if (m_backdrop && indexOf(m_backdrop) < 0)
+        addWidget(m_backdrop);
+    for (const QPointer<Screen> &s : std::as_const(m_adopted))
+        if (s && s->isOperatorScreen())
+            adopt(s);
+    if (Screen *t = top()) {
+        showCurrent(t);
+        t->setFocus();
+    }
+    // The top screen may now show in the other window.
+    emit topChanged(top());
+}
+
+void ScreenStack::showCurrent(Screen *t)
+{
+    if (showsOnStage(t)) {
+        setCurrentWidget(t);
+        return;
+    }
+    m_host->setCurrentWidget(t);
+    if (m_backdrop)
+        setCurrentWidget(m_backdrop);
 }
 
 bool ScreenStack::contains(Screen *s) const
@@ -49,7 +80,7 @@ bool ScreenStack::push(Screen *s, std::function<void()> onReturn)
         return false;
     adopt(s);
     m_stack.append({s, std::move(onReturn)});
-    setCurrentWidget(s);
+    showCurrent(s);
     s->setFocus();
     if (!s->onShow()) {
         // The show step failed and reported why: the screen closes again.
@@ -67,7 +98,7 @@ void ScreenStack::pop(Screen *s)
     Entry e = m_stack.takeLast();
     s->onClose();
     if (Screen *t = top()) {
-        setCurrentWidget(t);
+        showCurrent(t);
         t->setFocus();
     }
     if (e.onReturn)
@@ -75,7 +106,7 @@ void ScreenStack::pop(Screen *s)
     // The continuation may have pushed another screen; activate whatever is on top.
     if (Screen *t = top()) {
         if (t != s) {
-            setCurrentWidget(t);
+            showCurrent(t);
             t->onActivate();
         }
     }
@@ -91,23 +122,37 @@ ShowWindow::ShowWindow(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHin
 
 QRect ShowWindow::stageRect() const { return m_stack->geometry(); }
 
+void ShowWindow::placeOn(QScreen *screen)
+{
+    m_screen = screen;
+    placeOnScreen();
+}
+
 void ShowWindow::placeOnScreen()
 {
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    QList<StageScreen> list;
-    for (QScreen *s : screens)
-        list.append({s->name(), s->geometry(), s == QGuiApplication::primaryScreen()});
-    const StagePlan plan = stage_plan::choose(list, m_stageScreen);
+    QScreen *target = m_screen;
+    if (!target) {
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        QList<StageScreen> list;
+        for (QScreen *s : screens)
+            list.append({s->name(), s->geometry(), s == QGuiApplication::primaryScreen()});
+        const StagePlan plan = stage_plan::choose(list, m_stageScreen);
+        if (plan.screen >= 0)
+            target = screens[plan.screen];
+    }
     const QRect stage(0, 0, stage_plan::kWidth, stage_plan::kHeight);
-    if (plan.screen < 0) {
+    if (!target) {
         setGeometry(stage);
         m_stack->setGeometry(stage);
         return;
     }
-    QScreen *target = screens[plan.screen];
-    const QRect g = target->geometry();
-    if (windowHandle())
+    // The screen first: on X each screen of a multi-screen display has its
+    // own root window, and a window made on the first one cannot be moved to
+    // another by its position alone.
+    setScreen(target);
+    if (windowHandle() && windowHandle()->screen() != target)
         windowHandle()->setScreen(target);
+    const QRect g = target->geometry();
     // A fractional scale factor may leave the screen a pixel short of the stage.
     if (g.width() >= stage.width() - 1 && g.height() >= stage.height() - 1) {
         setGeometry(g);

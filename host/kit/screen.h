@@ -2,8 +2,11 @@
 // Show screens live in one frameless 1024 x 768 window as a stack. Showing a
 // screen "modally" pushes it and runs its show step; closing it pops it, runs its
 // close step and resumes the opener (an optional continuation, then the opener's
-// activation step). No nested event loops.
+// activation step). No nested event loops. With an operator console the
+// operator's screens (launcher, bank, settings, device test) are shown in the
+// console instead, and the stage shows a backdrop meanwhile.
 #include <QPointer>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QWidget>
 #include <functional>
@@ -27,9 +30,16 @@ public:
     // Runs whenever the screen becomes the top one again.
     virtual void onActivate() {}
 
+    // An operator screen (preparation: launcher, bank maintenance, editor,
+    // import, settings, device test) is shown in the operator console when
+    // there is one, never on the stage then.
+    void setOperatorScreen(bool on) { m_operator = on; }
+    bool isOperatorScreen() const { return m_operator; }
+
 private:
     friend class ScreenStack;
     ScreenStack *m_stack = nullptr;
+    bool m_operator = false;
 };
 
 class ScreenStack : public QStackedWidget {
@@ -45,6 +55,14 @@ public:
     int depth() const { return m_stack.size(); }
     bool contains(Screen *s) const;
 
+    // With an operator console: host shows the operator screens, and this
+    // stack shows backdrop while one of them is on top. Null host: every
+    // screen on the stage again (the backdrop is hidden).
+    void setOperatorHost(QStackedWidget *host, QWidget *backdrop);
+    QStackedWidget *operatorHost() const { return m_host; }
+    // Whether s is shown in the stage window (else in the operator console).
+    bool showsOnStage(const Screen *s) const { return s && !(m_host && s->isOperatorScreen()); }
+
 signals:
     void topChanged(Screen *top);
 
@@ -53,15 +71,20 @@ private:
         QPointer<Screen> screen;
         std::function<void()> onReturn;
     };
+    // Brings t to the front of the stack that shows it.
+    void showCurrent(Screen *t);
     QList<Entry> m_stack;
+    QList<QPointer<Screen>> m_adopted;
+    QPointer<QStackedWidget> m_host;
+    QPointer<QWidget> m_backdrop;
 };
 
-// The one top-level show window, frameless. It covers the screen the stage
-// is shown on (stage_plan.h: the setting "投影屏幕" or the largest screen other
-// than the operator's) and holds the 1024 x 768 stage, the screen stack,
-// centred on black; the program start scales that screen with Qt's factor, so
-// the stage fills it with its aspect kept. On a screen no larger than the
-// stage the window is the stage itself at the screen's top left.
+// The stage window, frameless. It covers the screen the stage is shown on
+// (stage_plan.h: the setting "投影屏幕" or the largest screen other than the
+// operator's) and holds the 1024 x 768 stage, the screen stack, centred on
+// black; that screen is scaled with Qt's factor, so the stage fills it with
+// its aspect kept. The window is tied to its screen before it is shown, so a
+// second X screen gets it (not the first with the second's size).
 class ShowWindow : public QWidget {
     Q_OBJECT
 public:
@@ -69,6 +92,10 @@ public:
     ScreenStack *stack() const { return m_stack; }
     // A screen name or number from 1; "" or "0" chooses automatically.
     void setStageScreen(const QString &setting) { m_stageScreen = setting; }
+    // Puts the window on that screen from now on (the shell's choice, which
+    // follows screens plugged in and removed).
+    void placeOn(QScreen *screen);
+    // Covers the screen given to placeOn(), else the one the setting chooses.
     void placeOnScreen();
     // The stage's place in the window.
     QRect stageRect() const;
@@ -79,4 +106,5 @@ protected:
 private:
     ScreenStack *m_stack;
     QString m_stageScreen;
+    QPointer<QScreen> m_screen;
 };

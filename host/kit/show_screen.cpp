@@ -84,10 +84,12 @@ void ShowScreen::reportInfo(const QString &text) const
 
 void ShowScreen::placeOnStage()
 {
+    // A screen shown in another window (the operator console) is placed by
+    // that window; only a screen that is its own window is moved here.
     if (auto *w = qobject_cast<ShowWindow *>(window()))
         w->placeOnScreen();
-    else if (window() && window()->isWindow())
-        window()->setGeometry(0, 0, 1024, 768);
+    else if (window() == this)
+        setGeometry(0, 0, 1024, 768);
 }
 
 PictureBox *ShowScreen::addBackgroundPicture(const QString &objectName)

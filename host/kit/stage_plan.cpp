@@ -11,7 +11,8 @@ StagePlan choose(const QList<StageScreen> &screens, const QString &setting)
         return plan;
     const QString s = setting.trimmed();
     int chosen = -1;
-    if (!s.isEmpty() && s != QLatin1String("0")) {
+    const bool named = !s.isEmpty() && s != QLatin1String("0");
+    if (named) {
         for (int i = 0; i < screens.size() && chosen < 0; ++i)
             if (screens[i].name.compare(s, Qt::CaseInsensitive) == 0)
                 chosen = i;
@@ -20,6 +21,7 @@ StagePlan choose(const QList<StageScreen> &screens, const QString &setting)
         if (chosen < 0 && ok && n >= 1 && n <= screens.size())
             chosen = n - 1;
     }
+    plan.fellBack = named && chosen < 0;
     if (chosen < 0) {
         qint64 best = -1;
         for (int i = 0; i < screens.size(); ++i) {
@@ -41,10 +43,28 @@ qreal fitFactor(const QSize &screen)
 {
     if (screen.width() <= 0 || screen.height() <= 0)
         return 1.0;
-    // Only enlarge: a screen smaller than the stage shows it unscaled from
-    // its top left, as before.
-    const qreal f = qMin(qreal(screen.width()) / kWidth, qreal(screen.height()) / kHeight);
-    return f > 1.0 ? f : 1.0;
+    // Up or down: a screen smaller than the stage shows all of it, smaller.
+    return qMin(qreal(screen.width()) / kWidth, qreal(screen.height()) / kHeight);
+}
+
+WindowPlan arrange(const QList<StageScreen> &screens, const QString &setting, bool consoleAsked)
+{
+    WindowPlan plan;
+    plan.stage = choose(screens, setting);
+    if (plan.stage.screen < 0)
+        return plan;
+    if (screens.size() == 1) {
+        plan.console = consoleAsked ? 0 : -1;
+        return plan;
+    }
+    // The operator's screen is the primary one, unless the stage was put there.
+    for (int i = 0; i < screens.size(); ++i)
+        if (screens[i].primary && i != plan.stage.screen)
+            plan.console = i;
+    for (int i = 0; i < screens.size() && plan.console < 0; ++i)
+        if (i != plan.stage.screen)
+            plan.console = i;
+    return plan;
 }
 
 QRect stageRect(const QSize &logicalScreen)

@@ -4,6 +4,7 @@
 #include "host/shell/stage_setup.h"
 #include "host/kit/fonts.h"
 #include "host/kit/screen.h"
+#include "host/console/console_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,7 +30,10 @@ int main(int argc, char **argv)
             return runImportBankCommand(HostProgram::folderFromArguments(args, QCoreApplication::applicationDirPath()),
                                         args[at + 1], stdout, stderr);
         }
-    // The projector's scale factor must be known before the application starts.
+    // The projector's scale factor must be known before the application
+    // starts; later changes of the screens are followed by the program. A
+    // factor the user has set for Qt is left as it is.
+    const bool userScaling = qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS") || qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
     const QString stageScreen = prepareStage(argc, argv);
     QApplication app(argc, argv);
     // Programs started from the show (the presentation) keep their own scaling.
@@ -50,7 +54,10 @@ int main(int argc, char **argv)
     HostProgram program(HostProgram::folderFromArguments(app.arguments(), QApplication::applicationDirPath()));
     if (const auto port = HostProgram::portFromArguments(app.arguments()))
         program.setNetworkPort(*port);
-    program.setStageScreen(stageScreen);
+    program.setScalesScreens(!userScaling);
+    // --console: the operator console as a second window even on one screen
+    // (rehearsals).
+    program.setConsoleForced(HostProgram::consoleFromArguments(app.arguments()));
     // --serial DEVICE: the wired buzzer box for this run (e.g. buzzbox-sim's link).
     if (const qsizetype i = app.arguments().indexOf(QStringLiteral("--serial")); i > 0 && i + 1 < app.arguments().size())
         program.context().settings.setSerialDeviceOverride(app.arguments().at(i + 1));
@@ -58,6 +65,12 @@ int main(int argc, char **argv)
     WidgetKeyScriptTarget keyTarget([&program]() -> QWidget * {
         ScreenStack *stack = program.context().stack;
         return stack ? stack->top() : nullptr;
+    });
+    // "stage:" and "console:" items act on those windows.
+    keyTarget.addWindow(QStringLiteral("stage"), [&program]() -> QWidget * { return program.window(); });
+    keyTarget.addWindow(QStringLiteral("console"), [&program]() -> QWidget * {
+        QWidget *console = program.consoleWindow();
+        return console && console->isVisible() ? console : nullptr;
     });
     KeyScript keyScript(*script, &keyTarget);
     if (!script->isEmpty())

@@ -6,7 +6,11 @@
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/buzz_gate.h"
 #include "host/buzz/net_server.h"
+#include "host/console/console_panel.h"
+#include "host/console/console_window.h"
+#include "host/kit/picture_box.h"
 #include "host/shell/launcher.h"
+#include "host/shell/screen_arrangement.h"
 #include "host/media/qt_players.h"
 #include "host/media/volume.h"
 #include "common/broadcaster.h"
@@ -68,6 +72,8 @@ HostProgram::~HostProgram()
     // No record may reach a screen while the screens are being destroyed.
     if (m_net)
         m_net->stop();
+    m_arrangement.reset();
+    m_console.reset();
 }
 
 QString HostProgram::folderFromArguments(const QStringList &args, const QString &appDir)
@@ -179,8 +185,33 @@ void HostProgram::start()
                            m_ctx.screens.get(ScreenId::DeviceTest), m_ctx.screens.get(ScreenId::Settings));
     connect(m_launcher, &LauncherScreen::exitRequested, qApp, &QApplication::quit);
 
+    // The preparation screens belong to the operator: with a console window
+    // they show there while the stage holds its backdrop.
+    for (ScreenId id : {ScreenId::Launcher, ScreenId::BankMaintenance, ScreenId::QuestionEditor, ScreenId::QuestionImport,
+                        ScreenId::Settings, ScreenId::DeviceTest})
+        if (Screen *s = m_ctx.screens.get(id))
+            s->setOperatorScreen(true);
+    auto *backdrop = new PictureBox;
+    backdrop->setObjectName(QStringLiteral("stage_backdrop"));
+    backdrop->setFixedSize(1024, 768);
+    backdrop->setFallback(QColor(8, 18, 48), QColor(8, 18, 48), 0);
+    backdrop->load(m_ctx.folder.picture(QStringLiteral("主界面.jpg")));
+    m_window->stack()->addWidget(backdrop);
+
+    m_console = std::make_unique<ConsoleWindow>(m_ctx.dialogs);
+    m_console->setWindowTitle(QStringLiteral("操作台 - %1").arg(QApplication::applicationDisplayName()));
+    m_console->attach(m_ctx.stack);
+    m_console->setPanel(new ConsolePanel(*m_ctx.show));
+    connect(m_console.get(), &ConsoleWindow::endShowRequested, qApp, &QApplication::quit);
+    m_arrangement = std::make_unique<ScreenArrangement>(m_ctx, m_window.get(), m_console.get(), backdrop);
+    m_arrangement->setStageSetting(m_stageScreen.isEmpty() ? m_ctx.settings.stageScreen() : m_stageScreen);
+    m_arrangement->setConsoleAsked(m_consoleForced || m_ctx.settings.consoleWindow());
+    m_arrangement->setScalesScreens(m_scalesScreens);
     m_window->setStageScreen(m_stageScreen.isEmpty() ? m_ctx.settings.stageScreen() : m_stageScreen);
-    m_window->placeOnScreen();
-    m_window->show();
+    // While the console is shown the stage shows no message box.
+    connect(m_arrangement.get(), &ScreenArrangement::arranged, this, [this] {
+        m_showDialogs->setConsole(m_console->isVisible() ? m_console.get() : nullptr);
+    });
+    m_arrangement->arrange();
     m_ctx.stack->push(m_launcher);
 }

@@ -19,6 +19,8 @@ class ShowModel;
 class StageLink;
 class Screen;
 class ShowWindow;
+class ConsoleWindow;
+class ScreenArrangement;
 class LauncherScreen;
 
 class HostProgram : public QObject {
@@ -32,6 +34,16 @@ public:
     void start();
     AppContext &context() { return m_ctx; }
     ShowWindow *window() const { return m_window.get(); }
+    // The operator console's window (null before start(); hidden while the
+    // show runs in one window).
+    ConsoleWindow *consoleWindow() const { return m_console.get(); }
+    ScreenArrangement *arrangement() const { return m_arrangement.get(); }
+    // quizdesk --console: the console as a second window even on one screen.
+    void setConsoleForced(bool on) { m_consoleForced = on; }
+    static bool consoleFromArguments(const QStringList &args) { return args.contains(QStringLiteral("--console")); }
+    // The program sets the screens' scale factors (the product; off in tests
+    // of other things and when the user has set Qt's own).
+    void setScalesScreens(bool on) { m_scalesScreens = on; }
     LauncherScreen *launcher() const { return m_launcher; }
     Screen *screen(ScreenId id) const;
     // Screens by object name ("Tshow_main", "Tfrm_grbdt", ...), for tests.
@@ -60,6 +72,8 @@ public:
 private:
     quint16 m_port = 0;
     QString m_stageScreen;
+    bool m_consoleForced = false;
+    bool m_scalesScreens = false;
     bool m_portSet = false;
     AppContext m_ctx;
     std::unique_ptr<Dialogs> m_ownDialogs;
@@ -69,6 +83,9 @@ private:
     std::unique_ptr<NetServer> m_net;
     std::unique_ptr<BroadcastFanout> m_fanout;
     std::unique_ptr<ShowWindow> m_window;
+    // After the stage window: deleted first, handing its screens back.
+    std::unique_ptr<ConsoleWindow> m_console;
+    std::unique_ptr<ScreenArrangement> m_arrangement;
     StageLink *m_stageLink = nullptr;
     LauncherScreen *m_launcher = nullptr;
     QList<Screen *> m_screens;

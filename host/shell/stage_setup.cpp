@@ -22,6 +22,15 @@ QString prepareStage(int argc, char **argv)
         const QString folder = HostProgram::folderFromArguments(probe.arguments(), QCoreApplication::applicationDirPath());
         setting = Settings(ProgramFolder(folder).configIni()).stageScreen();
     }
+    // Qt applies these factors by screen name; two X screens of one display
+    // may carry the same name, and then the factor would scale both. The
+    // program start sets them screen by screen instead (screen_arrangement.h).
+    QStringList names;
+    for (const StageScreen &s : screens)
+        if (names.contains(s.name))
+            return {};
+        else
+            names << s.name;
     const StagePlan plan = stage_plan::choose(screens, setting);
     const QString env = stage_plan::scaleFactorsEnv(screens, plan);
     if (env.isEmpty())

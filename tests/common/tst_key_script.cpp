@@ -16,6 +16,8 @@ struct RecordingTarget : KeyScriptTarget {
         return name != QLatin1String("missing");
     }
     bool isShown(const QString &name) override { return shown.contains(name); }
+    // A program with a stage window only.
+    bool useWindow(const QString &window) override { return window.isEmpty() || window == QLatin1String("stage"); }
 };
 } // namespace
 
@@ -26,6 +28,7 @@ private slots:
     void parse();
     void runsInOrderAndWaitsUntilShown();
     void missingClickTargetStops();
+    void itemForAMissingWindowStops();
 };
 
 void TestKeyScript::parse_data()
@@ -41,6 +44,10 @@ void TestKeyScript::parse_data()
     QTest::newRow("bad wait") << "wait:soon" << "";
     QTest::newRow("negative wait") << "wait:-5" << "";
     QTest::newRow("click without name") << "click:" << "";
+    QTest::newRow("window prefixes") << "console:Space,click:stage:Label1,until:console:panel,shot:stage:out/a.png"
+                                     << "key:console:Space click:stage:Label1 until:console:panel shot:stage:out/a.png";
+    QTest::newRow("window prefix without name") << "click:console:" << "";
+    QTest::newRow("window prefix on a bad key") << "console:Bogus" << "";
 }
 
 void TestKeyScript::parse()
@@ -57,18 +64,25 @@ void TestKeyScript::parse()
     }
     QStringList got;
     for (const KeyScriptItem &i : *parsed) {
+        const QString window = i.window.isEmpty() ? QString() : i.window + QLatin1Char(':');
         switch (i.kind) {
         case KeyScriptItem::Key:
-            got << QStringLiteral("key:") + QKeySequence(i.key).toString(QKeySequence::PortableText);
+            got << QStringLiteral("key:") + window + QKeySequence(i.key).toString(QKeySequence::PortableText);
             break;
         case KeyScriptItem::Click:
-            got << QStringLiteral("click:") + i.name;
+            got << QStringLiteral("click:") + window + i.name;
             break;
         case KeyScriptItem::Wait:
             got << QStringLiteral("wait:%1").arg(i.ms);
             break;
         case KeyScriptItem::Until:
-            got << QStringLiteral("until:") + i.name;
+            got << QStringLiteral("until:") + window + i.name;
+            break;
+        case KeyScriptItem::Shot:
+            got << QStringLiteral("shot:") + window + i.name;
+            break;
+        default:
+            got << QStringLiteral("other");
             break;
         }
     }
@@ -99,6 +113,16 @@ void TestKeyScript::missingClickTargetStops()
     s.start();
     QTRY_COMPARE(done.size(), 1);
     QCOMPARE(t.log, QStringList{"click missing"});
+}
+
+void TestKeyScript::itemForAMissingWindowStops()
+{
+    RecordingTarget t;
+    KeyScript s(*KeyScript::parse(QStringLiteral("stage:F1,console:F2,F3")), &t);
+    QSignalSpy done(&s, &KeyScript::finished);
+    s.start();
+    QTRY_COMPARE(done.size(), 1);
+    QCOMPARE(t.log, QStringList{"F1"});
 }
 
 QTEST_GUILESS_MAIN(TestKeyScript)

@@ -1,11 +1,14 @@
 // The stage on a projector. The host program runs on virtual offscreen
 // screens: a 1024 x 768 operator screen (primary) beside a projector of
-// 1920 x 1080 and then of 1280 x 800. The show window must cover the
-// projector, the 1024 x 768 stage must be scaled by the projector's factor
-// with its aspect kept and centred, text must be drawn at the projector's
-// resolution, and keys, clicks and widget geometry stay in stage
-// coordinates. With QD_GRAB_DIR set, the scaled stages are saved as PNG.
+// 1920 x 1080 and then of 1280 x 800, then a single screen of 1280 x 720
+// and of 800 x 600. The show window must cover the projector, the
+// 1024 x 768 stage must be scaled by the projector's factor, up or down,
+// with its aspect kept and centred, the whole stage must lie on the screen,
+// text must be drawn at the projector's resolution, and keys, clicks and
+// widget geometry stay in stage coordinates. With QD_GRAB_DIR set, the
+// scaled stages are saved as PNG.
 #include "host/kit/stage_plan.h"
+#include "host/console/console_window.h"
 #include "host/screens/ui/leaderboard_screen.h"
 #include "host/screens/ui/lottery_screen.h"
 #include "host/screens/ui/team_display_screen.h"
@@ -20,13 +23,18 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
+Q_DECLARE_METATYPE(StageScreen)
+
 class TestStageScaling : public QObject {
     Q_OBJECT
 public:
     QSize projector;
+    bool alone = false; // the projector is the only screen
 
 private slots:
     void planChoosesScreenAndFactor();
+    void windowsFollowTheScreens_data();
+    void windowsFollowTheScreens();
     void stageFillsProjector();
 };
 
@@ -40,14 +48,52 @@ void TestStageScaling::planChoosesScreenAndFactor()
     QCOMPARE(stage_plan::choose(two, "hdmi-1").screen, 1);
     QCOMPARE(stage_plan::choose(two, "1").screen, 0); // by number
     QCOMPARE(stage_plan::choose(two, "9").screen, 1); // unknown: automatic
+    QVERIFY(stage_plan::choose(two, "9").fellBack);
+    QVERIFY(stage_plan::choose(two, "VGA-3").fellBack);
+    QVERIFY(!stage_plan::choose(two, "0").fellBack);
+    QVERIFY(!stage_plan::choose(two, "").fellBack);
     QCOMPARE(stage_plan::choose({{"LVDS", QRect(0, 0, 1280, 800), true}}, "").screen, 0); // the only screen
     QCOMPARE(stage_plan::choose({}, "").screen, -1);
     QCOMPARE(stage_plan::fitFactor(QSize(1280, 800)), 800.0 / 768);
-    QCOMPARE(stage_plan::fitFactor(QSize(800, 600)), 1.0); // never shrunk
+    QCOMPARE(stage_plan::fitFactor(QSize(800, 600)), 0.78125); // shrunk to fit
+    QCOMPARE(stage_plan::fitFactor(QSize(1280, 720)), 0.9375);
+    QCOMPARE(stage_plan::fitFactor(QSize(1366, 768)), 1.0);
     QCOMPARE(stage_plan::stageRect(QSize(1365, 768)), QRect(170, 0, 1024, 768));
     QCOMPARE(stage_plan::stageRect(QSize(1024, 800)), QRect(0, 16, 1024, 768));
     QCOMPARE(stage_plan::scaleFactorsEnv(two, p), QString("eDP-1=1;HDMI-1=1.40625"));
     QCOMPARE(stage_plan::scaleFactorsEnv(two, StagePlan{0, 1.0}), QString());
+}
+
+void TestStageScaling::windowsFollowTheScreens_data()
+{
+    QTest::addColumn<QList<StageScreen>>("screens");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<int>("console");
+    const StageScreen laptop{"eDP-1", QRect(0, 0, 1366, 768), true};
+    const StageScreen projector{"HDMI-1", QRect(1366, 0, 1920, 1080), false};
+    const StageScreen tv{"HDMI-2", QRect(3286, 0, 1280, 720), false};
+    QTest::newRow("laptop and projector") << QList{laptop, projector} << "" << false << 1 << 0;
+    QTest::newRow("projector listed first") << QList{projector, laptop} << "" << false << 0 << 1;
+    QTest::newRow("stage put on the laptop") << QList{laptop, projector} << "eDP-1" << false << 0 << 1;
+    QTest::newRow("three screens, stage by number") << QList{laptop, projector, tv} << "3" << false << 2 << 0;
+    QTest::newRow("one screen") << QList{laptop} << "" << false << 0 << -1;
+    QTest::newRow("one screen, console asked") << QList{laptop} << "" << true << 0 << 0;
+    QTest::newRow("no screen") << QList<StageScreen>{} << "" << true << -1 << -1;
+}
+
+void TestStageScaling::windowsFollowTheScreens()
+{
+    QFETCH(QList<StageScreen>, screens);
+    QFETCH(QString, setting);
+    QFETCH(bool, asked);
+    QFETCH(int, stage);
+    QFETCH(int, console);
+    const WindowPlan plan = stage_plan::arrange(screens, setting, asked);
+    QCOMPARE(plan.stage.screen, stage);
+    QCOMPARE(plan.console, console);
+    QCOMPARE(plan.sharedScreen(), console >= 0 && console == stage);
 }
 
 void TestStageScaling::stageFillsProjector()
@@ -71,6 +117,11 @@ void TestStageScaling::stageFillsProjector()
     const QSizeF device(stage.width() * f, stage.height() * f);
     QVERIFY(qAbs(device.width() / device.height() - 4.0 / 3.0) < 1e-9);
     QVERIFY(qAbs(device.height() - projector.height()) < 1.0 || qAbs(device.width() - projector.width()) < 1.0);
+    // With another screen beside it the operator console has that one.
+    QWidget *console = h.program->consoleWindow();
+    QCOMPARE(console->isVisible(), !alone);
+    if (!alone)
+        QVERIFY(console->screen() != proj);
 
     // Keys and clicks in stage coordinates, and every visible label of the
     // screens inside the stage.
@@ -78,16 +129,24 @@ void TestStageScaling::stageFillsProjector()
     const QString tag = QStringLiteral("%1x%2").arg(projector.width()).arg(projector.height());
     auto checkInside = [&](Screen *s) {
         QCOMPARE(s->geometry(), QRect(0, 0, 1024, 768));
+        // Every visible control lies inside the stage, and the stage inside
+        // the screen: nothing of it is cut off.
+        const QRect onScreen = proj->geometry();
+        QVERIFY(onScreen.contains(QRect(s->mapToGlobal(QPoint(0, 0)), s->size())));
         for (QWidget *w : s->findChildren<QWidget *>()) {
             if (!w->isVisible() || qobject_cast<QLineEdit *>(w))
                 continue;
             const QRect r(w->mapTo(s, QPoint(0, 0)), w->size());
             QVERIFY2(QRect(0, 0, 1024, 768).contains(r),
-                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+                     qPrintable(QStringLiteral("%1 %6 in %7 at %2,%3 %4x%5").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(w->metaObject()->className(), w->parentWidget()->objectName())));
+            const QRect g(w->mapToGlobal(QPoint(0, 0)), w->size());
+            QVERIFY2(onScreen.contains(g), qPrintable(w->objectName() + QStringLiteral(" is off the screen")));
         }
         const QPixmap shot = win->grab();
-        // Drawn at the projector's resolution, not a stretched 1024 x 768 bitmap.
-        QCOMPARE(shot.size(), projector);
+        // Drawn at the projector's resolution, not a stretched 1024 x 768
+        // bitmap (a fractional factor may round a pixel away).
+        QVERIFY2(qAbs(shot.width() - projector.width()) <= 1 && qAbs(shot.height() - projector.height()) <= 1,
+                 qPrintable(QStringLiteral("%1x%2").arg(shot.width()).arg(shot.height())));
         QVERIFY(qAbs(shot.devicePixelRatio() - f) < 0.01);
         const QString dir = qEnvironmentVariable("QD_GRAB_DIR");
         if (!dir.isEmpty()) {
@@ -103,6 +162,13 @@ void TestStageScaling::stageFillsProjector()
     checkInside(h.top());
     h.key(h.top(), Qt::Key_Escape);
     QCOMPARE(h.top(), h.control());
+    // The control bar at the bottom edge of the stage (cut off before on
+    // screens smaller than the stage) is on the screen.
+    QAbstractButton *bar = h.control()->lotteryButton;
+    QVERIFY(bar->isVisible());
+    const QRect stageOnScreen(h.stack()->mapToGlobal(QPoint(0, 0)), h.stack()->size());
+    QVERIFY(proj->geometry().contains(stageOnScreen));
+    QVERIFY(proj->geometry().contains(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())));
     QTest::mouseClick(h.control()->lotteryButton, Qt::LeftButton); // 进入抽奖, a real click
     QCOMPARE(h.top()->objectName(), QString("Tfrm_cj"));
     auto *lottery = qobject_cast<LotteryScreen *>(h.top());
@@ -118,26 +184,35 @@ int main(int argc, char **argv)
 {
     QTemporaryDir dir;
     int failures = 0;
-    for (const QSize projector : {QSize(1920, 1080), QSize(1280, 800)}) {
-        const QString config = dir.filePath(QStringLiteral("screens_%1.json").arg(projector.width()));
+    const struct {
+        QSize projector;
+        bool alone;
+    } runs[] = {{QSize(1920, 1080), false}, {QSize(1280, 800), false}, {QSize(1280, 720), true}, {QSize(800, 600), true}};
+    for (const auto &[projector, alone] : runs) {
+        const QString config = dir.filePath(QStringLiteral("screens_%1x%2.json").arg(projector.width()).arg(projector.height()));
         QFile f(config);
         if (!f.open(QIODevice::WriteOnly))
             return 1;
-        f.write(QStringLiteral(R"({"screens":[
-            {"name":"OPERATOR","x":0,"y":0,"width":1024,"height":768,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1},
-            {"name":"PROJECTOR","x":1024,"y":0,"width":%1,"height":%2,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})")
+        const QString operatorScreen = QStringLiteral(
+            R"({"name":"OPERATOR","x":0,"y":0,"width":1024,"height":768,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1},)");
+        f.write(QStringLiteral(R"({"screens":[%3
+            {"name":"PROJECTOR","x":%4,"y":0,"width":%1,"height":%2,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})")
                     .arg(projector.width())
                     .arg(projector.height())
+                    .arg(alone ? QString() : operatorScreen)
+                    .arg(alone ? 0 : 1024)
                     .toUtf8());
         f.close();
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
-        const QList<StageScreen> screens = {{"OPERATOR", QRect(0, 0, 1024, 768), true},
-                                            {"PROJECTOR", QRect(QPoint(1024, 0), projector), false}};
+        QList<StageScreen> screens = {{"PROJECTOR", QRect(QPoint(alone ? 0 : 1024, 0), projector), alone}};
+        if (!alone)
+            screens.prepend({"OPERATOR", QRect(0, 0, 1024, 768), true});
         qputenv("QT_SCREEN_SCALE_FACTORS", stage_plan::scaleFactorsEnv(screens, stage_plan::choose(screens, {})).toUtf8());
         QApplication app(argc, argv);
         installFontSubstitutions();
         TestStageScaling test;
         test.projector = projector;
+        test.alone = alone;
         failures += QTest::qExec(&test, argc, argv);
     }
     return failures;
