@@ -330,6 +330,7 @@ void fanOutRun(int clients, int rounds)
 {
     NetServer server(0);
     server.setMaxConnections(clients + 10);
+    server.setMaxConnectionsPerAddress(clients + 10); // all from loopback
     if (!server.start())
         return;
     QThread thread;

@@ -1,5 +1,13 @@
 #include "client/client_link.h"
 
+#include <QtGlobal>
+
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 ClientLink::ClientLink(QObject *parent) : QObject(parent), m_socket(this), m_timeout(this), m_retry(this)
 {
     m_timeout.setSingleShot(true);
@@ -28,6 +36,29 @@ ClientLink::~ClientLink()
     // The socket outlives the members its signals touch: cut it off first.
     m_socket.disconnect(this);
     m_socket.abort();
+}
+
+void ClientLink::setKeepAlive(int idleSeconds, int intervalSeconds, int probes)
+{
+    m_keepIdle = qMax(1, idleSeconds);
+    m_keepInterval = qMax(1, intervalSeconds);
+    m_keepProbes = qMax(1, probes);
+}
+
+void ClientLink::applyKeepAlive()
+{
+    m_socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+#ifdef Q_OS_LINUX
+    const int fd = int(m_socket.socketDescriptor());
+    if (fd < 0)
+        return;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &m_keepIdle, sizeof m_keepIdle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &m_keepInterval, sizeof m_keepInterval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &m_keepProbes, sizeof m_keepProbes);
+    // A press that stays unacknowledged as long ends the connection too.
+    const unsigned userTimeoutMs = unsigned(m_keepIdle + m_keepInterval * m_keepProbes) * 1000u;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
+#endif
 }
 
 void ClientLink::setTarget(const QString &host, int port)
@@ -61,8 +92,10 @@ void ClientLink::close()
     m_attempt = false;
     if (m_socket.state() != QAbstractSocket::UnconnectedState) {
         // abort() emits disconnected for an open connection; the state change
-        // is reported through onFailedOrClosed.
+        // is reported through onFailedOrClosed (which does not retry for it).
+        m_closing = true;
         m_socket.abort();
+        m_closing = false;
     }
     m_pending.clear();
     if (m_up) {
@@ -91,6 +124,7 @@ void ClientLink::onConnected()
     m_timeout.stop();
     m_attempt = false;
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    applyKeepAlive();
     m_pending.clear();
     m_up = true;
     emit connectedChanged(true);
@@ -98,11 +132,21 @@ void ClientLink::onConnected()
 
 void ClientLink::onFailedOrClosed()
 {
+    const bool lost = m_up && !m_closing;
     m_timeout.stop();
     m_attempt = false;
     m_pending.clear();
     m_up = false;
     emit connectedChanged(false);
+    // A connection that was up and closed (the host restarted, dropped it,
+    // or vanished) is tried again at once, after the socket's own signal has
+    // returned; a host that closes every connection at once is tried again
+    // by the ticks only.
+    if (lost && m_retry.isActive()
+        && (!m_lastQuickRetry.isValid() || m_lastQuickRetry.elapsed() >= m_retry.interval())) {
+        m_lastQuickRetry.start();
+        QTimer::singleShot(0, this, &ClientLink::tick);
+    }
 }
 
 void ClientLink::onReadyRead()

@@ -3,8 +3,13 @@
 // blocking it: a connect attempt runs in the background with a time-out, a
 // retry tick starts a new attempt whenever the connection is not open (and no
 // attempt is running), and whole 1939-byte records are handed out in order.
+// A connection that closes while retrying is on is tried again at once (at
+// most once per retry interval; then the ticks take over). TCP keep-alive
+// with short timers notices a host machine that vanished without closing
+// (about 8 s), so the state does not stay "connected" for minutes.
 #include "common/net_record.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTcpSocket>
 #include <QTimer>
@@ -21,6 +26,11 @@ public:
 
     void setConnectTimeoutMs(int ms) { m_timeout.setInterval(ms); }
     void setRetryMs(int ms) { m_retry.setInterval(ms); }
+    // Keep-alive: first probe after idleSeconds of silence, then one every
+    // intervalSeconds, closed after probes unanswered (and when sent data
+    // stays unacknowledged as long). Defaults 2, 2, 3. Applies to the next
+    // connection.
+    void setKeepAlive(int idleSeconds, int intervalSeconds, int probes);
     // Starts / stops the retry timer (every retry interval: tick()).
     void startRetrying() { m_retry.start(); }
     void stopRetrying() { m_retry.stop(); }
@@ -48,6 +58,7 @@ private:
     void onConnected();
     void onFailedOrClosed();
     void onReadyRead();
+    void applyKeepAlive();
 
     QTcpSocket m_socket;
     QTimer m_timeout;
@@ -56,6 +67,11 @@ private:
     int m_port = 0;
     bool m_attempt = false;
     bool m_up = false;
+    bool m_closing = false; // close() is cutting the connection on purpose
+    QElapsedTimer m_lastQuickRetry;
+    int m_keepIdle = 2;
+    int m_keepInterval = 2;
+    int m_keepProbes = 3;
     QByteArray m_pending;
     QString m_error;
 };

@@ -59,3 +59,14 @@ std::optional<QString> DeviceTest::baseScoreOrder(const QString &box, int teamCo
         text += QLatin1Char('|') + v;
     return text;
 }
+
+QString DeviceTest::holderText(const StationHold &h, const QDate &today)
+{
+    const QString head = QStringLiteral("%1号").arg(h.station);
+    if (h.isFree())
+        return head + QStringLiteral(" 空闲");
+    const QString since = h.since.date() == today ? h.since.toString(QStringLiteral("HH:mm:ss"))
+                                                  : h.since.toString(QStringLiteral("MM-dd HH:mm"));
+    return QStringLiteral("%1 %2 %3 自 %4\n%5")
+        .arg(head, stationLinkName(h.link), h.online ? QStringLiteral("在线") : QStringLiteral("离线"), since, h.address);
+}

@@ -7,6 +7,7 @@
 // lamp stays lit until the next start or show. Widget-free: the screen shows
 // what this decides.
 #include "host/buzz/buzzer_frame.h"
+#include "host/buzz/station_registry.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,11 @@ public:
     // "刷新基础分值": the "ORDER" text for the base score in the box, or
     // nothing for an empty box. N, then twelve times "|" and the score.
     static std::optional<QString> baseScoreOrder(const QString &box, int teamCount);
+
+    // The holder list's entry of a station: "3号 网络 在线 自 09:12:03" (with
+    // the date when not today) and a second line with the holder's address
+    // ("127.0.0.1:40312"). A free station: "3号 空闲".
+    static QString holderText(const StationHold &hold, const QDate &today);
 
 private:
     void loadMap(const QStringList &portMap);

@@ -1,6 +1,7 @@
 #include "host/buzz/net_server.h"
 
 #include "host/buzz/buzz_gate.h"
+#include "host/buzz/station_registry.h"
 
 #include <QHostAddress>
 #include <QSocketNotifier>
@@ -69,6 +70,11 @@ protected:
 struct Peer {
     int fd = -1;
     quint64 serial = 0; // connection order
+    QString holder;     // its id in the station registry
+    QHostAddress ip;    // peer address (IPv4 as such)
+    QString address;    // "ip:port" as shown to the operator
+    qint64 acceptedNs = 0;
+    qint64 lastKnownNs = 0; // last "ANSWER" or "ceshi" (0: none yet)
     QSocketNotifier *readable = nullptr;
     QSocketNotifier *writable = nullptr;
     QByteArray pending; // bytes of an incomplete record
@@ -76,8 +82,10 @@ struct Peer {
     int zeroOwed = 0;   // zero replies still to send once out drains
     int station = -1;   // the station this connection speaks for, once claimed
     bool hostKeyAllowed = false;
-    bool spoken = false; // has sent at least one whole record
     bool dead = false;
+    // When it last showed it is a station's client: the order in which
+    // connections give way at a cap (the smallest first).
+    qint64 usefulSinceNs() const { return lastKnownNs > 0 ? lastKnownNs : acceptedNs; }
 };
 
 // One record read in a wake-up, with its arrival stamp.
@@ -95,7 +103,8 @@ public:
     static constexpr int kPasses = 4;
 
     Worker(NetServer *owner, const QStringList &hostKeyAddresses)
-        : m_owner(owner), m_max(owner->m_maxConnections),
+        : m_owner(owner), m_stations(owner->m_stations), m_max(owner->m_maxConnections),
+          m_maxPerAddress(owner->m_maxPerAddress),
           m_backlogBytes(qint64(owner->m_backlogRecords) * NetRecord::kSize)
     {
         for (const QString &a : hostKeyAddresses) {
@@ -138,6 +147,15 @@ public:
         m_server = nullptr;
     }
 
+    // The operator freed a station this server's connection held.
+    void freed(int station, const QString &holder)
+    {
+        const auto peers = m_peers;
+        for (const auto &p : peers)
+            if (p->holder == holder && p->station == station)
+                drop(p);
+    }
+
     void broadcast(const QByteArray &bytes)
     {
         // A copy: a failed write removes the peer from the list.
@@ -177,27 +195,56 @@ private:
         ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
     }
 
+    // The connection that gives way to a new one among candidates: one that
+    // holds no station, the longest without a known record; null when all
+    // hold one.
+    std::shared_ptr<Peer> leastUseful(const QHostAddress *sameAddress) const
+    {
+        std::shared_ptr<Peer> best;
+        for (const auto &p : m_peers) {
+            if (p->station >= 0 || (sameAddress && p->ip != *sameAddress))
+                continue;
+            if (!best || p->usefulSinceNs() < best->usefulSinceNs())
+                best = p;
+        }
+        return best;
+    }
+
     void adopt(int fd)
     {
-        if (int(m_peers.size()) >= m_max) {
-            // The oldest connection that has never sent a record gives way,
-            // so idle connections cannot lock a station's client out.
-            auto silent = std::find_if(m_peers.begin(), m_peers.end(), [](const auto &p) { return !p->spoken; });
-            if (silent == m_peers.end()) {
+        sockaddr_storage addr{};
+        socklen_t len = sizeof addr;
+        QHostAddress peerAddress;
+        quint16 peerPort = 0;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0) {
+            peerAddress.setAddress(reinterpret_cast<sockaddr *>(&addr));
+            if (addr.ss_family == AF_INET)
+                peerPort = ntohs(reinterpret_cast<sockaddr_in *>(&addr)->sin_port);
+            else if (addr.ss_family == AF_INET6)
+                peerPort = ntohs(reinterpret_cast<sockaddr_in6 *>(&addr)->sin6_port);
+        }
+        const QHostAddress a = normalised(peerAddress);
+        // At a cap a connection that holds no station makes room, so junk
+        // connections cannot lock a station's client out; the new one is
+        // closed only when every candidate holds a station.
+        const auto fromThere = std::count_if(m_peers.begin(), m_peers.end(), [&](const auto &p) { return p->ip == a; });
+        if (int(fromThere) >= m_maxPerAddress || int(m_peers.size()) >= m_max) {
+            const auto victim = leastUseful(int(fromThere) >= m_maxPerAddress ? &a : nullptr);
+            if (!victim) {
                 ::close(fd);
                 return;
             }
-            drop(std::shared_ptr<Peer>(*silent));
+            drop(victim);
         }
         auto p = std::make_shared<Peer>();
         p->fd = fd;
         p->serial = ++m_serial;
-        sockaddr_storage addr{};
-        socklen_t len = sizeof addr;
-        QHostAddress peerAddress;
-        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
-            peerAddress.setAddress(reinterpret_cast<sockaddr *>(&addr));
-        const QHostAddress a = normalised(peerAddress);
+        p->holder = QStringLiteral("tcp#%1").arg(p->serial);
+        p->ip = a;
+        p->address = (a.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]:%2") : QStringLiteral("%1:%2"))
+                         .arg(a.toString())
+                         .arg(peerPort);
+        p->acceptedNs = monotonicNs();
         p->hostKeyAllowed = a.isLoopback() || m_hostKeyAddresses.contains(a);
         setOptions(fd);
         p->readable = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
@@ -315,30 +362,45 @@ private:
 
     void handle(const std::shared_ptr<Peer> &p, const NetRecord &r, qint64 stamp)
     {
-        p->spoken = true;
         const bool buzz = r.isCommand("ANSWER");
         const bool test = !buzz && r.isCommand("ceshi");
         if (!buzz && !test) {
-            sendZeroReply(p);
+            sendZeroReply(p); // answered, but it does not make the connection useful
             return;
         }
+        p->lastKnownNs = stamp;
         const int station = stationFromClientName(r.text(NetRecord::ClientName));
         if (station < 0 || (test && station == 0))
             return;
         if (station == 0 && !p->hostKeyAllowed)
             return;
         if (p->station != station) {
-            if (p->station >= 0 || m_owners[station])
-                return; // this connection speaks for another station, or the name is taken
+            if (p->station >= 0)
+                return; // this connection speaks for another station
+            if (station == 0) {
+                if (m_hostKeyOwner)
+                    return;
+                m_hostKeyOwner = p.get();
+            } else if (m_stations->claim(station, StationLink::Network, p->holder, p->address)
+                       == StationRegistry::Claim::HeldByOther) {
+                return; // the name is taken
+            }
             p->station = station;
-            m_owners[station] = p.get();
+        } else if (station > 0 && !m_stations->isHeldBy(station, p->holder)) {
+            // Freed by the operator; the drop is on its way.
+            drop(p);
+            return;
         }
         if (buzz && m_owner->m_gate)
             m_owner->m_gate->press(station, BuzzSource::Network, stamp);
-        if ((buzz && m_owner->m_buzz) || (test && m_owner->m_test)) {
-            NetServer *owner = m_owner;
+        NetServer *owner = m_owner;
+        if (buzz && owner->m_buzz) {
             QMetaObject::invokeMethod(
-                owner, [owner, test, station, stamp] { owner->deliver(test, station, stamp); }, Qt::QueuedConnection);
+                owner, [owner, station, stamp] { owner->deliver(station, stamp); }, Qt::QueuedConnection);
+        } else if (test && owner->m_test) {
+            // One hand-over waits at a time; later presses join it.
+            if (owner->m_testsPending.fetch_or(1 << station) == 0)
+                QMetaObject::invokeMethod(owner, [owner] { owner->deliverTests(); }, Qt::QueuedConnection);
         }
     }
 
@@ -401,8 +463,10 @@ private:
         if (p->dead)
             return;
         p->dead = true;
-        if (p->station >= 0 && m_owners[p->station] == p.get())
-            m_owners[p->station] = nullptr;
+        if (p->station == 0 && m_hostKeyOwner == p.get())
+            m_hostKeyOwner = nullptr;
+        else if (p->station > 0)
+            m_stations->release(p->station, p->holder);
         for (auto it = m_peers.begin(); it != m_peers.end(); ++it)
             if (*it == p) {
                 m_peers.erase(it);
@@ -424,16 +488,27 @@ private:
     QTcpServer *m_server = nullptr;
     std::vector<std::shared_ptr<Peer>> m_peers; // in connection order
     std::set<Peer *> m_ended;                   // ended during the current sweep
-    Peer *m_owners[13] = {};
+    StationRegistry *m_stations;
+    Peer *m_hostKeyOwner = nullptr; // the connection speaking as "khd0"
     QList<QHostAddress> m_hostKeyAddresses;
     int m_max;
+    int m_maxPerAddress;
     qint64 m_backlogBytes;
     quint64 m_serial = 0;
 };
 
 } // namespace netdetail
 
-NetServer::NetServer(quint16 port, QObject *parent) : QObject(parent), m_port(port) {}
+NetServer::NetServer(quint16 port, QObject *parent)
+    : QObject(parent), m_port(port), m_ownStations(std::make_unique<StationRegistry>())
+{
+    m_stations = m_ownStations.get();
+}
+
+void NetServer::setStations(StationRegistry *stations)
+{
+    m_stations = stations ? stations : m_ownStations.get();
+}
 
 NetServer::~NetServer() { stop(); }
 
@@ -445,6 +520,12 @@ bool NetServer::start()
     m_thread->setObjectName(QStringLiteral("net"));
     m_worker = new netdetail::Worker(this, m_hostKeyAddresses);
     m_worker->moveToThread(m_thread);
+    // The operator frees a station: its connection is dropped on the network thread.
+    connect(m_stations, &StationRegistry::freeRequested, m_worker,
+            [w = m_worker](int station, StationLink link, const QString &holder) {
+                if (link == StationLink::Network)
+                    w->freed(station, holder);
+            });
     m_thread->start();
     bool ok = false;
     quint16 bound = 0;
@@ -491,15 +572,24 @@ void NetServer::broadcast(const NetRecord &record)
         w, [w, bytes] { w->broadcast(bytes); }, Qt::QueuedConnection);
 }
 
-void NetServer::deliver(bool test, int station, qint64 arrivalNs)
+void NetServer::deliver(int station, qint64 arrivalNs)
 {
-    if (test) {
-        if (m_test)
-            m_test->testPress(station);
-        emit testReceived(station);
-    } else {
-        if (m_buzz)
-            m_buzz->buzzIn(station, BuzzSource::Network, arrivalNs);
-        emit buzzReceived(station, arrivalNs);
-    }
+    if (m_buzz)
+        m_buzz->buzzIn(station, BuzzSource::Network, arrivalNs);
+    emit buzzReceived(station, arrivalNs);
+}
+
+void NetServer::deliverTests()
+{
+    const int mask = m_testsPending.exchange(0);
+    QList<int> stations;
+    for (int st = 1; st <= 12; ++st)
+        if (mask & (1 << st)) {
+            stations << st;
+            if (m_test)
+                m_test->testPress(st);
+            emit testReceived(st);
+        }
+    if (!stations.isEmpty())
+        emit testsDelivered(stations);
 }

@@ -17,14 +17,23 @@
 // backlog exceeds a few records is disconnected, so one stalled client never
 // holds up the others; zero replies are only queued while nothing else waits
 // to be sent and are owed otherwise, so they never cut a client that reads.
+// Test presses ("ceshi") are handed over coalesced: at most one hand-over
+// waits at a time, carrying every station that pressed since the last one,
+// so a flood of test records cannot flood the GUI thread.
 // Reachability: TCP keep-alive with short timers (a vanished machine is
-// noticed within about 10 s and its station name released); at the cap the
-// oldest connection that has never sent a record gives way to a new one.
+// noticed within about 10 s and its station name released). Connections are
+// capped in all and per peer address; at either cap a new connection takes the
+// place of the least useful one: one that holds no station, the longest
+// without a known record ("ANSWER" or "ceshi"; any other record does not
+// count). A connection that holds a station never gives way; when every
+// candidate holds one, the new connection is closed instead.
 //
-// Peer checks: a station name ("khd1".."khd12") belongs to the first live
-// connection that used it until that connection closes, and a connection speaks
-// for one station only; the host key "khd0" is accepted from loopback and from
-// the configured addresses only.
+// Peer checks: a station ("khd1".."khd12") is claimed in the station registry
+// (link Network, the peer's address, since when) by the first live connection
+// that uses it, and stays its own until that connection closes or the
+// operator frees it (the server then drops the connection); a connection
+// speaks for one station only. The host key "khd0" is accepted from loopback
+// and from the configured addresses only.
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/input_priority.h"
 #include "common/broadcaster.h"
@@ -37,6 +46,7 @@
 
 class BuzzGate;
 class QThread;
+class StationRegistry;
 
 // "khd0".."khd12" (exactly, after trimming) -> 0..12; anything else -> -1.
 int stationFromClientName(const QString &name);
@@ -57,6 +67,7 @@ public:
     // Limits, set before start().
     void setHostKeyAddresses(const QStringList &addresses) { m_hostKeyAddresses = addresses; }
     void setMaxConnections(int n) { m_maxConnections = n > 0 ? n : 1; }
+    void setMaxConnectionsPerAddress(int n) { m_maxPerAddress = n > 0 ? n : 1; }
     // Unsent records a connection may have queued before it is dropped.
     void setBacklogRecords(int n) { m_backlogRecords = n > 0 ? n : 1; }
     // TCP keep-alive: first probe after idleSeconds of silence, then one every
@@ -83,6 +94,10 @@ public:
     // The gate that judges "ANSWER" presses on the network thread (set before
     // start(); it must outlive the server).
     void setGate(BuzzGate *gate) { m_gate = gate; }
+    // The record of who holds each station (set before start(); it must
+    // outlive the server). Without one the server keeps its own.
+    void setStations(StationRegistry *stations);
+    StationRegistry *stations() const { return m_stations; }
     // Hand-overs on the GUI thread, in arrival order.
     void setBuzzSink(BuzzSink *sink) { m_buzz = sink; }
     void setTestSink(DeviceTestSink *sink) { m_test = sink; }
@@ -99,15 +114,19 @@ signals:
     // After the hand-over, on the GUI thread, once the sink has been called.
     void buzzReceived(int station, qint64 arrivalNs);
     void testReceived(int station);
+    // After each coalesced hand-over of test presses (stations in ascending order).
+    void testsDelivered(const QList<int> &stations);
 
 private:
     friend class netdetail::Worker;
-    void deliver(bool test, int station, qint64 arrivalNs);
+    void deliver(int station, qint64 arrivalNs);
+    void deliverTests();
 
     quint16 m_port;
     quint16 m_boundPort = 0;
     QStringList m_hostKeyAddresses;
     int m_maxConnections = 64;
+    int m_maxPerAddress = 16;
     int m_backlogRecords = 4;
     int m_keepIdle = 2;
     int m_keepInterval = 2;
@@ -118,6 +137,9 @@ private:
     BuzzGate *m_gate = nullptr;
     BuzzSink *m_buzz = nullptr;
     DeviceTestSink *m_test = nullptr;
+    StationRegistry *m_stations = nullptr;
+    std::unique_ptr<StationRegistry> m_ownStations;
+    std::atomic<int> m_testsPending{0}; // stations 1..12 as bits 1..12, not yet handed over
     std::atomic<int> m_connections{0};
     std::atomic<qint64> m_records{0};
     std::atomic<qint64> m_kernelStamped{0};

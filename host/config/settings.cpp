@@ -196,6 +196,12 @@ int Settings::maxConnections() const
     return v && *v > 0 ? *v : 64;
 }
 
+int Settings::maxConnectionsPerAddress() const
+{
+    const auto v = parseIntStrict(m_ini.read(cfg::kNetwork, QStringLiteral("每地址最大连接数"), QStringLiteral("16")));
+    return v && *v > 0 ? *v : 16;
+}
+
 int Settings::webPort() const
 {
     const auto v = parseIntStrict(m_ini.read(cfg::kNetwork, QStringLiteral("网页端口"), QStringLiteral("47780")));

@@ -154,6 +154,8 @@ void HostProgram::start()
     m_net = std::make_unique<NetServer>(port);
     m_net->setHostKeyAddresses(m_ctx.settings.hostKeyAddresses());
     m_net->setMaxConnections(m_ctx.settings.maxConnections());
+    m_net->setMaxConnectionsPerAddress(m_ctx.settings.maxConnectionsPerAddress());
+    m_net->setStations(m_ctx.stations); // who holds each station, shown on the device test screen
     m_net->setGate(gate); // presses judged on the network thread
     m_net->setTestSink(m_router.get());
     // Every record goes to all receivers (the TCP clients; later the web pages).

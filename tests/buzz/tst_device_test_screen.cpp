@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpSocket>
@@ -128,7 +129,29 @@ void TestDeviceTestScreen::networkAndWiredStations()
     QVERIFY(six.test(h.program->network(), "khd6"));
     QVERIFY(wired("port 1"));
     QCOMPARE(h.lit(), (QList<int>{1, 4, 7, 12}));
+    // Who holds each station: both clients, with their addresses.
+    auto holder = [&](int station) {
+        return s->lst_zdzy->item(station - 1)->text().replace(QChar::LineSeparator, QLatin1Char('\n'));
+    };
+    QTRY_VERIFY(holder(6).startsWith(QStringLiteral("6号 网络 在线 自 ")));
+    QVERIFY(holder(4).startsWith(QStringLiteral("4号 网络 在线 自 ")));
+    QVERIFY(holder(4).endsWith(QStringLiteral("\n127.0.0.1:%1").arg(client.socket.localPort())));
+    QCOMPARE(holder(1), QStringLiteral("1号 空闲"));
     s->grab().save(QStringLiteral(QD_BINARY_DIR "/device_test_screen.png"));
+    // The operator frees station 6 (selected, Delete): its client is cut off
+    // and the name is free for the next one; station 4 stays.
+    QVERIFY(!s->but_shifang->isEnabled());
+    s->lst_zdzy->setCurrentRow(5);
+    QVERIFY(s->but_shifang->isEnabled());
+    h.press(Qt::Key_Delete);
+    QTRY_COMPARE(six.socket.state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE(holder(6), QStringLiteral("6号 空闲"));
+    QVERIFY(holder(4).startsWith(QStringLiteral("4号 网络 在线")));
+    QCOMPARE(client.socket.state(), QAbstractSocket::ConnectedState);
+    TestClient sixAgain;
+    QVERIFY(sixAgain.connect(h.program->network()->port()));
+    QVERIFY(sixAgain.test(h.program->network(), "khd6"));
+    QTRY_VERIFY(holder(6).contains(QString::number(sixAgain.socket.localPort())));
 
     // Base score to every client; an empty box sends nothing; host scores untouched.
     h.broadcaster.sent.clear();

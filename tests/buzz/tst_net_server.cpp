@@ -2,6 +2,7 @@
 #include "host/buzz/net_server.h"
 #include "host/buzz/buzz_gate.h"
 #include "host/buzz/buzz_window.h"
+#include "host/buzz/station_registry.h"
 
 #include <QNetworkInterface>
 #include <QTcpSocket>
@@ -14,6 +15,7 @@
 #include <sys/resource.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -119,6 +121,9 @@ private slots:
     void broadcastInOrderAndWithNoClient();
     void stalledClientIsDroppedOthersStillServed();
     void connectionCapAndFlood();
+    void junkConnectionsNeverLockAStationOut();
+    void stationHoldersAndOperatorFree();
+    void testPressesAreHandedOverCoalesced();
     void arrivalOrderAcrossConnections();
     void simultaneousPressesGiveOneResult();
     void takenPort();
@@ -388,6 +393,130 @@ void TestNetServer::connectionCapAndFlood()
     QCOMPARE(server->connectionCount(), 2);
 }
 
+void TestNetServer::junkConnectionsNeverLockAStationOut()
+{
+    // A station's client, then 70 connections from the same address that each
+    // send one record of no known command, then a second station's client:
+    // both stations stay connected and their presses count.
+    Client first;
+    QVERIFY(first.connectTo(server->port()));
+    first.send(NetRecord::buzz(QStringLiteral("khd1")));
+    QTRY_COMPARE(sink.stations(), QList<int>{1});
+    std::vector<int> junk;
+    const QByteArray hello = withCommand("hello", QStringLiteral("khd7")).bytes();
+    for (int i = 0; i < 70; ++i) {
+        const int fd = rawConnect(server->port());
+        QVERIFY(fd >= 0);
+        rawSend(fd, hello); // may meet a connection that already gave way
+        junk.push_back(fd);
+    }
+    // The address's share is 16 connections: the station's and the 15
+    // newest junk ones; the others were closed as newer ones came.
+    auto closedByHost = [&] {
+        return int(std::count_if(junk.begin(), junk.end(), [](int fd) {
+            pollfd p{fd, POLLRDHUP, 0};
+            return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+        }));
+    };
+    QTRY_COMPARE(closedByHost(), 70 - 15);
+    QCOMPARE(server->connectionCount(), 16);
+    Client later;
+    QVERIFY(later.connectTo(server->port()));
+    later.send(NetRecord::buzz(QStringLiteral("khd2")));
+    QTRY_COMPARE(sink.stations(), (QList<int>{1, 2}));
+    QCOMPARE(closedByHost(), 70 - 14);
+    first.send(NetRecord::buzz(QStringLiteral("khd1")));
+    QTRY_COMPARE(sink.stations(), (QList<int>{1, 2, 1}));
+    QCOMPARE(first.s->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(later.s->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(server->stations()->hold(1).link, StationLink::Network);
+    QCOMPARE(server->stations()->hold(2).link, StationLink::Network);
+    for (int fd : junk)
+        ::close(fd);
+
+    // The total cap works the same way, and a station's connection never gives
+    // way: with every connection holding a station, a new one is closed.
+    server = std::make_unique<NetServer>(0);
+    server->setBuzzSink(&sink);
+    server->setMaxConnections(2);
+    QVERIFY(server->start());
+    sink = Recorder();
+    Client a, b, c;
+    QVERIFY(a.connectTo(server->port()));
+    a.send(NetRecord::buzz(QStringLiteral("khd3")));
+    QVERIFY(b.connectTo(server->port()));
+    b.send(withCommand("hello", QStringLiteral("khd4")));
+    QTRY_COMPARE(b.records(), 1); // answered, yet not a station's client
+    QVERIFY(c.connectTo(server->port()));
+    QTRY_COMPARE(b.s->state(), QAbstractSocket::UnconnectedState);
+    c.send(NetRecord::buzz(QStringLiteral("khd4")));
+    QTRY_COMPARE(sink.stations(), (QList<int>{3, 4}));
+    Client d;
+    QVERIFY(d.connectTo(server->port()));
+    QTRY_COMPARE(d.s->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(a.s->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(c.s->state(), QAbstractSocket::ConnectedState);
+}
+
+void TestNetServer::stationHoldersAndOperatorFree()
+{
+    StationRegistry stations;
+    server = std::make_unique<NetServer>(0);
+    server->setBuzzSink(&sink);
+    server->setStations(&stations);
+    QVERIFY(server->start());
+    // A station held by a phone is not taken over by a buzzpad.
+    QCOMPARE(stations.claim(5, StationLink::Phone, QStringLiteral("phone-1"), QStringLiteral("10.0.0.9")),
+             StationRegistry::Claim::Taken);
+    Client a;
+    QVERIFY(a.connectTo(server->port()));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    a.send(NetRecord::buzz(QStringLiteral("khd5")));
+    a.send(NetRecord::buzz(QStringLiteral("khd3")));
+    QTRY_COMPARE(sink.stations(), QList<int>{3});
+    StationHold h = stations.hold(3);
+    QCOMPARE(h.link, StationLink::Network);
+    QCOMPARE(h.address, QStringLiteral("127.0.0.1:%1").arg(a.s->localPort()));
+    QVERIFY(h.since >= before);
+    QVERIFY(h.online);
+    QCOMPARE(stations.hold(5).link, StationLink::Phone);
+    // The operator frees station 3: its connection is dropped, the name is free.
+    QVERIFY(stations.free(3));
+    QTRY_COMPARE(a.s->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(waitConnections(0));
+    Client b;
+    QVERIFY(b.connectTo(server->port()));
+    b.send(NetRecord::buzz(QStringLiteral("khd3")));
+    QTRY_COMPARE(sink.stations(), (QList<int>{3, 3}));
+    QCOMPARE(stations.hold(3).address, QStringLiteral("127.0.0.1:%1").arg(b.s->localPort()));
+    // A closing connection gives its station back.
+    b.s->disconnectFromHost();
+    QTRY_VERIFY(stations.hold(3).isFree());
+}
+
+void TestNetServer::testPressesAreHandedOverCoalesced()
+{
+    // 3,000 test presses arrive while the GUI thread is blocked: one hand-over
+    // waits for it, not 3,000.
+    QSignalSpy delivered(server.get(), &NetServer::testsDelivered);
+    const int fd = rawConnect(server->port());
+    QVERIFY(fd >= 0);
+    QByteArray flood;
+    for (int i = 0; i < 3000; ++i)
+        flood += NetRecord::test(QStringLiteral("khd5")).bytes();
+    QVERIFY(rawSend(fd, flood));
+    const qint64 deadline = monotonicNs() + 10000 * kMsNs;
+    while (server->recordsRead() < 3000 && monotonicNs() < deadline)
+        busyWait(kMsNs); // no events are processed here
+    QCOMPARE(server->recordsRead(), qint64(3000));
+    QTRY_COMPARE(sink.tests, QList<int>{5});
+    QCOMPARE(delivered.size(), 1);
+    // Later presses are handed over again.
+    QVERIFY(rawSend(fd, NetRecord::test(QStringLiteral("khd5")).bytes()));
+    QTRY_COMPARE(sink.tests, (QList<int>{5, 5}));
+    ::close(fd);
+}
+
 void TestNetServer::arrivalOrderAcrossConnections()
 {
     // Twelve stations press one after the other from twelve connections:
@@ -413,28 +542,31 @@ void TestNetServer::arrivalOrderAcrossConnections()
 
 void TestNetServer::simultaneousPressesGiveOneResult()
 {
-    // Two stations press together; the judgement in buzz mode 1 admits the
-    // first one handed over and refuses the other.
-    struct Judging : BuzzSink {
-        BuzzWindow window;
-        QList<QPair<int, BuzzWindow::Verdict>> verdicts;
-        void buzzIn(int station, BuzzSource, qint64) override { verdicts << qMakePair(station, window.judge(station, 6)); }
-    } judging;
-    judging.window.setMode(1);
-    judging.window.setReady();
-    QCOMPARE(judging.window.toggle(), BuzzWindow::Toggle::Opened);
-    server->setBuzzSink(&judging);
+    // Two stations press together in buzz mode 1: the gate judges both on the
+    // network thread; exactly one wins and the other is refused by the lock.
+    BuzzGate gate;
+    QList<Qt::HANDLE> judgedOn;
+    connect(&gate, &BuzzGate::judged, this, [&](const BuzzPress &) { judgedOn << QThread::currentThreadId(); },
+            Qt::DirectConnection);
+    server = std::make_unique<NetServer>(0);
+    server->setGate(openGate(gate, 1));
+    QVERIFY(server->start());
     Client a, b;
     QVERIFY(a.connectTo(server->port()));
     QVERIFY(b.connectTo(server->port()));
     QVERIFY(waitConnections(2));
     a.send(NetRecord::buzz(QStringLiteral("khd1")));
     b.send(NetRecord::buzz(QStringLiteral("khd2")));
-    QTRY_COMPARE(judging.verdicts.size(), 2);
-    QCOMPARE(judging.verdicts[0].second, BuzzWindow::Verdict::Success);
-    QCOMPARE(judging.verdicts[1].second, BuzzWindow::Verdict::Refused);
-    QVERIFY(judging.verdicts[0].first != judging.verdicts[1].first);
-    QVERIFY(judging.window.isLocked());
+    QTRY_COMPARE(gate.windowLog().size(), 2);
+    const auto log = gate.windowLog();
+    QCOMPARE(log[0].verdict, BuzzWindow::Verdict::Success);
+    QCOMPARE(log[1].verdict, BuzzWindow::Verdict::Refused);
+    QVERIFY(log[0].station != log[1].station);
+    QCOMPARE(gate.decision().station, log[0].station);
+    QVERIFY(gate.state().isLocked());
+    QCOMPARE(judgedOn.size(), 2);
+    QVERIFY(judgedOn[0] != QThread::currentThreadId());
+    QCOMPARE(judgedOn[0], judgedOn[1]);
 }
 
 void TestNetServer::takenPort()

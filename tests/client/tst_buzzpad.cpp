@@ -11,6 +11,10 @@
 #include <QtTest>
 #include <memory>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace {
 
 // A host stand-in: accepts connections, collects whole records, broadcasts.
@@ -71,6 +75,8 @@ class TestBuzzpad : public QObject {
 private slots:
     void connectBuzzAndShowRecords();
     void disconnectedSendsNothingAndReconnects();
+    void lostConnectionIsRetriedAtOnce();
+    void vanishedHostIsShownDisconnected();
     void saveSwitchesServer();
     void stationBuildLayoutAndTeamScreen();
     void invalidPortIsReported();
@@ -162,6 +168,59 @@ void TestBuzzpad::disconnectedSendsNothingAndReconnects()
     QTRY_COMPARE(host.records(), 1);
     QTest::qWait(20);
     QCOMPARE(host.records(), 1);
+}
+
+void TestBuzzpad::lostConnectionIsRetriedAtOnce()
+{
+    // The host drops the connection: the client connects again at once, not
+    // on its next retry tick (a minute away here).
+    FakeHost host;
+    QVERIFY(host.listen());
+    ProgramFolderFixture f;
+    writeConfig(f, QStringLiteral("127.0.0.1"), QString::number(host.server.serverPort()), QStringLiteral("khd1"));
+    BuzzpadWindow w(0, f.root());
+    w.link().setRetryMs(60000);
+    w.showStep();
+    QTRY_COMPARE(w.statusText(), QStringLiteral("正常"));
+    QTRY_COMPARE(host.peers.size(), 1);
+    QSignalSpy changes(&w.link(), &ClientLink::connectedChanged);
+    QTcpSocket *first = host.peers[0];
+    first->abort();
+    QTRY_COMPARE_WITH_TIMEOUT(host.peers.size(), 1, 3000);
+    QVERIFY(host.peers[0] != first);
+    QTRY_COMPARE(w.statusText(), QStringLiteral("正常"));
+    QVERIFY(!changes.isEmpty());
+    QCOMPARE(changes.first().first().toBool(), false); // "断开" was shown in between
+    // A host that closes every connection at once is not hammered: the next
+    // close waits for the retry tick.
+    host.peers[0]->abort();
+    QTRY_COMPARE(w.statusText(), QStringLiteral("断开"));
+    QTest::qWait(300);
+    QVERIFY(host.peers.isEmpty());
+    QCOMPARE(w.statusText(), QStringLiteral("断开"));
+}
+
+void TestBuzzpad::vanishedHostIsShownDisconnected()
+{
+    // The host machine goes away without closing (its socket removed without
+    // a FIN or RST, as a frozen or unplugged PC leaves it): keep-alive finds
+    // out and the client shows "断开".
+    FakeHost host;
+    QVERIFY(host.listen());
+    ProgramFolderFixture f;
+    writeConfig(f, QStringLiteral("127.0.0.1"), QString::number(host.server.serverPort()), QStringLiteral("khd1"));
+    BuzzpadWindow w(0, f.root());
+    w.link().setKeepAlive(1, 1, 1);
+    w.showStep();
+    QTRY_COMPARE(w.statusText(), QStringLiteral("正常"));
+    QTRY_COMPARE(host.peers.size(), 1);
+    const int on = 1;
+    if (::setsockopt(int(host.peers[0]->socketDescriptor()), IPPROTO_TCP, TCP_REPAIR, &on, sizeof on) != 0)
+        QSKIP("TCP repair mode needs CAP_NET_ADMIN");
+    host.server.close(); // nothing to come back to
+    host.peers[0]->abort(); // silently: the client is not told
+    QCOMPARE(w.statusText(), QStringLiteral("正常"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.statusText(), QStringLiteral("断开"), 6000);
 }
 
 void TestBuzzpad::saveSwitchesServer()

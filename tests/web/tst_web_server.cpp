@@ -347,7 +347,9 @@ private slots:
         phone.claim(2);
         QVERIFY(waitFor(phone, "claimed"));
         phone.startAutoSync(300, 6);
-        QTRY_VERIFY_WITH_TIMEOUT(phone.syncReplies() >= 4, 5000);
+        // Enough exchanges for a sync either way (the ping round trips come
+        // every 200 ms; the first requests find none yet).
+        QTRY_VERIFY_WITH_TIMEOUT(phone.syncReplies() >= 10, 10000);
         // Settle time: bound plus one-way of a 100 ms round trip.
         QTRY_VERIFY_WITH_TIMEOUT(show.gate.settleNs() >= 95 * 1000000, 5000);
         QVERIFY(show.gate.settleNs() <= BuzzGate::kMaxSettleNs);

@@ -4,10 +4,12 @@
 #include "common/net_record.h"
 #include "host/kit/app_context.h"
 #include "common/broadcaster.h"
+#include "host/buzz/station_registry.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -108,6 +110,24 @@ DeviceTestScreen::DeviceTestScreen(AppContext &ctx, QWidget *parent)
     lab_serial->setStyleSheet(looks::sheet(Look::DeviceTestSerialLine));
     lab_serial->setGeometry(40, 650, 944, 30);
 
+    auto *holdersCaption = new QLabel(QStringLiteral("站点占用"), this);
+    holdersCaption->setFont(pixelFont(QStringLiteral("黑体"), 18, true));
+    holdersCaption->setStyleSheet(looks::sheet(Look::TextWhiteOnShow));
+    holdersCaption->setGeometry(816, 96, 202, 28);
+    lst_zdzy = new QListWidget(this);
+    lst_zdzy->setObjectName(QStringLiteral("lst_zdzy"));
+    lst_zdzy->setFocusPolicy(Qt::NoFocus); // keys stay with the screen (Delete frees)
+    lst_zdzy->setGeometry(816, 126, 202, 470);
+    lst_zdzy->setFont(pixelFont(QStringLiteral("黑体"), 12));
+    lst_zdzy->setTextElideMode(Qt::ElideNone); // a long (IPv6) address scrolls
+    for (int st = 1; st <= 12; ++st)
+        lst_zdzy->addItem(QString());
+    but_shifang = makeButton(this, "but_shifang", QStringLiteral("释放站点"), QRect(861, 604, 112, 34));
+    connect(but_shifang, &QPushButton::clicked, this, &DeviceTestScreen::freeSelectedStation);
+    connect(lst_zdzy, &QListWidget::currentRowChanged, this, [this] { showHolders(); });
+    if (ctx.stations)
+        connect(ctx.stations, &StationRegistry::changed, this, [this] { showHolders(); }, Qt::QueuedConnection);
+
     memo_qdjg = new QPlainTextEdit(this);
     memo_qdjg->setObjectName(QStringLiteral("memo_qdjg"));
     memo_qdjg->setReadOnly(true);
@@ -165,6 +185,7 @@ bool DeviceTestScreen::onShow()
     ed_jcfz->setText(ctx().settings.baseScoreText().trimmed());
     m_teamCount = ctx().settings.teamCount();
     render();
+    showHolders();
     if (ctx().buzzRouter)
         ctx().buzzRouter->setTestSink(this);
     // The device comes from "串口设备"; "串口端口" (a COM number) names none here.
@@ -189,6 +210,38 @@ void DeviceTestScreen::render()
         lab_qd[i]->setText(rules.portLabel(i + 1));
     }
     Shape_qdcs->setLit(rules.running());
+}
+
+void DeviceTestScreen::showHolders()
+{
+    const QList<StationHold> holds = ctx().stations ? ctx().stations->holds() : QList<StationHold>();
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < 12 && i < lst_zdzy->count(); ++i) {
+        StationHold h;
+        h.station = i + 1;
+        if (i < holds.size())
+            h = holds[i];
+        QListWidgetItem *item = lst_zdzy->item(i);
+        const QString text = DeviceTest::holderText(h, today);
+        item->setText(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator));
+        // Room for every line, with the height of the Chinese fallback font
+        // (taller than the metrics of the face asked for).
+        const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+        item->setSizeHint(QSize(lst_zdzy->fontMetrics().horizontalAdvance(text.section(QLatin1Char('\n'), -1)),
+                                lines * (lst_zdzy->fontMetrics().height() * 3 / 2) + 4));
+        item->setForeground(h.isFree() ? QColor(Qt::gray) : h.online ? QColor(Qt::black) : QColor(160, 0, 0));
+    }
+    const int row = lst_zdzy->currentRow();
+    but_shifang->setEnabled(row >= 0 && row < holds.size() && !holds[row].isFree());
+}
+
+void DeviceTestScreen::freeSelectedStation()
+{
+    const int row = lst_zdzy->currentRow();
+    if (row >= 0 && ctx().stations)
+        ctx().stations->free(row + 1);
+    showHolders();
+    takeFocus();
 }
 
 void DeviceTestScreen::showLinkState()
@@ -268,6 +321,9 @@ bool DeviceTestScreen::handleKey(QKeyEvent *e)
         return true;
     case Qt::Key_Escape:
         closeScreen();
+        return true;
+    case Qt::Key_Delete:
+        freeSelectedStation();
         return true;
     default:
         return false;

@@ -6,7 +6,10 @@
 // frame log, "刷新基础分值" sends the base score to every client, Esc and
 // "退 出" close. The wired box is read on its own serial link (19200 baud)
 // while the screen shows, when [系统设置] "串口设备" names a device; the
-// line's state is shown at the bottom.
+// line's state is shown at the bottom. On the right, the list of who holds
+// each station (the station registry: link, address, since when, online);
+// the operator selects one and frees it with "释放站点" or Delete, and the
+// transport that held it drops its connection.
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/device_test.h"
 #include "host/buzz/serial_link.h"
@@ -16,6 +19,7 @@
 
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -61,6 +65,8 @@ public:
     QPushButton *Button18 = nullptr;           // 退 出
     QPlainTextEdit *memo_qdjg = nullptr;       // frame log (Shift+V)
     QLabel *lab_serial = nullptr;              // state of the wired box's line
+    QListWidget *lst_zdzy = nullptr;           // who holds each station
+    QPushButton *but_shifang = nullptr;        // 释放站点
     // Hidden score-board test row.
     QPushButton *Button5 = nullptr;            // 记分屏调试
     std::array<QLineEdit *, 12> scoreEdits{};  // Edit1..Edit12 (named Edit1.. in the row)
@@ -71,6 +77,8 @@ public:
     void sendBaseScore();
     void sendBoardScore(int station);
     void handleFrame(const buzzer::MatchedFrame &frame);
+    // Frees the station selected in the holder list (nothing when free).
+    void freeSelectedStation();
 
 signals:
     void frameHandled(const QString &hex);
@@ -82,5 +90,6 @@ private:
     QStringList portMap() const;
     void render();
     void showLinkState();
+    void showHolders();
     int m_teamCount = 0;
 };
