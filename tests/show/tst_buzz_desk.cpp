@@ -457,7 +457,7 @@ void TestBuzzDesk::verdictAtArrivalLeadAndLog()
     QVERIFY(h.desk->window().logView->panel()->isVisible());
     const QStringList lines = h.desk->window().logView->pressLog->toPlainText().split('\n');
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines[0].startsWith(QStringLiteral("#1  4号  开始前 -")) && lines[0].endsWith(QStringLiteral("犯规  串口")),
+    QVERIFY2(lines[0].startsWith(QStringLiteral("#1  4号  开始前 -")) && lines[0].endsWith(QStringLiteral("犯规  有线")),
              qPrintable(lines[0]));
     QVERIFY2(lines[1].endsWith(QStringLiteral("已有结果（落后 0.012 秒）  网络")), qPrintable(lines[1]));
     if (!qEnvironmentVariableIsEmpty("QD_SHOTS")) {
