@@ -1,8 +1,7 @@
 #pragma once
 // The buzz gate: the one place where every buzz-in is judged, at its arrival
 // stamp and on whichever thread it arrives (the network thread for clients,
-// serial link's thread for the wired box, the GUI thread for debug presses).
-// It holds the buzz window's
+// the GUI thread for serial and debug presses). It holds the buzz window's
 // decision state (a BuzzWindow: open/locked, mode, go-signal time, foul marks)
 // behind one lock, so presses are judged atomically against each other and
 // against the GUI thread's open, close and countdown calls: one winner per
@@ -19,6 +18,14 @@
 // in the order they take the lock; when a later-judged press carries an
 // earlier stamp than the decision (one thread was held up between stamping
 // and judging), its lead is negative and shown as it is, never hidden.
+//
+// Settle time: a phone press carries the time of the touch, mapped to the
+// host clock, and can reach the gate after a network or wired press that it
+// beat. While a settle time is set (by the web server, from the clock sync of
+// the joined phones; 0 with none), the presses of an open window are held and
+// judged together in order of their stamps once the earliest of them is
+// settle time old; with 0 every press is judged at once, as before. The
+// operator's calls (open, close, results) judge the held presses first.
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/buzz_window.h"
 
@@ -26,6 +33,8 @@
 #include <QMetaType>
 #include <QMutex>
 #include <QObject>
+#include <QWaitCondition>
+#include <thread>
 
 struct BuzzPress {
     int window = 0;  // buzz window of the run the press belongs to (1 = first opening)
@@ -44,6 +53,14 @@ struct BuzzPress {
     // stamped earlier but judged later); leadOf -1 on other presses.
     int leadOf = -1;
     qint64 leadNs = 0;
+    // When the press reached the host; stampNs differs from it for a phone
+    // press judged at its corrected time (boundNs its error bound; -1: not
+    // corrected).
+    qint64 arrivalNs = 0;
+    qint64 boundNs = -1;
+    // Returned by press() while the verdict waits for the settle time; the
+    // verdict comes with judged().
+    bool held = false;
 
     bool decisive() const
     {
@@ -56,14 +73,28 @@ class BuzzGate : public QObject, public BuzzSink {
     Q_OBJECT
 public:
     static constexpr int kLogCap = 512;
+    static constexpr qint64 kMaxSettleNs = qint64(150) * 1000000;
 
     explicit BuzzGate(QObject *parent = nullptr);
+    ~BuzzGate() override;
 
     // ---- Any thread.
     // Judges a press that arrived at arrivalNs (0: now). Returns the press as
     // judged (station -1 when the gate is not accepting).
     BuzzPress press(int station, BuzzSource source, qint64 arrivalNs);
     void buzzIn(int station, BuzzSource source, qint64 arrivalNs) override { press(station, source, arrivalNs); }
+    // A press judged at stampNs (a phone's corrected touch time, error bound
+    // boundNs) that reached the host at arrivalNs.
+    BuzzPress pressAt(int station, BuzzSource source, qint64 stampNs, qint64 arrivalNs, qint64 boundNs);
+    // The settle time (clamped to 0..kMaxSettleNs).
+    void setSettleNs(qint64 ns);
+    qint64 settleNs() const;
+    // Judges the held presses whose settle time has passed at nowNs and
+    // returns them. The gate's own settle thread calls it at the right time;
+    // with setSettleThread(false) (engine tests) the caller does.
+    QList<BuzzPress> settle(qint64 nowNs);
+    void setSettleThread(bool on);
+    int heldCount() const;
     // A copy of the window state.
     BuzzWindow state() const;
     int windowNumber() const;
@@ -97,6 +128,7 @@ public:
     // window opens or closes. A press judged while Space is handled is
     // therefore either in the decision returned or judged against the new
     // window, never lost. presentedWindow -1: open or close whatever the state.
+    // Held presses (settle time) are judged first: they came before the key.
     struct ToggleStep {
         bool presentDecision = false; // the window was left as it is: present `decision`
         BuzzWindow::Toggle toggled = BuzzWindow::Toggle::Closed; // otherwise: what Space did
@@ -114,9 +146,24 @@ public:
 signals:
     // After every logged press, on the thread that judged it.
     void judged(const BuzzPress &press);
+    // The window opened, closed, reached its go signal or was decided by hand.
+    void windowChanged();
 
 private:
+    struct Held {
+        int station;
+        BuzzSource source;
+        qint64 stampNs;
+        qint64 arrivalNs;
+        qint64 boundNs;
+    };
     void beginWindowLog(qint64 nowNs);
+    // Under the lock: judges one press now; *logged tells whether to signal it.
+    BuzzPress judgeLocked(const Held &h, bool *logged);
+    // Under the lock: judges every held press in stamp order.
+    QList<BuzzPress> releaseHeldLocked();
+    void emitAll(const QList<BuzzPress> &presses);
+    void settleLoop();
 
     mutable QMutex m_lock;
     BuzzWindow m_window;
@@ -125,4 +172,10 @@ private:
     int m_windowNo = 0;
     QList<BuzzPress> m_log;
     Decision m_decision;
+    qint64 m_settleNs = 0;
+    QList<Held> m_held;
+    bool m_useSettleThread = true;
+    bool m_stopSettle = false;
+    QWaitCondition m_settleWake;
+    std::thread m_settleThread;
 };

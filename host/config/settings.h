@@ -150,6 +150,9 @@ public:
     QStringList hostKeyAddresses() const;
     int maxConnections() const; // [网络设置] "最大连接数", default 64
     int maxConnectionsPerAddress() const; // [网络设置] "每地址最大连接数", default 16
+    // [网络设置] "网页端口": the port of the phone and scoreboard pages,
+    // default 47780; 0 switches the pages off. Not a port number: default.
+    int webPort() const;
 
     // [竞赛环节N设置]
     int questionCountdown(int round, const QString &kind) const; // "<kind>倒计时"

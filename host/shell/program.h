@@ -13,6 +13,7 @@ class Broadcaster;
 class BroadcastFanout;
 class BuzzRouter;
 class NetServer;
+class WebServer;
 class Dialogs;
 class ConsoleDialogs;
 class ShowModel;
@@ -55,6 +56,11 @@ public:
     // The show's dialogs: every notice goes to the message log; with a console
     // window set (setConsole) the stage shows no box.
     ConsoleDialogs *showDialogs() const { return m_showDialogs.get(); }
+    // The phone and scoreboard pages' server (null before start(), when
+    // switched off or when its port could not be bound).
+    WebServer *web() const { return m_web.get(); }
+    // The web port for this run instead of the setting (0: any free port).
+    void setWebPort(quint16 port) { m_webPort = port; m_webPortSet = true; }
     // Where every broadcast goes (null before start()).
     BroadcastFanout *broadcasts() const { return m_fanout.get(); }
 
@@ -70,7 +76,10 @@ public:
     static std::optional<quint16> portFromArguments(const QStringList &args);
 
 private:
+    void startWebServer();
     quint16 m_port = 0;
+    quint16 m_webPort = 0;
+    bool m_webPortSet = false;
     QString m_stageScreen;
     bool m_consoleForced = false;
     bool m_scalesScreens = false;
@@ -82,6 +91,7 @@ private:
     std::unique_ptr<BuzzRouter> m_router;
     std::unique_ptr<NetServer> m_net;
     std::unique_ptr<BroadcastFanout> m_fanout;
+    std::unique_ptr<WebServer> m_web;
     std::unique_ptr<ShowWindow> m_window;
     // After the stage window: deleted first, handing its screens back.
     std::unique_ptr<ConsoleWindow> m_console;
