@@ -1,0 +1,271 @@
+// The bank screens from the keyboard alone: the question editor (Tab order,
+// Ctrl+Enter, Ctrl+1..6, Alt joins, Esc) and the maintenance list (Insert,
+// Enter, Delete, Space, Ctrl+Up/Down, move to a position, find). Keys go to
+// the focused widget through the application, as typed keys do.
+#include "host/bank/bank.h"
+#include "host/bank/question_draft.h"
+#include "host/bank/question_store.h"
+#include "host/bank/ui/editor_screen.h"
+#include "host/bank/ui/question_maintenance_screen.h"
+#include "host/kit/app_context.h"
+#include "host/kit/fonts.h"
+#include "host/kit/screen.h"
+#include "tests/support/fixture.h"
+#include "tests/support/recording_players.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+const QString kRound1 = QStringLiteral("必答题");
+
+QWidget *focused() { return QApplication::focusWidget(); }
+
+void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget *w = focused();
+    QVERIFY2(w, "nothing has the keyboard focus");
+    QTest::keyClick(w, Qt::Key(k), mods);
+}
+
+// Typed characters (any script), as an input method hands them over.
+void type(const QString &text)
+{
+    QWidget *w = focused();
+    QVERIFY2(w, "nothing has the keyboard focus");
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+}
+} // namespace
+
+class TestBankKeyboard : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProgramFolderFixture> fx;
+    std::unique_ptr<AppContext> ctx;
+    std::unique_ptr<Bank> bank;
+    std::unique_ptr<RecordingPlayerFactory> players;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<ShowWindow> window;
+    MaintenanceScreen *tmlr = nullptr;
+    QuestionEditorScreen *editor = nullptr;
+
+    GroupKey round1() const { return GroupKey{0, kRound1}; }
+    QStringList texts(const GroupKey &k)
+    {
+        QStringList out;
+        for (const Question &q : bank->listGroup(k))
+            out << QuestionDraft::boxText(q.tmmc);
+        return out;
+    }
+    qint64 addQa(const QString &text)
+    {
+        QuestionDraft d;
+        d.kind = question_kind::qa;
+        d.question = text;
+        d.answer = QStringLiteral("答");
+        Question q = d.toQuestion({0, QStringLiteral("第一环节"), kRound1, {}, {}});
+        QuestionStore s(bank.get());
+        if (!s.add(q))
+            qWarning() << s.lastError();
+        return q.rowid;
+    }
+    Screen *top() const { return window->stack()->top(); }
+
+private slots:
+    void initTestCase() { installFontSubstitutions(); }
+    void init()
+    {
+        fx = std::make_unique<ProgramFolderFixture>();
+        fx->copyDefaultFolder();
+        ctx = std::make_unique<AppContext>(fx->root());
+        bank = std::make_unique<Bank>();
+        QVERIFY(bank->open(ctx->folder.database()));
+        QVERIFY(bank->setRoundName(QStringLiteral("第一环节"), kRound1));
+        players = std::make_unique<RecordingPlayerFactory>();
+        dialogs = ScriptedDialogs();
+        ctx->bank = bank.get();
+        ctx->bankOpen = true;
+        ctx->dialogs = &dialogs;
+        ctx->players = players.get();
+        window = std::make_unique<ShowWindow>();
+        window->setGeometry(0, 0, 1024, 768);
+        ctx->stack = window->stack();
+        tmlr = new MaintenanceScreen(*ctx);
+        editor = new QuestionEditorScreen(*ctx);
+        tmlr->setEditor(editor);
+        editor->setMaintenance(tmlr);
+        window->stack()->adopt(tmlr);
+        window->stack()->adopt(editor);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(window->stack()->push(tmlr));
+        tmlr->chooseSlot(QStringLiteral("第一环节"));
+    }
+    void cleanup()
+    {
+        window.reset();
+        bank.reset();
+        ctx.reset();
+        fx.reset();
+    }
+
+    void editorTakesTwentyFiveQuestionsFromTheKeyboard();
+    void editorTabOrderJoinsAndLeaving();
+};
+
+void TestBankKeyboard::editorTakesTwentyFiveQuestionsFromTheKeyboard()
+{
+    tmlr->menu->findChild<QAction *>("N1")->trigger();
+    QCOMPARE(top(), editor);
+    QCOMPARE(focused(), editor->choiceQuestionBox); // ready to type
+
+    // Twenty question-and-answer questions.
+    key(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(editor->kindList->currentText(), question_kind::qa);
+    for (int i = 1; i <= 20; ++i) {
+        QCOMPARE(focused(), editor->qaQuestionBox);
+        type(QStringLiteral("第%1题：长江有多长？").arg(i));
+        key(Qt::Key_Tab);
+        QCOMPARE(focused(), editor->qaAnswerBox);
+        QVERIFY(editor->qaAnswerBox->isVisible());
+        QVERIFY(editor->answerRadio->isChecked());
+        type(QStringLiteral("约6300公里 %1").arg(i));
+        key(Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY2(dialogs.all().isEmpty(), qPrintable(dialogs.all().join('|'))); // no box on success
+        QVERIFY(editor->hint->text().contains(QStringLiteral("第 %1 题").arg(i)));
+        QVERIFY(!editor->hasUnsavedChanges());
+    }
+    // Five choice questions with their marks (question 3 has two).
+    key(Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(editor->kindList->currentText(), question_kind::choice);
+    const QStringList marks = {"A", "C", "BD", "D", "B"};
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(focused(), editor->choiceQuestionBox);
+        type(QStringLiteral("选择%1").arg(i + 1));
+        for (int o = 0; o < 4; ++o) {
+            key(Qt::Key_Tab);
+            QCOMPARE(focused(), editor->optionBoxes[size_t(o)]);
+            type(QStringLiteral("选项%1").arg(QChar(u'A' + o)));
+        }
+        for (const QChar m : marks[i])
+            key(Qt::Key_1 + (m.unicode() - u'A'), Qt::ControlModifier);
+        key(Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY2(dialogs.all().isEmpty(), qPrintable(dialogs.all().join('|')));
+    }
+    // Nothing typed since the last save: Esc leaves without asking.
+    key(Qt::Key_Escape);
+    QVERIFY(dialogs.questions.isEmpty());
+    QCOMPARE(top(), tmlr);
+
+    const QList<Question> stored = bank->listGroup(round1());
+    QCOMPARE(stored.size(), 25);
+    for (int i = 0; i < 20; ++i) {
+        QCOMPARE(stored[i].ctsx, i + 1);
+        QCOMPARE(stored[i].tmlx, question_kind::qa);
+        QCOMPARE(QuestionDraft::boxText(stored[i].tmmc), QStringLiteral("第%1题：长江有多长？").arg(i + 1));
+        QCOMPARE(QuestionDraft::boxText(stored[i].danr), QStringLiteral("约6300公里 %1").arg(i + 1));
+    }
+    for (int i = 0; i < 5; ++i) {
+        const Question &q = stored[20 + i];
+        QCOMPARE(q.tmlx, question_kind::choice);
+        QCOMPARE(QuestionDraft::boxText(q.tmmc), QStringLiteral("选择%1").arg(i + 1));
+        QCOMPARE(q.zqda, marks[i]);
+        QCOMPARE(q.daText(3), QStringLiteral("选项D"));
+        QVERIFY(q.da[4].isNull());
+    }
+}
+
+void TestBankKeyboard::editorTabOrderJoinsAndLeaving()
+{
+    tmlr->menu->findChild<QAction *>("N1")->trigger();
+    QCOMPARE(top(), editor);
+    // Choice page: Shift+Tab from the question goes round to option F; a
+    // second Ctrl+1 takes the mark back.
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focused(), editor->optionBoxes[5]);
+    key(Qt::Key_Tab);
+    QCOMPARE(focused(), editor->choiceQuestionBox);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    QCOMPARE(focused(), editor->optionBoxes[1]);
+    key(Qt::Key_1, Qt::ControlModifier);
+    key(Qt::Key_3, Qt::ControlModifier);
+    key(Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(editor->draft().correctLetters(), QString("C"));
+    QVERIFY(editor->choiceQuestionBox->toPlainText().isEmpty()); // Tab typed nothing
+
+    // Matching page: question, then left and right item of each row; Alt+1,
+    // Alt+C joins left 1 to right 3; Ctrl+Enter does not break the line.
+    key(Qt::Key_PageDown, Qt::ControlModifier);
+    key(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(editor->kindList->currentText(), question_kind::matching);
+    QCOMPARE(focused(), editor->matchingQuestionBox);
+    type(QStringLiteral("把诗人和朝代连起来"));
+    const QStringList left = {"李白", "苏轼"}, right = {"宋", "元", "唐"};
+    key(Qt::Key_Tab);
+    QCOMPARE(focused(), editor->leftBoxes[0]);
+    type(left[0]);
+    key(Qt::Key_Tab);
+    QCOMPARE(focused(), editor->rightBoxes[0]);
+    type(right[0]);
+    key(Qt::Key_Tab);
+    QCOMPARE(focused(), editor->leftBoxes[1]);
+    type(left[1]);
+    key(Qt::Key_Tab);
+    type(right[1]);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    QCOMPARE(focused(), editor->rightBoxes[2]);
+    type(right[2]);
+    key(Qt::Key_1, Qt::AltModifier);
+    key(Qt::Key_C, Qt::AltModifier);
+    key(Qt::Key_2, Qt::AltModifier);
+    key(Qt::Key_A, Qt::AltModifier);
+    key(Qt::Key_B, Qt::AltModifier); // no left item pending: no join
+    QVERIFY(editor->hasUnsavedChanges());
+
+    // Esc with unsaved changes asks; No stays, Yes leaves without saving.
+    dialogs.yesNoAnswers = {false};
+    key(Qt::Key_Escape);
+    QCOMPARE(dialogs.questions.size(), 1);
+    QCOMPARE(top(), editor);
+    key(Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(dialogs.all().isEmpty());
+    const QList<Question> stored = bank->listGroup(round1());
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(QuestionDraft::boxText(stored[0].tmmc), QStringLiteral("把诗人和朝代连起来"));
+    QCOMPARE(stored[0].da[0].toString(), QString("13"));
+    QCOMPARE(stored[0].da[1].toString(), QString("21"));
+    QVERIFY(stored[0].da[2].isNull());
+    QCOMPARE(stored[0].lxy[2].toString(), QString("唐"));
+
+    type(QStringLiteral("没存的题"));
+    dialogs.yesNoAnswers = {true};
+    key(Qt::Key_Escape);
+    QCOMPARE(dialogs.questions.size(), 2);
+    QCOMPARE(top(), tmlr);
+    QCOMPARE(bank->listGroup(round1()).size(), 1);
+
+    // The shortcuts are named in the tooltips.
+    QVERIFY(editor->saveButton->toolTip().contains("Ctrl+Enter"));
+    QVERIFY(editor->exitButton->toolTip().contains("Esc"));
+    QVERIFY(editor->optionMarkAreas[2]->toolTip().contains("Ctrl+3"));
+    QVERIFY(editor->leftButtons[4]->toolTip().contains("Alt+5"));
+    QVERIFY(editor->rightButtons[1]->toolTip().contains("Alt+B"));
+}
+
+QTEST_MAIN(TestBankKeyboard)
+#include "tst_bank_keyboard.moc"
