@@ -4,12 +4,14 @@
 // the focused widget through the application, as typed keys do.
 #include "host/bank/bank.h"
 #include "host/bank/question_draft.h"
+#include "host/bank/question_list_model.h"
 #include "host/bank/question_store.h"
 #include "host/bank/ui/editor_screen.h"
 #include "host/bank/ui/question_maintenance_screen.h"
 #include "host/kit/app_context.h"
 #include "host/kit/fonts.h"
 #include "host/kit/screen.h"
+#include "tests/support/bank_test_access.h"
 #include "tests/support/fixture.h"
 #include "tests/support/recording_players.h"
 #include "tests/support/scripted_dialogs.h"
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QtTest>
 
@@ -124,6 +127,9 @@ private slots:
 
     void editorTakesTwentyFiveQuestionsFromTheKeyboard();
     void editorTabOrderJoinsAndLeaving();
+    void listKeysOpenFlipMoveAndDelete();
+    void moveToPositionKeepsNumberingWhole();
+    void findSelectsHitsAndShowsAnswers();
 };
 
 void TestBankKeyboard::editorTakesTwentyFiveQuestionsFromTheKeyboard()
@@ -265,6 +271,159 @@ void TestBankKeyboard::editorTabOrderJoinsAndLeaving()
     QVERIFY(editor->optionMarkAreas[2]->toolTip().contains("Ctrl+3"));
     QVERIFY(editor->leftButtons[4]->toolTip().contains("Alt+5"));
     QVERIFY(editor->rightButtons[1]->toolTip().contains("Alt+B"));
+}
+
+void TestBankKeyboard::listKeysOpenFlipMoveAndDelete()
+{
+    for (int i = 1; i <= 6; ++i)
+        addQa(QStringLiteral("q%1").arg(i));
+    QVERIFY(tmlr->runQuery());
+    tmlr->grid->setFocus();
+    QCOMPARE(focused(), tmlr->grid);
+
+    // Space flips the used mark of the current question, twice restores it.
+    key(Qt::Key_Space);
+    QVERIFY(bank->listGroup(round1())[0].tmyes);
+    key(Qt::Key_Space);
+    QVERIFY(!bank->listGroup(round1())[0].tmyes);
+    // Ctrl+Down / Ctrl+Up move it; the cursor follows.
+    key(Qt::Key_Down, Qt::ControlModifier);
+    key(Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(texts(round1()), (QStringList{"q2", "q3", "q1", "q4", "q5", "q6"}));
+    QCOMPARE(tmlr->grid->currentIndex().row(), 2);
+    key(Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(texts(round1()), (QStringList{"q2", "q1", "q3", "q4", "q5", "q6"}));
+
+    // Insert opens the editor for a new question, Enter and F2 for the current one.
+    key(Qt::Key_Insert);
+    QCOMPARE(top(), editor);
+    QVERIFY(!editor->changeMode());
+    key(Qt::Key_Escape);
+    QCOMPARE(top(), tmlr);
+    QCOMPARE(focused(), tmlr->grid); // back on the list
+    for (int k : {int(Qt::Key_Return), int(Qt::Key_F2)}) {
+        key(k);
+        QCOMPARE(top(), editor);
+        QVERIFY(editor->changeMode());
+        QCOMPARE(editor->qaQuestionBox->toPlainText(), QString("q1"));
+        key(Qt::Key_Escape);
+        QCOMPARE(top(), tmlr);
+    }
+
+    // Delete asks first; No keeps, Yes deletes and renumbers.
+    dialogs.yesNoAnswers = {false};
+    key(Qt::Key_Delete);
+    QCOMPARE(dialogs.questions, QStringList{"确定要删除题目吗？"});
+    QCOMPARE(bank->listGroup(round1()).size(), 6);
+    dialogs.yesNoAnswers = {true};
+    key(Qt::Key_Delete);
+    QCOMPARE(texts(round1()), (QStringList{"q2", "q3", "q4", "q5", "q6"}));
+    QList<int> orders;
+    for (const Question &q : bank->listGroup(round1()))
+        orders << q.ctsx;
+    QCOMPARE(orders, (QList<int>{1, 2, 3, 4, 5}));
+    QVERIFY(dialogs.all().isEmpty());
+}
+
+void TestBankKeyboard::moveToPositionKeepsNumberingWhole()
+{
+    for (int i = 1; i <= 8; ++i)
+        addQa(QStringLiteral("q%1").arg(i));
+    QVERIFY(tmlr->runQuery());
+    // Two rows chosen from the keyboard (the last two) go to position 2 in
+    // one step, in their order.
+    tmlr->grid->setFocus();
+    key(Qt::Key_End, Qt::ControlModifier);
+    key(Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(tmlr->selectedRowids().size(), 2);
+    key(Qt::Key_G, Qt::ControlModifier);
+    type(QStringLiteral("2"));
+    key(Qt::Key_Return);
+    QCOMPARE(texts(round1()), (QStringList{"q1", "q7", "q8", "q2", "q3", "q4", "q5", "q6"}));
+    QList<int> orders;
+    for (const Question &q : bank->listGroup(round1()))
+        orders << q.ctsx;
+    QCOMPARE(orders, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    QCOMPARE(tmlr->selectedRowids().size(), 2); // the moved rows stay chosen
+    QCOMPARE(tmlr->grid->currentIndex().row(), 1);
+    QCOMPARE(focused(), tmlr->grid);
+
+    // The store: a position past the end puts the rows last; a group with
+    // gaps in its numbers comes out numbered 1..n; rows of two groups are
+    // refused and nothing changes.
+    QuestionStore store(bank.get());
+    const QList<Question> before = bank->listGroup(round1());
+    QVERIFY(store.moveTo({before[0].rowid}, 99));
+    QCOMPARE(texts(round1()).last(), QString("q1"));
+    QSqlQuery gap(BankTestAccess::database(*bank));
+    QVERIFY(gap.exec(QStringLiteral("update tiku set ctsx=ctsx*3")));
+    QVERIFY(store.moveTo({bank->listGroup(round1())[7].rowid}, 1));
+    QCOMPARE(texts(round1()), (QStringList{"q1", "q7", "q8", "q2", "q3", "q4", "q5", "q6"}));
+    orders.clear();
+    for (const Question &q : bank->listGroup(round1()))
+        orders << q.ctsx;
+    QCOMPARE(orders, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    QVERIFY(bank->setRoundName(QStringLiteral("第三环节"), QStringLiteral("抢答")));
+    QuestionDraft d;
+    d.kind = question_kind::qa;
+    d.question = QStringLiteral("别组");
+    Question other = d.toQuestion({0, QStringLiteral("第三环节"), QStringLiteral("抢答"), {}, {}});
+    QVERIFY(store.add(other));
+    QVERIFY(!store.moveTo({other.rowid, bank->listGroup(round1())[3].rowid}, 1));
+    QVERIFY(!store.lastError().isEmpty());
+    QCOMPARE(texts(round1()), (QStringList{"q1", "q7", "q8", "q2", "q3", "q4", "q5", "q6"}));
+}
+
+void TestBankKeyboard::findSelectsHitsAndShowsAnswers()
+{
+    addQa(QStringLiteral("长江的源头"));
+    addQa(QStringLiteral("黄河"));
+    addQa(QStringLiteral("Yangtze 长江"));
+    QuestionDraft c;
+    c.kind = question_kind::choice;
+    c.question = QStringLiteral("哪条河最长");
+    c.options = {QStringLiteral("黄河"), QStringLiteral("珠江"), QStringLiteral("长江"), QStringLiteral("淮河"), {}, {}};
+    c.marks = {true, false, true, false, false, false};
+    Question choice = c.toQuestion({0, QStringLiteral("第一环节"), kRound1, {}, {}});
+    QuestionStore store(bank.get());
+    QVERIFY(store.add(choice));
+    QVERIFY(bank->setRoundName(QStringLiteral("第三环节"), QStringLiteral("抢答")));
+    QuestionDraft far;
+    far.kind = question_kind::qa;
+    far.question = QStringLiteral("别的环节");
+    far.answer = QStringLiteral("珠穆朗玛");
+    Question farQ = far.toQuestion({0, QStringLiteral("第三环节"), QStringLiteral("抢答"), {}, {}});
+    QVERIFY(store.add(farQ));
+    QVERIFY(tmlr->runQuery());
+
+    // The answer and correct-option columns.
+    QAbstractItemModel *m = tmlr->grid->model();
+    QCOMPARE(m->data(m->index(0, QuestionListModel::ColAnswer)).toString(), QString("答"));
+    QCOMPARE(m->data(m->index(3, QuestionListModel::ColCorrect)).toString(), QString("AC"));
+    QCOMPARE(m->data(m->index(3, QuestionListModel::ColAnswer)).toString(), QString("黄河；长江"));
+
+    // A word in questions and options: every hit selected, the first current;
+    // F3 goes on to the next hit. Latin letters in any case.
+    tmlr->grid->setFocus();
+    key(Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(focused(), tmlr->findBox);
+    type(QStringLiteral("长江"));
+    key(Qt::Key_Return);
+    QList<qint64> expected{tmlr->model()->rowidAt(0), tmlr->model()->rowidAt(2), tmlr->model()->rowidAt(3)};
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(tmlr->selectedRowids(), expected);
+    QCOMPARE(tmlr->grid->currentIndex().row(), 0);
+    QCOMPARE(focused(), tmlr->grid);
+    key(Qt::Key_F3);
+    QCOMPARE(tmlr->grid->currentIndex().row(), 2);
+    QCOMPARE(tmlr->findText(QStringLiteral("yangTZE")), 1);
+    QCOMPARE(tmlr->findText(QStringLiteral("100%")), 0); // wildcards are plain characters
+    QCOMPARE(tmlr->findResult->text(), QString("没有找到"));
+
+    // A word only another round of the issue has: that round is listed.
+    QCOMPARE(tmlr->findText(QStringLiteral("珠穆朗玛")), 1);
+    QCOMPARE(tmlr->slot(), QString("第三环节"));
+    QCOMPARE(tmlr->selectedRowids(), QList<qint64>{farQ.rowid});
 }
 
 QTEST_MAIN(TestBankKeyboard)
