@@ -1,8 +1,11 @@
 // The maintenance screen on a bank of 50,000 questions, 5,000 of them in one
 // round of one issue: opening that round to a painted grid, scrolling to the end
-// of the group, and moving a question up. Prints median, p95 and maximum.
+// of the group, moving a question up, finding a word (in the listed round, and
+// in all 50,000 questions) and moving a question from position 5,000 to 1.
+// Prints median, p95 and maximum (and p99 for the find and the move).
 #include "host/bank/bank.h"
 #include "host/bank/question_list_model.h"
+#include "host/bank/question_store.h"
 #include "host/bank/ui/question_maintenance_screen.h"
 #include "tests/support/bank_bench.h"
 #include "host/kit/app_context.h"
@@ -31,6 +34,14 @@ static const char *kFill =
 static void report(const char *what, const QList<double> &ms) { printTimings(what, ms, 44, 7, "runs"); }
 
 static double elapsedMs(QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+static void reportP99(const char *what, QList<double> ms, double target)
+{
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double p) { return ms[std::min<qsizetype>(ms.size() - 1, qsizetype(p * (ms.size() - 1) + 0.5))]; };
+    std::printf("%-44s median %7.2f ms, p99 %7.2f ms, max %7.2f ms (%lld runs; target <= %.0f ms)\n", what, at(0.5), at(0.99),
+                ms.last(), qint64(ms.size()), target);
+}
 
 int main(int argc, char **argv)
 {
@@ -115,6 +126,52 @@ int main(int argc, char **argv)
         up << elapsedMs(t);
     }
     report("move a question up (row 2500), painted", up);
+
+    // Find: a word of one question in the listed round, hits selected and
+    // painted; then the same kind of word looked for in every issue, all
+    // 50,000 questions.
+    QList<double> find, findAll, moveTo;
+    QuestionStore &store = screen->store();
+    for (int i = 0; i < 100; ++i) {
+        const QString word = QStringLiteral("第%1题").arg(4000 + i);
+        t.restart();
+        const int hits = screen->findText(word);
+        window.repaint();
+        find << elapsedMs(t);
+        if (hits != 1) {
+            std::fprintf(stderr, "find %s: %d hits\n", qPrintable(word), hits);
+            return 1;
+        }
+    }
+    reportP99("find a word in the listed 5000, selected", find, 30);
+    for (int i = 0; i < 30; ++i) {
+        const QString word = QStringLiteral("第%1题").arg(40000 + i);
+        t.restart();
+        int hits = 0;
+        for (int qs = 1; qs <= 6; ++qs)
+            for (const auto &[name, n] : store.findInIssue(qs, word))
+                hits += n;
+        findAll << elapsedMs(t);
+        if (hits < 1) {
+            std::fprintf(stderr, "search %s: no hit\n", qPrintable(word));
+            return 1;
+        }
+    }
+    reportP99("search all 50000 questions for a word", findAll, 30);
+
+    // Move to a position: the last of 5000 to the front (and back again),
+    // one transaction, list read again and painted.
+    for (int i = 0; i < 40; ++i) {
+        const bool toFront = i % 2 == 0;
+        const int from = toFront ? 4999 : 0;
+        screen->grid->selectionModel()->setCurrentIndex(model->index(from, 1),
+                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        t.restart();
+        screen->moveSelectionTo(toFront ? 1 : 5000);
+        window.repaint();
+        moveTo << elapsedMs(t);
+    }
+    reportP99("move one question from 5000 to 1, painted", moveTo, 50);
     if (!dialogs.all().isEmpty())
         std::printf("messages: %s\n", qPrintable(dialogs.all().join(QStringLiteral(" | "))));
     return 0;
