@@ -16,30 +16,55 @@ const char *const kOrderOf[] = {
     "select rowid, ctsx from tiku where (qs=:ls) and (bshj=:ls1) and (tmfz=:ls2) and (th=:ls3) order by ctsx,rowid",
 };
 const char *const kNumber = "update tiku set ctsx=:ls1 where rowid=:ls";
+// Makes room for one row moved within a group numbered 1..n: moved towards
+// the front (from hi to lo), the rows lo..hi-1 move one back; moved towards
+// the end (from lo to hi), the rows lo+1..hi move one forward. The moved row
+// is numbered afterwards.
+const char *const kShift[] = {
+    "update tiku set ctsx=ctsx+1 where (qs=:ls) and (bshj=:ls1) and (ctsx>=:lo) and (ctsx<:hi)",
+    "update tiku set ctsx=ctsx+1 where (qs=:ls) and (bshj=:ls1) and (tmfz=:ls2) and (ctsx>=:lo) and (ctsx<:hi)",
+    "update tiku set ctsx=ctsx+1 where (qs=:ls) and (bshj=:ls1) and (tmfz=:ls2) and (th=:ls3) and (ctsx>=:lo) and (ctsx<:hi)",
+    "update tiku set ctsx=ctsx-1 where (qs=:ls) and (bshj=:ls1) and (ctsx>:lo) and (ctsx<=:hi)",
+    "update tiku set ctsx=ctsx-1 where (qs=:ls) and (bshj=:ls1) and (tmfz=:ls2) and (ctsx>:lo) and (ctsx<=:hi)",
+    "update tiku set ctsx=ctsx-1 where (qs=:ls) and (bshj=:ls1) and (tmfz=:ls2) and (th=:ls3) and (ctsx>:lo) and (ctsx<=:hi)",
+};
 
-// Every text a crew may look for: question, options, matching items, answer.
-const char *const kMatch = "(tmmc like :lk escape '\\' or danr like :lk escape '\\'"
-                           " or da1 like :lk escape '\\' or da2 like :lk escape '\\' or da3 like :lk escape '\\'"
-                           " or da4 like :lk escape '\\' or da5 like :lk escape '\\' or da6 like :lk escape '\\'"
-                           " or lxz1 like :lk escape '\\' or lxz2 like :lk escape '\\' or lxz3 like :lk escape '\\'"
-                           " or lxz4 like :lk escape '\\' or lxz5 like :lk escape '\\' or lxy1 like :lk escape '\\'"
-                           " or lxy2 like :lk escape '\\' or lxy3 like :lk escape '\\' or lxy4 like :lk escape '\\'"
-                           " or lxy5 like :lk escape '\\')";
+// Every text a crew may look for: question, answer, options, matching items.
+// A word without Latin letters is looked up with instr (a plain substring
+// search, the fastest); one with Latin letters with like, which ignores their
+// case.
+const char *const kTextColumns[] = {"tmmc", "danr", "da1", "da2", "da3", "da4", "da5", "da6", "lxz1",
+                                    "lxz2", "lxz3", "lxz4", "lxz5", "lxy1", "lxy2", "lxy3", "lxy4", "lxy5"};
+QString matchExpression(bool latin)
+{
+    QStringList parts;
+    for (const char *c : kTextColumns)
+        parts << (latin ? QStringLiteral("(%1 like :lk escape '\\')") : QStringLiteral("(instr(%1,:lk)>0)")).arg(QLatin1String(c));
+    return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+bool hasLatinLetter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128 && c.isLetter(); });
+}
 // The list's rows with their positions, by list shape (as the list orders them).
 const char *const kFindIn[] = {
-    "select pos, rid from (select rowid as rid, row_number() over (order by ctsx,rowid) - 1 as pos, * from tiku"
-    " where (qs=:ls) and (bshj=:ls1) %USED%) where %MATCH% order by pos",
-    "select pos, rid from (select rowid as rid, row_number() over (order by tmfz,ctsx,rowid) - 1 as pos, * from tiku"
-    " where (qs=:ls) and (bshj=:ls1) %USED%) where %MATCH% order by pos",
-    "select pos, rid from (select rowid as rid, row_number() over (order by th,ctsx,rowid) - 1 as pos, * from tiku"
-    " where (qs=:ls) and (bshj=:ls1) and (tmfz=:ls2) %USED%) where %MATCH% order by pos",
-    "select pos, rid from (select rowid as rid, row_number() over (order by ctsx,rowid) - 1 as pos, * from tiku"
-    " where (qs=:ls) and (bshj=:ls1) and (tmfz=:ls2) and (th=:ls3) %USED%) where %MATCH% order by pos",
+    "select pos, rid from (select rowid as rid, row_number() over (order by ctsx,rowid) - 1 as pos, %MATCH% as hit"
+    " from tiku where (qs=:ls) and (bshj=:ls1) %USED%) where hit order by pos",
+    "select pos, rid from (select rowid as rid, row_number() over (order by tmfz,ctsx,rowid) - 1 as pos, %MATCH% as hit"
+    " from tiku where (qs=:ls) and (bshj=:ls1) %USED%) where hit order by pos",
+    "select pos, rid from (select rowid as rid, row_number() over (order by th,ctsx,rowid) - 1 as pos, %MATCH% as hit"
+    " from tiku where (qs=:ls) and (bshj=:ls1) and (tmfz=:ls2) %USED%) where hit order by pos",
+    "select pos, rid from (select rowid as rid, row_number() over (order by ctsx,rowid) - 1 as pos, %MATCH% as hit"
+    " from tiku where (qs=:ls) and (bshj=:ls1) and (tmfz=:ls2) and (th=:ls3) %USED%) where hit order by pos",
 };
 const char *const kFindInIssue = "select bshj, count(*) from tiku where (qs=:ls) and %MATCH% group by bshj order by min(rowid)";
 
-QString likePattern(const QString &text)
+// The value bound as :lk: the word itself (instr), or a like pattern with
+// its wildcards escaped.
+QString needle(const QString &text)
 {
+    if (!hasLatinLetter(text))
+        return text;
     QString t = text;
     t.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%")).replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return QLatin1Char('%') + t + QLatin1Char('%');
@@ -100,6 +125,44 @@ bool QuestionStore::moveTo(const QList<qint64> &rowids, int position, int *newFi
     }
     sel.finish();
     const int at = std::clamp(position - 1, 0, int(rest.size()));
+    if (newFirst)
+        *newFirst = at + 1;
+    // One row of a group numbered 1..n without gaps: the rows between its
+    // old and new place shift by one in a single statement.
+    QList<int> numbers;
+    for (qint64 id : rest + moved)
+        numbers << before.value(id);
+    std::sort(numbers.begin(), numbers.end());
+    bool whole = true;
+    for (int i = 0; i < numbers.size(); ++i)
+        if (numbers[i] != i + 1)
+            whole = false;
+    if (whole && moved.size() == 1) {
+        const int from = before.value(moved.first()), to = at + 1;
+        if (from != to) {
+            QSqlQuery shift(m_bank->db());
+            shift.prepare(QLatin1String(kShift[(group.hasTh() ? 2 : group.hasTmfz() ? 1 : 0) + (to < from ? 0 : 3)]));
+            shift.bindValue(QStringLiteral(":ls"), group.qs);
+            shift.bindValue(QStringLiteral(":ls1"), group.bshj);
+            if (group.hasTmfz())
+                shift.bindValue(QStringLiteral(":ls2"), group.tmfz);
+            if (group.hasTh())
+                shift.bindValue(QStringLiteral(":ls3"), group.th);
+            shift.bindValue(QStringLiteral(":lo"), std::min(from, to));
+            shift.bindValue(QStringLiteral(":hi"), std::max(from, to));
+            QSqlQuery one(m_bank->db());
+            one.prepare(QLatin1String(kNumber));
+            one.bindValue(QStringLiteral(":ls"), moved.first());
+            one.bindValue(QStringLiteral(":ls1"), to);
+            if (!shift.exec())
+                return fail(what, shift.lastError().text());
+            if (!one.exec())
+                return fail(what, one.lastError().text());
+        }
+        if (!tx.commit())
+            return fail(what, tx.error());
+        return true;
+    }
     QList<qint64> order = rest.mid(0, at) + moved + rest.mid(at);
     QSqlQuery up(m_bank->db());
     up.prepare(QLatin1String(kNumber));
@@ -113,8 +176,6 @@ bool QuestionStore::moveTo(const QList<qint64> &rowids, int position, int *newFi
     }
     if (!tx.commit())
         return fail(what, tx.error());
-    if (newFirst)
-        *newFirst = at + 1;
     return true;
 }
 
@@ -127,7 +188,7 @@ QList<ListHit> QuestionStore::find(const ListQuery &l, const QString &text) cons
     const int shape = !board ? 0 : !item ? 1 : !number ? 2 : 3;
     QString statement = QLatin1String(kFindIn[shape]);
     statement.replace(QStringLiteral("%USED%"), l.filter == UsedFilter::All ? QString() : QStringLiteral("and (tmyes=:lsy)"));
-    statement.replace(QStringLiteral("%MATCH%"), QLatin1String(kMatch));
+    statement.replace(QStringLiteral("%MATCH%"), matchExpression(hasLatinLetter(text)));
     QSqlQuery q(m_bank->db());
     q.setForwardOnly(true);
     q.prepare(statement);
@@ -139,7 +200,7 @@ QList<ListHit> QuestionStore::find(const ListQuery &l, const QString &text) cons
         q.bindValue(QStringLiteral(":ls3"), l.th.trimmed());
     if (l.filter != UsedFilter::All)
         q.bindValue(QStringLiteral(":lsy"), l.filter == UsedFilter::Used ? 1 : 0);
-    q.bindValue(QStringLiteral(":lk"), likePattern(text));
+    q.bindValue(QStringLiteral(":lk"), needle(text));
     if (!q.exec()) {
         fail(QStringLiteral("查找失败"), q.lastError().text());
         return out;
@@ -155,12 +216,12 @@ QList<QPair<QString, int>> QuestionStore::findInIssue(int qs, const QString &tex
     if (!m_bank || !m_bank->isOpen() || text.isEmpty())
         return out;
     QString statement = QLatin1String(kFindInIssue);
-    statement.replace(QStringLiteral("%MATCH%"), QLatin1String(kMatch));
+    statement.replace(QStringLiteral("%MATCH%"), matchExpression(hasLatinLetter(text)));
     QSqlQuery q(m_bank->db());
     q.setForwardOnly(true);
     q.prepare(statement);
     q.bindValue(QStringLiteral(":ls"), qs);
-    q.bindValue(QStringLiteral(":lk"), likePattern(text));
+    q.bindValue(QStringLiteral(":lk"), needle(text));
     if (!q.exec()) {
         fail(QStringLiteral("查找失败"), q.lastError().text());
         return out;

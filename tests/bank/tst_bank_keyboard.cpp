@@ -353,8 +353,12 @@ void TestBankKeyboard::moveToPositionKeepsNumberingWhole()
     // refused and nothing changes.
     QuestionStore store(bank.get());
     const QList<Question> before = bank->listGroup(round1());
+    const QStringList moved = texts(round1());
     QVERIFY(store.moveTo({before[0].rowid}, 99));
     QCOMPARE(texts(round1()).last(), QString("q1"));
+    QVERIFY(store.moveTo({before[0].rowid}, 1));
+    QCOMPARE(texts(round1()), moved);
+    QVERIFY(store.moveTo({before[0].rowid}, 99));
     QSqlQuery gap(BankTestAccess::database(*bank));
     QVERIFY(gap.exec(QStringLiteral("update tiku set ctsx=ctsx*3")));
     QVERIFY(store.moveTo({bank->listGroup(round1())[7].rowid}, 1));

@@ -773,15 +773,23 @@ void MaintenanceScreen::moveSelectionTo(int position)
         rows << currentRowid();
     if (rows.isEmpty())
         return;
-    if (!m_store.moveTo(rows, position)) {
+    int newFirst = 0;
+    if (!m_store.moveTo(rows, position, &newFirst)) {
         writeFailed(m_store.lastError());
         return;
     }
     m_model->refresh();
     QItemSelection sel;
     int first = -1;
-    for (qint64 id : rows) {
-        const int at = m_model->rowOf(id);
+    // Where the list is the group, the rows now stand from the new number on;
+    // elsewhere (a point value's list of several numbers) they are looked up.
+    for (const qint64 id : rows) {
+        int at = -1;
+        for (int guess = newFirst - 1; guess < newFirst - 1 + rows.size() && at < 0; ++guess)
+            if (m_model->rowidAt(guess) == id)
+                at = guess;
+        if (at < 0)
+            at = m_model->rowOf(id);
         if (at < 0)
             continue;
         sel.select(m_model->index(at, 0), m_model->index(at, QuestionListModel::ColumnCount - 1));
