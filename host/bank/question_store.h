@@ -114,6 +114,11 @@ public:
     QList<ListHit> find(const ListQuery &q, const QString &text) const;
     // The hits in the whole issue, counted by round name.
     QList<QPair<QString, int>> findInIssue(int qs, const QString &text) const;
+    // The rows of the list that have a twin in the same issue: the same kind,
+    // question text, answer, options and matching items. In list order.
+    QList<ListHit> duplicates(const ListQuery &q) const;
+    // The number of such questions in the whole issue (-1 on error).
+    int duplicateCount(int qs) const;
 
 private:
     bool fail(const QString &what, const QString &why) const;

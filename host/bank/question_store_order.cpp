@@ -71,6 +71,71 @@ QString needle(const QString &text)
 }
 } // namespace
 
+namespace {
+// Questions of one issue that have a twin: partitioned by every column that
+// makes a question what it is.
+const char *const kTwins =
+    "select rowid as did from (select rowid, count(*) over (partition by tmlx, trim(tmmc), trim(coalesce(danr,'')),"
+    " coalesce(zqda,''), coalesce(da1,''), coalesce(da2,''), coalesce(da3,''), coalesce(da4,''), coalesce(da5,''),"
+    " coalesce(da6,''), coalesce(lxz1,''), coalesce(lxz2,''), coalesce(lxz3,''), coalesce(lxz4,''), coalesce(lxz5,''),"
+    " coalesce(lxy1,''), coalesce(lxy2,''), coalesce(lxy3,''), coalesce(lxy4,''), coalesce(lxy5,'')) as n"
+    " from tiku where qs=:ls) where n > 1";
+const char *const kListPositions[] = {
+    "select rowid as rid, row_number() over (order by ctsx,rowid) - 1 as pos from tiku where (qs=:ls) and (bshj=:ls1) %USED%",
+    "select rowid as rid, row_number() over (order by tmfz,ctsx,rowid) - 1 as pos from tiku where (qs=:ls) and (bshj=:ls1) %USED%",
+    "select rowid as rid, row_number() over (order by th,ctsx,rowid) - 1 as pos from tiku where (qs=:ls) and (bshj=:ls1)"
+    " and (tmfz=:ls2) %USED%",
+    "select rowid as rid, row_number() over (order by ctsx,rowid) - 1 as pos from tiku where (qs=:ls) and (bshj=:ls1)"
+    " and (tmfz=:ls2) and (th=:ls3) %USED%",
+};
+} // namespace
+
+QList<ListHit> QuestionStore::duplicates(const ListQuery &l) const
+{
+    QList<ListHit> out;
+    if (!m_bank || !m_bank->isOpen())
+        return out;
+    const bool item = l.board && !l.tmfz.trimmed().isEmpty(), number = item && !l.th.trimmed().isEmpty();
+    const int shape = !l.board ? 0 : !item ? 1 : !number ? 2 : 3;
+    QString list = QLatin1String(kListPositions[shape]);
+    list.replace(QStringLiteral("%USED%"), l.filter == UsedFilter::All ? QString() : QStringLiteral("and (tmyes=:lsy)"));
+    const QString statement = QStringLiteral("select l.pos, l.rid from (") + list + QStringLiteral(") l join (") +
+                              QLatin1String(kTwins) + QStringLiteral(") d on d.did = l.rid order by l.pos");
+    QSqlQuery q(m_bank->db());
+    q.setForwardOnly(true);
+    q.prepare(statement);
+    q.bindValue(QStringLiteral(":ls"), l.qs);
+    q.bindValue(QStringLiteral(":ls1"), l.bshj);
+    if (item)
+        q.bindValue(QStringLiteral(":ls2"), l.tmfz.trimmed());
+    if (number)
+        q.bindValue(QStringLiteral(":ls3"), l.th.trimmed());
+    if (l.filter != UsedFilter::All)
+        q.bindValue(QStringLiteral(":lsy"), l.filter == UsedFilter::Used ? 1 : 0);
+    if (!q.exec()) {
+        fail(QStringLiteral("查找重复题目失败"), q.lastError().text());
+        return out;
+    }
+    while (q.next())
+        out.append({q.value(0).toInt(), q.value(1).toLongLong()});
+    return out;
+}
+
+int QuestionStore::duplicateCount(int qs) const
+{
+    if (!m_bank || !m_bank->isOpen())
+        return -1;
+    QSqlQuery q(m_bank->db());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select count(*) from (") + QLatin1String(kTwins) + QLatin1Char(')'));
+    q.bindValue(QStringLiteral(":ls"), qs);
+    if (!q.exec() || !q.next()) {
+        fail(QStringLiteral("查找重复题目失败"), q.lastError().text());
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
 bool QuestionStore::moveTo(const QList<qint64> &rowids, int position, int *newFirst)
 {
     const QString what = QStringLiteral("移动题目失败，题库未作改动");

@@ -428,6 +428,26 @@ void TestBankKeyboard::findSelectsHitsAndShowsAnswers()
     QCOMPARE(tmlr->findText(QStringLiteral("珠穆朗玛")), 1);
     QCOMPARE(tmlr->slot(), QString("第三环节"));
     QCOMPARE(tmlr->selectedRowids(), QList<qint64>{farQ.rowid});
+
+    // Duplicates of the issue: the same question and answer again in round 1
+    // (and in round 3) are listed; a different answer is no twin.
+    tmlr->chooseSlot(QStringLiteral("第一环节"));
+    QVERIFY(tmlr->listDuplicates() == 0);
+    QCOMPARE(tmlr->findResult->text(), QString("没有重复"));
+    const qint64 twin = addQa(QStringLiteral("黄河"));
+    QuestionDraft other;
+    other.kind = question_kind::qa;
+    other.question = QStringLiteral("黄河");
+    other.answer = QStringLiteral("另一个答案");
+    Question notTwin = other.toQuestion({0, QStringLiteral("第一环节"), kRound1, {}, {}});
+    QVERIFY(store.add(notTwin));
+    QVERIFY(tmlr->runQuery());
+    tmlr->grid->setFocus();
+    key(Qt::Key_D, Qt::ControlModifier);
+    QList<qint64> twins{tmlr->model()->rowidAt(1), twin};
+    std::sort(twins.begin(), twins.end());
+    QCOMPARE(tmlr->selectedRowids(), twins);
+    QCOMPARE(tmlr->findResult->text(), QString("重复 2 道"));
 }
 
 QTEST_MAIN(TestBankKeyboard)

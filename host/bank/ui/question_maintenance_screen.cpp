@@ -186,7 +186,7 @@ void MaintenanceScreen::build()
         "操作说明：先选择期数、环节类型（抢答板环节再选题号或分值），按“查 询”显示题目；在列表上按鼠标右键可添加、修改、删除题目，"
         "设置字体和颜色；双击一行可取消或设置该题的出题标记；按住 Shift 或 Ctrl 可选择多行，再用右键菜单设为已出或未出；"
         "用右侧箭头调整出题顺序。键盘：Insert 添加，回车或 F2 修改，Delete 删除，空格切换出题标记，Ctrl+↑/↓ 移动，"
-        "Ctrl+G 移到第几位，Ctrl+F 查找（F3 下一个），Esc 退出。"));
+        "Ctrl+G 移到第几位，Ctrl+F 查找（F3 下一个），Ctrl+D 列出重复题目，Esc 退出。"));
 
     menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PopupMenu1"));
@@ -212,6 +212,8 @@ void MaintenanceScreen::build()
     item("N15", QStringLiteral("  设置题目字体"), [this] { showFontPanel(); });
     separator("N16");
     item("N17", QStringLiteral("  设置题目颜色"), [this] { showColorPanel(); });
+    separator("N18");
+    item("N19", QStringLiteral("  列出重复题目（Ctrl+D）"), [this] { listDuplicates(); });
 
     // Colour panel.
     colorPanel = named(new QFrame(this), "panel_xgys", QRect(262, 250, 500, 220));
@@ -302,6 +304,10 @@ bool MaintenanceScreen::handleKey(QKeyEvent *e)
     if (mods == Qt::ControlModifier && key == Qt::Key_F) {
         findBox->setFocus(Qt::ShortcutFocusReason);
         findBox->selectAll();
+        return true;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_D) {
+        listDuplicates();
         return true;
     }
     if (mods == Qt::ControlModifier && key == Qt::Key_G) {
@@ -848,6 +854,27 @@ int MaintenanceScreen::findText(const QString &text)
     findResult->setText(QStringLiteral("找到 %1 道").arg(hits.size()));
     grid->setFocus(Qt::OtherFocusReason);
     return int(hits.size());
+}
+
+int MaintenanceScreen::listDuplicates()
+{
+    if (!m_model->isOpen()) {
+        findResult->clear();
+        return 0;
+    }
+    const QList<ListHit> twins = m_store.duplicates(listQuery());
+    m_hits.clear();
+    if (twins.isEmpty()) {
+        const int inIssue = m_store.duplicateCount(issueBox->value());
+        findResult->setText(inIssue > 0 ? QStringLiteral("本环节无重复") : QStringLiteral("没有重复"));
+        findResult->setToolTip(inIssue > 0 ? QStringLiteral("本期其他环节有 %1 道重复的题目").arg(inIssue) : QString());
+        return 0;
+    }
+    selectHits(twins);
+    findResult->setText(QStringLiteral("重复 %1 道").arg(twins.size()));
+    findResult->setToolTip(QStringLiteral("选中的题目在本期中另有一道题型、题目、答案和选项都相同的题目"));
+    grid->setFocus(Qt::OtherFocusReason);
+    return int(twins.size());
 }
 
 void MaintenanceScreen::selectHits(const QList<ListHit> &hits)

@@ -69,6 +69,9 @@ public:
     // another round of the issue does, that round is listed instead.
     // Returns the number of hits listed.
     int findText(const QString &text);
+    // Selects the questions of the list that have a twin in the issue (same
+    // kind, text, answer, options, items); returns how many are listed.
+    int listDuplicates();
     void showFontPanel();
     void showColorPanel();
     void applyFonts();
