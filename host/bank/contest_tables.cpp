@@ -5,7 +5,73 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace {
+const char *const kCountInRound = "select count(*) from tiku where trim(bshj)=:ls";
+} // namespace
+
+bool moveRenamedRounds(QSqlDatabase db, const QStringList &before, const QStringList &after, QString *error)
+{
+    QSqlQuery move(db);
+    move.prepare(QLatin1String(sql::kRenameRoundQuestions));
+    QStringList oldNames, newNames;
+    for (const QString &n : before)
+        oldNames << n.trimmed();
+    for (const QString &n : after)
+        newNames << n.trimmed();
+    for (int i = 0; i < oldNames.size() && i < newNames.size(); ++i) {
+        const QString &from = oldNames.at(i), &to = newNames.at(i);
+        if (from.isEmpty() || to.isEmpty() || from == to || newNames.contains(from) || oldNames.contains(to))
+            continue;
+        move.bindValue(QStringLiteral(":to"), to);
+        move.bindValue(QStringLiteral(":from"), from);
+        if (!move.exec()) {
+            if (error)
+                *error = move.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+QString duplicateRoundNames(const QStringList &names)
+{
+    const QStringList &slotNames = Bank::roundSlots();
+    for (int i = 0; i < names.size() && i < slotNames.size(); ++i) {
+        const QString name = names.at(i).trimmed();
+        if (name.isEmpty())
+            continue;
+        for (int j = i + 1; j < names.size() && j < slotNames.size(); ++j)
+            if (names.at(j).trimmed() == name)
+                return QStringLiteral("%1和%2都叫“%3”，环节名称不能重复。").arg(slotNames.at(i), slotNames.at(j), name);
+    }
+    return {};
+}
+
 RoundNameUpdate::~RoundNameUpdate() { rollback(); }
+
+QList<RoundJoin> RoundNameUpdate::joins(const QStringList &names) const
+{
+    QList<RoundJoin> out;
+    if (!m_bank.isOpen())
+        return out;
+    const QStringList &slotNames = Bank::roundSlots();
+    QSqlQuery count(m_bank.db());
+    count.prepare(QLatin1String(kCountInRound));
+    for (int i = 0; i < slotNames.size() && i < names.size(); ++i) {
+        const QString to = names.at(i).trimmed();
+        const QString from = m_bank.roundNameOfSlot(slotNames.at(i)).value_or(QString()).trimmed();
+        if (to.isEmpty() || to == from)
+            continue;
+        count.bindValue(QStringLiteral(":ls"), to);
+        if (!count.exec() || !count.next())
+            continue;
+        const int n = count.value(0).toInt();
+        count.finish();
+        if (n > 0)
+            out.append({slotNames.at(i), to, n});
+    }
+    return out;
+}
 
 bool RoundNameUpdate::apply(const QStringList &names)
 {
@@ -39,23 +105,9 @@ bool RoundNameUpdate::apply(const QStringList &names)
         }
         after[i] = names.at(i);
     }
-    QSqlQuery move(db);
-    move.prepare(QLatin1String(sql::kRenameRoundQuestions));
-    for (int i = 0; i < slotNames.size(); ++i) {
-        const QString from = before.at(i).trimmed();
-        const QString to = after.at(i).trimmed();
-        // Unchanged, the old name still names a round, or the new name named
-        // one before (its questions would mix with these): the questions stay
-        // where they are and keep their name.
-        if (from.isEmpty() || to.isEmpty() || from == to || after.contains(before.at(i)) || before.contains(after.at(i)))
-            continue;
-        move.bindValue(QStringLiteral(":to"), to);
-        move.bindValue(QStringLiteral(":from"), from);
-        if (!move.exec()) {
-            m_error = move.lastError().text();
-            rollback();
-            return false;
-        }
+    if (!moveRenamedRounds(db, before, after, &m_error)) {
+        rollback();
+        return false;
     }
     return true;
 }

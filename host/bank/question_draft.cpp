@@ -63,14 +63,30 @@ void QuestionDraft::clearJoins()
     pendingLeft = 0;
 }
 
-namespace {
-QString tooLong(const QString &what, const QString &text)
+TextLook defaultQuestionLook() { return TextLook{QStringLiteral("黑体"), 28, QColor(Qt::white), QColor(Qt::black)}; }
+
+TextLook defaultAnswerLook() { return TextLook{QStringLiteral("黑体"), 24, QColor(Qt::yellow), QColor(Qt::black)}; }
+
+LookColumns defaultLookColumns()
 {
-    if (text.size() <= QuestionDraft::kMaxTextLength)
-        return {};
-    return QStringLiteral("%1过长（%2 字），最多 %3 字，请精简后再保存。").arg(what).arg(text.size()).arg(QuestionDraft::kMaxTextLength);
+    const TextLook q = defaultQuestionLook(), a = defaultAnswerLook();
+    return LookColumns{q.font, QString::number(q.size), QString::number(winFromColor(q.color)),
+                       QString::number(winFromColor(q.shadow)), a.font, QString::number(a.size),
+                       QString::number(winFromColor(a.color)), QString::number(winFromColor(a.shadow))};
 }
 
+void fillMissingLooks(Question &q)
+{
+    const LookColumns d = defaultLookColumns();
+    const std::pair<QString *, const QString *> columns[] = {
+        {&q.tmfont, &d.tmfont}, {&q.tmsize, &d.tmsize}, {&q.tmcolor, &d.tmcolor}, {&q.tmbjs, &d.tmbjs},
+        {&q.dafont, &d.dafont}, {&q.dasize, &d.dasize}, {&q.dacolor, &d.dacolor}, {&q.dabjs, &d.dabjs}};
+    for (const auto &[value, fallback] : columns)
+        if (value->trimmed().isEmpty())
+            *value = *fallback;
+}
+
+namespace {
 QString badName(const QString &what, const QString &name)
 {
     if (name.trimmed().isEmpty() || ProgramFolder::isBareName(name.trimmed()))
@@ -88,11 +104,9 @@ QString QuestionDraft::check() const
             return QStringLiteral("没有选择正确答案，请选择后在保存！");
         if (!hasQuestion)
             return QStringLiteral("题目还没有输入，请检查！");
-        for (int i = 0; i < 6 && m.isEmpty(); ++i) {
-            m = tooLong(QStringLiteral("选项%1").arg(QChar(u'A' + i)), options[size_t(i)]);
-            if (m.isEmpty() && marks[size_t(i)] && options[size_t(i)].trimmed().isEmpty())
+        for (int i = 0; i < 6 && m.isEmpty(); ++i)
+            if (marks[size_t(i)] && options[size_t(i)].trimmed().isEmpty())
                 m = QStringLiteral("选项%1被设为正确答案，但没有内容，请检查！").arg(QChar(u'A' + i));
-        }
     } else if (kind == question_kind::matching) {
         bool any = false;
         for (const QString &p : pairs)
@@ -101,15 +115,9 @@ QString QuestionDraft::check() const
             return QStringLiteral("没有选择正确答案连线，请选择后在保存！");
         if (!hasQuestion)
             return QStringLiteral("题目还没有输入，请检查！");
-        for (int i = 0; i < 5 && m.isEmpty(); ++i) {
-            m = tooLong(QStringLiteral("左侧第%1项").arg(i + 1), left[size_t(i)]);
-            if (m.isEmpty())
-                m = tooLong(QStringLiteral("右侧第%1项").arg(i + 1), right[size_t(i)]);
-        }
     } else if (kind == question_kind::qa) {
         if (!hasQuestion)
             return QStringLiteral("题目还没有输入，请检查！");
-        m = tooLong(QStringLiteral("答案文字"), answer);
     } else if (kind == question_kind::picture) {
         if (questionPicture.trimmed().isEmpty())
             return QStringLiteral("还没有选择题目图片，请选择后再保存！");
@@ -124,8 +132,7 @@ QString QuestionDraft::check() const
     } else {
         return QStringLiteral("题目类型“%1”无法识别。").arg(kind);
     }
-    if (m.isEmpty())
-        m = tooLong(QStringLiteral("题目文字"), question);
+    // Texts of any length are taken: the bank's long-text columns hold them.
     return m;
 }
 

@@ -39,15 +39,28 @@ struct TextLook {
     bool operator==(const TextLook &o) const = default;
 };
 
+// The looks a new question starts with in the editor: question text and answers.
+TextLook defaultQuestionLook();
+TextLook defaultAnswerLook();
+
+// The look columns (font, size, colour, shadow of the question text and of the
+// answers) as stored for the editor's default looks.
+struct LookColumns {
+    QString tmfont, tmsize, tmcolor, tmbjs, dafont, dasize, dacolor, dabjs;
+};
+LookColumns defaultLookColumns();
+// Gives every empty look column of q the editor's default; columns that hold
+// something, well-formed or not, stay as they are.
+void fillMissingLooks(Question &q);
+
 class QuestionDraft {
 public:
-    static constexpr int kMaxTextLength = 4000;
     static constexpr int kMinFontSize = 10, kMaxFontSize = 100;
 
     QString kind = question_kind::choice;
     QString question; // as typed, "\n" between lines
-    TextLook questionLook;
-    TextLook answerLook{QStringLiteral("黑体"), 24, QColor(Qt::yellow), QColor(Qt::black)};
+    TextLook questionLook = defaultQuestionLook();
+    TextLook answerLook = defaultAnswerLook();
     std::array<QString, 6> options;
     std::array<bool, 6> marks{}; // answer_marks: option K is correct
     QString answer;              // question-and-answer

@@ -67,6 +67,7 @@ struct SourceBank {
     QList<RoundNameRow> rounds;
     QList<RulesPageRecord> rules;
     QStringList presets; // countdown lengths, as stored
+    QStringList ignoredColumns; // spreadsheet headers that are no column of the bank
     bool isWholeBank() const { return kind != Kind::Spreadsheet; }
 };
 

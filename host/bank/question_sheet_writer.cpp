@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <xlsxwriter.h>
 
 namespace {
@@ -35,12 +39,28 @@ bool writeQuestionSheet(const QString &path, const QList<QuestionRecord> &questi
             *error = name + QStringLiteral("：") + reason;
         return false;
     };
+    // The list is written to a new file beside the target and put in its
+    // place only when complete: a failed write never touches a file that is
+    // already there.
+    QString partPath;
+    {
+        QTemporaryFile part(QFileInfo(path).absolutePath() + QStringLiteral("/.") + QFileInfo(path).completeBaseName()
+                            + QStringLiteral(".XXXXXX.part"));
+        part.setAutoRemove(false);
+        if (!part.open())
+            return fail(QStringLiteral("无法在“%1”中建立文件：%2").arg(QFileInfo(path).absolutePath(), part.errorString()));
+        partPath = part.fileName();
+    }
+    auto discard = [&](const QString &reason) {
+        QFile::remove(partPath);
+        return fail(reason);
+    };
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    const QByteArray file = QFile::encodeName(path);
+    const QByteArray file = QFile::encodeName(partPath);
     lxw_workbook *book = workbook_new_opt(file.constData(), &options);
     if (!book)
-        return fail(QStringLiteral("无法建立表格文件"));
+        return discard(QStringLiteral("无法建立表格文件"));
     lxw_worksheet *sheet = workbook_add_worksheet(book, "题目");
     lxw_format *head = workbook_add_format(book);
     format_set_bold(head);
@@ -76,8 +96,7 @@ bool writeQuestionSheet(const QString &path, const QList<QuestionRecord> &questi
             }
             if (v.size() > 32767) {
                 workbook_close(book);
-                QFile::remove(path);
-                return fail(QStringLiteral("第 %1 题的“%2”超过表格单元格 32767 字的上限")
+                return discard(QStringLiteral("第 %1 题的“%2”超过表格单元格 32767 字的上限")
                                 .arg(r + 1)
                                 .arg(qcol::caption(c)));
             }
@@ -93,10 +112,16 @@ bool writeQuestionSheet(const QString &path, const QList<QuestionRecord> &questi
     const lxw_error closed = workbook_close(book);
     if (e == LXW_NO_ERROR)
         e = closed;
-    if (e != LXW_NO_ERROR) {
-        QFile::remove(path);
-        return fail(QStringLiteral("写入失败（%1）").arg(QString::fromUtf8(lxw_strerror(e))));
-    }
+    if (e != LXW_NO_ERROR)
+        return discard(QStringLiteral("写入失败（%1）").arg(QString::fromUtf8(lxw_strerror(e))));
+    // The file keeps the permissions of the one it replaces; a new one gets the usual ones.
+    const QFileInfo old(path);
+    QFile::setPermissions(partPath, old.exists() ? old.permissions()
+                                                 : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
+                                                       | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    // rename() replaces the old file in one step.
+    if (std::rename(file.constData(), QFile::encodeName(path).constData()) != 0)
+        return discard(QStringLiteral("无法替换原来的文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     if (progress)
         progress(100);
     return true;

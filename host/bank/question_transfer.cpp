@@ -1,5 +1,7 @@
 #include "host/bank/question_transfer.h"
 #include "host/bank/bank_transaction.h"
+#include "host/bank/contest_tables.h"
+#include "host/bank/question_draft.h"
 #include "host/bank/question_store.h"
 #include "common/text_codec.h"
 #include "host/config/program_folder.h"
@@ -97,9 +99,33 @@ QString keyText(const QString &s)
     return t;
 }
 
+// The editor's default for an empty look column, a null string for the other columns.
+QString defaultLook(int col, const LookColumns &d)
+{
+    using namespace qcol;
+    switch (col) {
+    case Tmfont: return d.tmfont;
+    case Tmsize: return d.tmsize;
+    case Tmcolor: return d.tmcolor;
+    case Tmbjs: return d.tmbjs;
+    case Dafont: return d.dafont;
+    case Dasize: return d.dasize;
+    case Dacolor: return d.dacolor;
+    case Dabjs: return d.dabjs;
+    default: return {};
+    }
+}
+
+// Presentation order within a group: by ctsx, rows without one last.
+int orderKey(const QuestionRecord &r)
+{
+    const int c = r.ctsx();
+    return c > 0 ? c : INT_MAX;
+}
+
 class Writer {
 public:
-    explicit Writer(QSqlDatabase db) : m_db(db), m_insert(db)
+    explicit Writer(QSqlDatabase db) : m_db(db), m_insert(db), m_looks(defaultLookColumns())
     {
         m_insert.prepare(QLatin1String(kInsertRow));
     }
@@ -138,7 +164,10 @@ public:
         const QString kind = r[Tmlx].trimmed();
         const QList<int> &content = contentColumns(kind);
         for (int c = Tmmc; c < Tmyes; ++c) {
-            const QString v = content.contains(c) ? copied(r, c) : QString();
+            QString v = content.contains(c) ? copied(r, c) : QString();
+            // A sheet without look columns still gives a question the show can play.
+            if (content.contains(c) && v.trimmed().isEmpty() && !defaultLook(c, m_looks).isNull())
+                v = defaultLook(c, m_looks);
             m_insert.bindValue(QLatin1Char(':') + name(c), v);
         }
         m_insert.bindValue(QStringLiteral(":qs"), qs);
@@ -172,6 +201,7 @@ private:
     QSqlQuery m_insert;
     std::unique_ptr<QSqlQuery> m_maxQuery[3];
     QHash<QString, int> m_max;
+    LookColumns m_looks;
 };
 
 void report(const TransferProgress &p, int percent)
@@ -199,6 +229,8 @@ QStringList TransferReport::summary(const QString &sourceFile) const
         out << QStringLiteral("新增倒计时：") + presetsAdded.join(QStringLiteral("、"));
     if (!configProblem.isEmpty())
         out << configProblem;
+    if (!ignoredColumns.isEmpty())
+        out << QStringLiteral("没有导入的列（题库没有这些列）：") + ignoredColumns.join(QStringLiteral("、"));
     if (!skipped.isEmpty()) {
         out << QStringLiteral("跳过 %1 行：").arg(skipped.size());
         for (const SkippedRow &s : skipped)
@@ -250,7 +282,8 @@ TransferReport QuestionTransfer::importGroup(const SourceBank &source, const Imp
     const bool withTmfz = t.boardSlot && !t.tmfz.trimmed().isEmpty();
     const QString chosenTmfz = withTmfz ? keyText(t.tmfz) : QString();
     report(progress, 10);
-    // The rows to copy: the group (issue, round[, tmfz]) in stored order.
+    rep.ignoredColumns = source.ignoredColumns;
+    // The rows to copy: the group (issue, round[, tmfz]) in presentation order.
     QList<int> rows;
     for (int i = 0; i < source.questions.size(); ++i) {
         const QuestionRecord &r = source.questions[i];
@@ -259,6 +292,17 @@ TransferReport QuestionTransfer::importGroup(const SourceBank &source, const Imp
             && (!withTmfz || sameKey(r[Tmfz], chosenTmfz)))
             rows << i;
     }
+    // Nothing to bring in: a replace must not empty the group.
+    if (rows.isEmpty()) {
+        QString group = QStringLiteral("第 %1 期“%2”").arg(t.qs).arg(t.roundName.trimmed());
+        if (withTmfz)
+            group += QStringLiteral("（%1）").arg(chosenTmfz);
+        rep.error = QStringLiteral("数据源中没有%1的题，没有导入，题库没有改动。请点击查询数据，确认上方表格中有要导入的题。")
+                        .arg(group);
+        return rep;
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](int a, int b) { return orderKey(source.questions[a]) < orderKey(source.questions[b]); });
     BankTransaction tx(m_bank.db());
     if (!tx.began()) {
         rep.error = QStringLiteral("题库正忙，无法开始导入：%1").arg(tx.error());
@@ -375,8 +419,49 @@ TransferReport QuestionTransfer::importWholeBank(const SourceBank &source, Setti
         rep.error = QStringLiteral("导入失败，题库没有改动：%1").arg(e);
         rep.written = 0;
         rep.perRound.clear();
+        rep.roundNames.clear();
+        rep.roundsTaken.clear();
+        rep.rulesPages = 0;
+        rep.presetsAdded.clear();
         return rep;
     };
+    rep.ignoredColumns = source.ignoredColumns;
+
+    // Round names of a whole bank first: a renamed round takes the bank's
+    // questions under its old name along, so the source's questions of that
+    // round are numbered after them.
+    {
+        const QStringList &slotNames = Bank::roundSlots();
+        QStringList before, after;
+        for (const QString &slot : slotNames)
+            before << m_bank.roundNameOfSlot(slot).value_or(QString()).trimmed();
+        after = before;
+        for (const RoundNameRow &rn : source.rounds) {
+            const int slot = int(slotNames.indexOf(rn.slot.trimmed()));
+            const QString name = rn.name.trimmed();
+            if (slot >= 0 && !name.isEmpty())
+                after[slot] = name;
+        }
+        if (const QString dup = duplicateRoundNames(after); !dup.isEmpty())
+            return failed(QStringLiteral("导入后%1请先在数据源或“参数设置”中改名。").arg(dup));
+        QString error;
+        if (!moveRenamedRounds(m_bank.db(), before, after, &error))
+            return failed(error);
+        for (int slot = 0; slot < slotNames.size(); ++slot) {
+            if (after[slot] == before[slot])
+                continue;
+            if (!w.exec(sql::kSetRoundName, {{QStringLiteral(":ls"), slotNames[slot]}, {QStringLiteral(":ls1"), after[slot]}}))
+                return failed(w.error);
+        }
+        for (const RoundNameRow &rn : source.rounds) {
+            const int slot = int(slotNames.indexOf(rn.slot.trimmed()));
+            const QString name = rn.name.trimmed();
+            if (slot < 0 || name.isEmpty())
+                continue;
+            rep.roundsTaken << qMakePair(slot + 1, name);
+            rep.roundNames << QStringLiteral("%1 → %2").arg(slotNames[slot], name);
+        }
+    }
     const qsizetype total = qMax<qsizetype>(1, source.questions.size());
     qsizetype done = 0;
     for (Group &g : groups) {
@@ -421,17 +506,7 @@ TransferReport QuestionTransfer::importWholeBank(const SourceBank &source, Setti
     std::stable_sort(rep.skipped.begin(), rep.skipped.end(),
                      [](const SkippedRow &a, const SkippedRow &b) { return a.sourceRow < b.sourceRow; });
 
-    // Round names, rules pages and countdown presets of a whole bank.
-    for (const RoundNameRow &rn : source.rounds) {
-        const int slot = int(Bank::roundSlots().indexOf(rn.slot.trimmed()));
-        const QString name = rn.name.trimmed();
-        if (slot < 0 || name.isEmpty())
-            continue;
-        if (!w.exec(sql::kSetRoundName, {{QStringLiteral(":ls"), Bank::roundSlots()[slot]}, {QStringLiteral(":ls1"), name}}))
-            return failed(w.error);
-        rep.roundsTaken << qMakePair(slot + 1, name);
-        rep.roundNames << QStringLiteral("%1 → %2").arg(Bank::roundSlots()[slot], name);
-    }
+    // Rules pages and countdown presets of a whole bank.
     for (const RulesPageRecord &p : source.rules) {
         const QString bshj = keyText(p.bshj), gzbz = keyText(p.gzbz);
         if (bshj.isEmpty() || gzbz.isEmpty())

@@ -45,6 +45,8 @@ struct TransferReport {
     QList<QPair<int, QString>> roundsTaken; // (round 1..10, name) written to bshjsz
     int rulesPages = 0;
     QStringList presetsAdded;
+    // Spreadsheet columns the bank does not know, left out (named in the summary).
+    QStringList ignoredColumns;
     // The round names are in the bank but could not be written to config.ini
     // (the message says why); empty when they were, or there were none.
     QString configProblem;
@@ -62,11 +64,15 @@ class QuestionTransfer {
 public:
     explicit QuestionTransfer(Bank &bank) : m_bank(bank) {}
 
-    // Import screen: copies the source rows of the target group. Replace
-    // first deletes the bank's rows of the group (issue, round[, tmfz]); append
-    // keeps them. Each question is numbered after the last one of its own
-    // group (issue, round, tmfz, th); a row of an unknown kind or with a media
-    // name that carries a folder is skipped and leaves a gap in the numbers.
+    // Import screen: copies the source rows of the target group, in their
+    // presentation order (ctsx). Replace first deletes the bank's rows of the
+    // group (issue, round[, tmfz]); append keeps them. Each question is
+    // numbered after the last one of its own group (issue, round, tmfz, th); a
+    // row of an unknown kind or with a media name that carries a folder is
+    // skipped and leaves a gap in the numbers. A source without a row of the
+    // group is refused before anything is deleted. Empty look columns (font,
+    // size, colour, shadow) take the editor's defaults, here and in every
+    // other copy.
     TransferReport importGroup(const SourceBank &source, const ImportTarget &target, ImportMode mode,
                                const TransferProgress &progress = {});
 
@@ -75,7 +81,10 @@ public:
     // keeps the source's order numbers). From a whole bank also its round
     // names (into bshjsz and, when settings is given, into config.ini), its
     // rules pages (replacing pages of the same round and number) and the
-    // countdown presets the bank does not have yet.
+    // countdown presets the bank does not have yet. A round that takes a new
+    // name takes the bank's questions filed under its old name along, as a
+    // rename on the settings screen does; names that would leave two rounds
+    // with one name refuse the whole import.
     TransferReport importWholeBank(const SourceBank &source, Settings *settings = nullptr,
                                    const TransferProgress &progress = {});
 

@@ -37,20 +37,23 @@ bool SheetRows::fail(int row, int cell, const QString &reason)
 bool SheetRows::header(const QStringList &cells, int row)
 {
     m_columnOfCell.clear();
+    m_ignored.clear();
     QList<int> seen;
     for (int i = 0; i < cells.size(); ++i) {
         const QString h = cells[i].trimmed();
         if (h.isEmpty()) {
-            m_columnOfCell << -1;
+            m_columnOfCell << kBlankHeader;
             continue;
         }
         const int col = qcol::fromHeader(h);
         if (col < 0) {
-            m_columnOfCell << -1;
-            return fail(row, i, QStringLiteral("表头“%1”不是题库的列（模板的表头：期数、出题顺序、环节名称……）").arg(h));
+            // A column of the crew's own (notes, checks): taken no further.
+            m_columnOfCell << kIgnoredHeader;
+            m_ignored << h;
+            continue;
         }
         if (seen.contains(col)) {
-            m_columnOfCell << -1;
+            m_columnOfCell << kBlankHeader;
             return fail(row, i, QStringLiteral("表头“%1”出现了两次").arg(h));
         }
         seen << col;
@@ -106,8 +109,10 @@ bool SheetRows::add(const QStringList &cells, int row)
         const QString &raw = cells[i];
         if (raw.trimmed().isEmpty())
             continue;
+        const int col = m_columnOfCell.value(i, kBlankHeader);
+        if (col == kIgnoredHeader)
+            continue; // a row holding only notes counts as blank
         blank = false;
-        const int col = m_columnOfCell.value(i, -1);
         if (col < 0)
             return fail(row, i, QStringLiteral("这一列没有表头，不是题库的列"));
         r[col] = qcol::isLongText(col) ? normalizedLongText(raw) : raw.trimmed();
@@ -305,6 +310,7 @@ std::optional<SourceBank> sources::readCsv(const QString &path, SourceProblem *p
     bank.file = path;
     bank.kind = SourceBank::Kind::Spreadsheet;
     bank.questions = rows.takeQuestions();
+    bank.ignoredColumns = rows.ignoredColumns();
     return bank;
 }
 
@@ -593,6 +599,7 @@ std::optional<SourceBank> sources::readXlsx(const QString &path, SourceProblem *
     bank.file = path;
     bank.kind = SourceBank::Kind::Spreadsheet;
     bank.questions = rows.takeQuestions();
+    bank.ignoredColumns = rows.ignoredColumns();
     return bank;
 }
 

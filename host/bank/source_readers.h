@@ -28,7 +28,8 @@ QString fileDialogFilter();
 
 // Turns spreadsheet rows into checked questions. Rows come one at a time (the
 // header first); the first fault stops the builder with a problem naming the
-// row and column. Blank rows are skipped.
+// row and column. Blank rows are skipped; columns whose header the bank does
+// not know are left out and named in ignoredColumns().
 class SheetRows {
 public:
     explicit SheetRows(QString file) : m_file(std::move(file)) {}
@@ -39,13 +40,20 @@ public:
     bool finish();
     const SourceProblem &problem() const { return m_problem; }
     QList<QuestionRecord> takeQuestions() { return std::move(m_questions); }
+    // Header captions that are no column of the bank (a crew's own notes):
+    // their cells are left out, in the order of the sheet.
+    const QStringList &ignoredColumns() const { return m_ignored; }
     // Column letters as a spreadsheet shows them: 0 -> "A", 26 -> "AA".
     static QString columnLetters(int index);
 
 private:
     bool fail(int row, int cell, const QString &reason);
     QString m_file;
-    QList<int> m_columnOfCell; // cell index -> tiku column, -1 for an ignored blank header
+    // cell index -> tiku column; kBlankHeader for a cell without a header,
+    // kIgnoredHeader for a header the bank does not know
+    static constexpr int kBlankHeader = -1, kIgnoredHeader = -2;
+    QList<int> m_columnOfCell;
+    QStringList m_ignored;
     bool m_haveHeader = false;
     QList<QuestionRecord> m_questions;
     SourceProblem m_problem;

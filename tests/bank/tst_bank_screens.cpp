@@ -170,12 +170,15 @@ private slots:
     void refusalsSayWhy();
     void deleteRenumbersAndDeletesWholeRounds();
     void moveButtonsAndUsedMarks();
+    void usedMarksUnderAFilterKeepTheSelectedQuestions();
+    void exportCopiesInListOrder();
     void bulkFontsAndColoursOverSelection();
     void contextMenuOpensOnRightRelease();
     void exportPanelAndImportScreenOpenFromTheList();
     void editorAddsEveryKind();
     void editorChangesTheCurrentQuestionAndReturns();
     void editorRefusesBadInput();
+    void editorSavesLongTextsAndKeptFonts();
     void failingBankLeavesEverythingAsItWas();
     void grabsOfEveryKind();
 };
@@ -405,6 +408,50 @@ void TestBankScreens::moveButtonsAndUsedMarks()
     QCOMPARE(tmlr->selectedRowids().size(), 2); // the selection stays for the next command
     tmlr->menu->findChild<QAction *>("N9")->trigger();
     QVERIFY(!bank->byRowid(tmlr->model()->rowidAt(2))->tmyes);
+}
+
+void TestBankScreens::usedMarksUnderAFilterKeepTheSelectedQuestions()
+{
+    QList<qint64> ids;
+    for (int i = 0; i < 5; ++i)
+        ids << addQa(QStringLiteral("q%1").arg(i + 1), plain());
+    tmlr->chooseSlot(QStringLiteral("第一环节"));
+    tmlr->filterList->setCurrentText(QStringLiteral("显示未出题"));
+    QCOMPARE(tmlr->model()->rowCount(), 5);
+    selectRows({0, 1});
+    tmlr->menu->findChild<QAction *>("N7")->trigger();
+    // q1 and q2 left the list; nothing else took over their selection.
+    QCOMPARE(tmlr->model()->rowCount(), 3);
+    QVERIFY(tmlr->selectedRowids().isEmpty());
+    tmlr->menu->findChild<QAction *>("N7")->trigger();
+    QList<bool> used;
+    for (qint64 id : ids)
+        used << bank->byRowid(id)->tmyes;
+    QCOMPARE(used, (QList<bool>{true, true, false, false, false}));
+    // Under "显示全部" the marked rows stay listed and stay selected.
+    tmlr->filterList->setCurrentText(QStringLiteral("显示全部"));
+    selectRows({1, 3});
+    tmlr->menu->findChild<QAction *>("N9")->trigger();
+    QCOMPARE(tmlr->selectedRowids(), (QList<qint64>{ids[1], ids[3]}));
+}
+
+void TestBankScreens::exportCopiesInListOrder()
+{
+    QList<qint64> ids;
+    for (int i = 0; i < 3; ++i)
+        ids << addQa(QStringLiteral("q%1").arg(i + 1), plain());
+    tmlr->chooseSlot(QStringLiteral("第一环节"));
+    // Moved up, q3 is listed before q2 although entered after it.
+    current(2);
+    tmlr->moveCurrent(true);
+    selectRows({2, 0, 1});
+    QCOMPARE(tmlr->selectedRowids(), (QList<qint64>{ids[0], ids[2], ids[1]}));
+    tmlr->openExport();
+    tmlr->exportPanel->findChild<QSpinBox *>("ed_dc_qs")->setValue(4);
+    tmlr->exportPanel->findChild<QComboBox *>("combo_dc_hjlx")->setCurrentText(QStringLiteral("第一环节"));
+    tmlr->exportPanel->exportQuestions();
+    QCOMPARE(dialogs.infos.last(), QStringLiteral("题目已经成功导出到第 4 期题库中！"));
+    QCOMPARE(texts(GroupKey{4, kRound1}), (QStringList{"q1", "q3", "q2"}));
 }
 
 void TestBankScreens::bulkFontsAndColoursOverSelection()
@@ -664,11 +711,7 @@ void TestBankScreens::editorRefusesBadInput()
     QTest::mouseClick(editor->saveButton, Qt::LeftButton);
     QCOMPARE(dialogs.infos.last(), QStringLiteral("答案字号“500”无效：请输入 10 到 100 之间的整数。"));
     editor->answerSizeList->setCurrentText(QStringLiteral("24"));
-    // 100 KB of text.
-    editor->choiceQuestionBox->setPlainText(QString(102400, QChar(u'字')));
-    QTest::mouseClick(editor->saveButton, Qt::LeftButton);
-    QCOMPARE(dialogs.infos.last(), QStringLiteral("题目文字过长（102400 字），最多 4000 字，请精简后再保存。"));
-    // A font that is not installed.
+    // A newly chosen font that is not installed.
     editor->questionFontList->addItem(QStringLiteral("没有这种字体"));
     editor->questionFontList->setCurrentText(QStringLiteral("没有这种字体"));
     editor->choiceQuestionBox->setPlainText(QStringLiteral("题"));
@@ -690,6 +733,40 @@ void TestBankScreens::editorRefusesBadInput()
     QCOMPARE(QuestionStore(bank.get()).count({0, kRound1}), 0);
     QVERIFY(dialogs.errors.isEmpty());
     QCOMPARE(window->stack()->top(), editor);
+}
+
+void TestBankScreens::editorSavesLongTextsAndKeptFonts()
+{
+    // 100 KB of question text is taken as it is.
+    tmlr->chooseSlot(QStringLiteral("第一环节"));
+    QVERIFY(openEditor("N1"));
+    editor->kindList->setCurrentText(question_kind::qa);
+    const QString longText(102400, QChar(u'字'));
+    editor->qaQuestionBox->setPlainText(longText);
+    QTest::mouseClick(editor->saveButton, Qt::LeftButton);
+    QCOMPARE(dialogs.infos.last(), QStringLiteral("此道问答题保存成功！"));
+    QCOMPARE(QuestionDraft::boxText(bank->listGroup(GroupKey{0, kRound1}).value(0).tmmc), longText);
+    editor->exitEditor();
+
+    // A question whose stored font is not installed here changes without
+    // touching the font: saved, the font kept, the hint shown.
+    QuestionDraft d;
+    d.kind = question_kind::qa;
+    d.question = QStringLiteral("旧题");
+    d.questionLook.font = QStringLiteral("没有这种字体");
+    Question q = d.toQuestion(plain());
+    QVERIFY(store().add(q));
+    tmlr->runQuery();
+    current(1);
+    QVERIFY(openEditor("N3"));
+    QVERIFY2(editor->hint->text().contains(QStringLiteral("没有这种字体")), qPrintable(editor->hint->text()));
+    editor->qaQuestionBox->setPlainText(QStringLiteral("新题"));
+    QTest::mouseClick(editor->saveButton, Qt::LeftButton);
+    QCOMPARE(dialogs.infos.last(), QStringLiteral("此道问答题修改成功！"));
+    QCOMPARE(window->stack()->top(), tmlr);
+    const Question after = *bank->byRowid(q.rowid);
+    QCOMPARE(QuestionDraft::boxText(after.tmmc), QStringLiteral("新题"));
+    QCOMPARE(after.tmfont, QStringLiteral("没有这种字体"));
 }
 
 void TestBankScreens::failingBankLeavesEverythingAsItWas()

@@ -2,6 +2,7 @@
 // bank file, real fixture files, scripted dialogs, offscreen widgets.
 #include "common/text_codec.h"
 #include "host/bank/bank.h"
+#include "host/bank/question_transfer.h"
 #include "host/bank/source_readers.h"
 #include "host/bank/ui/export_panel.h"
 #include "host/bank/ui/import_screen.h"
@@ -30,6 +31,8 @@ private slots:
     void legacyBankThroughTheScreen();
     void oneImportAtATime();
     void importedQuestionsPlayInTheRound();
+    void replaceNeedsRowsOfTheChosenGroup();
+    void sheetWithoutLooksPlaysInTheRound();
     void exportPanelCopiesAndSavesSheet();
 };
 
@@ -228,6 +231,90 @@ void TestImportScreen::importedQuestionsPlayInTheRound()
             shown = gbkDecode(r.raw(NetRecord::Part1) + r.raw(NetRecord::Part2) + r.raw(NetRecord::Part3));
     QVERIFY2(shown.contains(QStringLiteral("我国现行宪法是哪一年通过的")), qPrintable(shown));
     QVERIFY(h.dialogs.errors.isEmpty());
+}
+
+void TestImportScreen::replaceNeedsRowsOfTheChosenGroup()
+{
+    Rig rig;
+    for (int i = 0; i < 2; ++i) {
+        Question q;
+        q.qs = 1;
+        q.bshj = QStringLiteral("抽题答题");
+        q.tmlx = QStringLiteral("问答题");
+        q.tmmc = QStringLiteral("host %1").arg(i + 1);
+        QVERIFY(rig.bank.append(q));
+    }
+    auto *screen = new ImportScreen(rig.ctx);
+    rig.window.stack()->adopt(screen);
+    QVERIFY(rig.window.stack()->push(screen));
+    auto *issue = child<QSpinBox>(screen, "ed_qs");
+    issue->setValue(1);
+    child<QComboBox>(screen, "Combo_hjlx")->setCurrentText("第三环节");
+    // The source opened after the choice: the grid shows all of it, none of
+    // it issue 1's 抽题答题. Replace refuses and deletes nothing.
+    screen->openSource(importfx::fixture("legacy-bank.mdb"));
+    QTRY_VERIFY(!screen->isBusy());
+    QCOMPARE(rows(screen, "DBGridEh1"), 45);
+    click(screen, "Button3");
+    click(screen, "Button5");
+    QTRY_VERIFY(!screen->isBusy());
+    QVERIFY(!rig.dialogs.errors.isEmpty());
+    QVERIFY2(rig.dialogs.errors.last().contains(QStringLiteral("数据源中没有第 1 期“抽题答题”的题")),
+             qPrintable(rig.dialogs.errors.last()));
+    QCOMPARE(rig.count("where qs=1 and bshj='抽题答题'"), 2);
+    // A query fills both grids; another issue empties them until the next query.
+    child<QComboBox>(screen, "Combo_hjlx")->setCurrentText("第一环节");
+    click(screen, "Button2");
+    QCOMPARE(rows(screen, "DBGridEh1"), 6);
+    issue->setValue(2);
+    QCOMPARE(rows(screen, "DBGridEh1"), 0);
+    QCOMPARE(rows(screen, "DBGridEh2"), 0);
+    click(screen, "Button5");
+    QCOMPARE(rig.dialogs.infos.last(), QStringLiteral("请点击查询数据后，再进行题目的导入"));
+}
+
+void TestImportScreen::sheetWithoutLooksPlaysInTheRound()
+{
+    ShowHarness h;
+    QFile demo(ProgramFolderFixture::sourceDir() + "/assets/demo_bank.sql");
+    QVERIFY(demo.open(QIODevice::ReadOnly) && h.ctx().bank->runScript(QString::fromUtf8(demo.readAll())));
+    // A sheet another program wrote: no font, size or colour columns.
+    h.fx.writeBytes("外来.csv", QStringLiteral("期数,环节名称,题目类型,题目名称,答案内容\r\n"
+                                               "7,必答题,问答题,第一道外来题,甲\r\n"
+                                               "7,必答题,问答题,第二道外来题,乙\r\n"
+                                               "7,必答题,问答题,第三道外来题,丙\r\n")
+                                    .toUtf8());
+    QTemporaryFile out;
+    QVERIFY(out.open());
+    FILE *o = fdopen(dup(out.handle()), "w");
+    QCOMPARE(runImportBankCommand(h.fx.root(), h.fx.path("外来.csv"), o, stderr), 0);
+    fclose(o);
+    h.ctx().state.current_issue = QStringLiteral("7");
+    QVERIFY(h.enterRound(1));
+    auto shownTexts = [&] {
+        QStringList shown;
+        for (const NetRecord &r : h.broadcaster.sent)
+            if (r.isCommand("timu"))
+                shown << gbkDecode(r.raw(NetRecord::Part1) + r.raw(NetRecord::Part2) + r.raw(NetRecord::Part3));
+        return shown;
+    };
+    h.key(h.round()->focusHolder(), Qt::Key_Up);
+    QCOMPARE(shownTexts().size(), 1);
+    QVERIFY2(shownTexts().last().contains(QStringLiteral("外来题")), qPrintable(shownTexts().join('|')));
+    QVERIFY2(h.dialogs.errors.isEmpty(), qPrintable(h.dialogs.errors.join('|')));
+
+    // Looks emptied in the bank after the import: shown in the default look.
+    QSqlQuery q(BankTestAccess::database(*h.ctx().bank));
+    QVERIFY(q.exec("update tiku set tmsize=null, tmcolor='', dafont=null where qs=7 and tmyes=0"));
+    h.key(h.round()->focusHolder(), Qt::Key_Up);
+    QCOMPARE(shownTexts().size(), 2);
+    QVERIFY(h.dialogs.errors.isEmpty());
+    // A malformed look still stops the question, with a message.
+    QVERIFY(q.exec("update tiku set tmsize='大' where qs=7 and tmyes=0"));
+    h.key(h.round()->focusHolder(), Qt::Key_Up);
+    QCOMPARE(shownTexts().size(), 2);
+    QCOMPARE(h.dialogs.errors.size(), 1);
+    QVERIFY2(h.dialogs.errors.last().contains(QStringLiteral("题目字号")), qPrintable(h.dialogs.errors.last()));
 }
 
 void TestImportScreen::exportPanelCopiesAndSavesSheet()

@@ -26,6 +26,11 @@ private slots:
     void issuesNoScreenCanChooseAreSkipped();
     void replaceAndAppendNumbering();
     void boardSlotsAndRoundNames();
+    void groupImportKeepsPresentationOrder();
+    void wholeBankRenamesMoveTheBanksQuestions();
+    void sheetWithoutLooksGetsTheEditorsLooks();
+    void unknownColumnsAreLeftOutAndNamed();
+    void failedSheetWriteKeepsTheOldFile();
     void failedImportChangesNothing();
     void bankDbSourceAndSkippedRows();
     void spreadsheetRoundTrip();
@@ -362,12 +367,84 @@ void TestQuestionImport::boardSlotsAndRoundNames()
     QCOMPARE(sourceQuery(*src, ImportTarget{1, "风险题", true, "30", "2"}).size(), 1);
     QCOMPARE(sourceQuery(*src, ImportTarget{1, "风险题", true, "30", {}}).size(), 2);
 
-    // A source whose round is named differently finds nothing and writes nothing.
+    // A source whose round is named differently finds nothing: refused with a
+    // message, and a replace deletes nothing of the bank's group.
     const ImportTarget renamed{1, "第一环节", false, {}, {}};
     QVERIFY(sourceQuery(*src, renamed).isEmpty());
-    const TransferReport none = t.importGroup(*src, renamed, ImportMode::Append);
-    QVERIFY(none.ok);
-    QCOMPARE(none.written, 0);
+    addHostQuestions(bank, 3, "第一环节");
+    for (ImportMode mode : {ImportMode::Append, ImportMode::Replace}) {
+        const TransferReport none = t.importGroup(*src, renamed, mode);
+        QVERIFY(!none.ok);
+        QVERIFY2(none.error.contains(QStringLiteral("数据源中没有第 1 期“第一环节”的题")), qPrintable(none.error));
+    }
+    QCOMPARE(texts(bank, "where bshj='第一环节'"), (QStringList{"host 1", "host 2", "host 3"}));
+    // The same with a point value the source does not have.
+    QVERIFY(!t.importGroup(*src, ImportTarget{1, "风险题", true, "40", {}}, ImportMode::Replace).ok);
+    QCOMPARE(texts(bank, "where bshj='风险题' and tmfz=10"), (QStringList{"host 1"}));
+}
+
+void TestQuestionImport::groupImportKeepsPresentationOrder()
+{
+    ProgramFolderFixture fx;
+    Bank bank;
+    QVERIFY(bank.open(fx.path("b.db")));
+    // Stored as the sheet lists them: third, first, second question.
+    const SourceBank src = sheetOf({question(1, "必答题", "问答题", "c", {}, {}, 3), question(1, "必答题", "问答题", "a", {}, {}, 1),
+                                    question(1, "必答题", "问答题", "b", {}, {}, 2)});
+    QVERIFY(QuestionTransfer(bank).importGroup(src, ImportTarget{1, "必答题", false, {}, {}}, ImportMode::Replace).ok);
+    QCOMPARE(texts(bank, "where bshj='必答题'"), (QStringList{"a", "b", "c"}));
+}
+
+void TestQuestionImport::wholeBankRenamesMoveTheBanksQuestions()
+{
+    ProgramFolderFixture fx;
+    Bank bank;
+    QVERIFY(bank.open(fx.path("b.db")));
+    QVERIFY(bank.setRoundName("第一环节", "必答题"));
+    QVERIFY(bank.setRoundName("第二环节", "抢答题"));
+    addHostQuestions(bank, 2, "必答题");
+    SourceBank src = sheetOf({question(1, "个人必答", "问答题", "new 1", {}, {}, 1)});
+    src.kind = SourceBank::Kind::BankDb;
+    src.rounds = {{"第一环节", "个人必答"}};
+    const TransferReport r = QuestionTransfer(bank).importWholeBank(src);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    // The bank's round 1 questions go with their round, the source's follow them.
+    QCOMPARE(*bank.roundNameOfSlot("第一环节"), QStringLiteral("个人必答"));
+    QCOMPARE(texts(bank, "where bshj='个人必答'"), (QStringList{"host 1", "host 2", "new 1"}));
+    QCOMPARE(orders(bank, "where bshj='个人必答'"), (QList<int>{1, 2, 3}));
+    QVERIFY(texts(bank, "where bshj='必答题'").isEmpty());
+
+    // A name another round keeps: refused whole, the bank as it was.
+    src.rounds = {{"第一环节", "团体赛"}, {"第三环节", "抢答题"}};
+    src.questions[0][qcol::Bshj] = QStringLiteral("团体赛");
+    const TransferReport dup = QuestionTransfer(bank).importWholeBank(src);
+    QVERIFY(!dup.ok);
+    QVERIFY2(dup.error.contains(QStringLiteral("第二环节和第三环节都叫“抢答题”")), qPrintable(dup.error));
+    QCOMPARE(*bank.roundNameOfSlot("第一环节"), QStringLiteral("个人必答"));
+    QCOMPARE(texts(bank, "where bshj='个人必答'").size(), 3);
+    QVERIFY(texts(bank, "where bshj='团体赛'").isEmpty());
+}
+
+void TestQuestionImport::sheetWithoutLooksGetsTheEditorsLooks()
+{
+    ProgramFolderFixture fx;
+    fx.writeBytes("q.csv", csvOf({"期数,环节名称,题目类型,题目名称,答案内容,答案字号",
+                                  "7,必答题,问答题,无样式的题,答案,",
+                                  "7,必答题,问答题,有字号的题,答案,40"}));
+    SourceProblem p;
+    const auto src = sources::read(fx.path("q.csv"), &p);
+    QVERIFY2(src, qPrintable(p.message()));
+    Bank bank;
+    QVERIFY(bank.open(fx.path("b.db")));
+    QVERIFY(QuestionTransfer(bank).importWholeBank(*src).ok);
+    const QList<QuestionRecord> rows = bankRows(bank, "where qs=7");
+    QCOMPARE(rows.size(), 2);
+    using namespace qcol;
+    const QStringList want = {"黑体", "28", "16777215", "0", "黑体", "24", "65535", "0"};
+    const int looks[] = {Tmfont, Tmsize, Tmcolor, Tmbjs, Dafont, Dasize, Dacolor, Dabjs};
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(rows[0][looks[i]], want[i]);
+    QCOMPARE(rows[1][Dasize], QStringLiteral("40")); // a look that is there stays
 }
 
 void TestQuestionImport::failedImportChangesNothing()
@@ -483,8 +560,6 @@ void TestQuestionImport::badSpreadsheets_data()
     QTest::addColumn<QString>("expected");
     const QString h = QStringLiteral("期数,环节名称,题目类型,题目名称,答案内容");
     QTest::newRow("missing column") << csvOf({"期数,环节名称,题目名称", "1,a,b"}) << QStringLiteral("第 1 行：缺少“题目类型”列");
-    QTest::newRow("extra column") << csvOf({h + ",备注", "1,a,问答题,b,c,x"})
-                                  << QStringLiteral("第 1 行，“F列”列：表头“备注”不是题库的列");
     QTest::newRow("value without header") << csvOf({h, "1,a,问答题,b,c,x"}) << QStringLiteral("第 2 行，“F列”列：这一列没有表头");
     QTest::newRow("issue not integer") << csvOf({h, "1,a,问答题,b,c", "第二期,a,问答题,b,c"})
                                        << QStringLiteral("第 3 行，“期数（A列）”列：期数“第二期”不是 0 到 999 之间的整数");
@@ -510,6 +585,50 @@ void TestQuestionImport::badSpreadsheets()
     QVERIFY(!sources::read(fx.path("题目.csv"), &p));
     const QString msg = p.message();
     QVERIFY2(msg.startsWith(QStringLiteral("题目.csv")) && msg.contains(expected), qPrintable(msg));
+}
+
+void TestQuestionImport::unknownColumnsAreLeftOutAndNamed()
+{
+    ProgramFolderFixture fx;
+    // The crew's own columns between and after the bank's; a row with only notes.
+    fx.writeBytes("q.csv", csvOf({"期数,备注,环节名称,题目类型,题目名称,答案内容,核对人",
+                                  "1,先出这题,必答题,问答题,题一,答一,张三",
+                                  ",只有备注,,,,,",
+                                  "1,,必答题,问答题,题二,答二,"}));
+    SourceProblem p;
+    const auto src = sources::read(fx.path("q.csv"), &p);
+    QVERIFY2(src, qPrintable(p.message()));
+    QCOMPARE(src->ignoredColumns, (QStringList{"备注", "核对人"}));
+    QCOMPARE(src->questions.size(), 2);
+    QCOMPARE(src->questions[0][qcol::Bshj], QStringLiteral("必答题"));
+    QCOMPARE(src->questions[0][qcol::Danr], QStringLiteral("答一"));
+    QCOMPARE(src->questions[1][qcol::Tmmc], QStringLiteral("题二"));
+    Bank bank;
+    QVERIFY(bank.open(fx.path("b.db")));
+    const TransferReport r = QuestionTransfer(bank).importWholeBank(*src);
+    QVERIFY(r.ok);
+    const QString summary = r.summary("q.csv").join('\n');
+    QVERIFY2(summary.contains(QStringLiteral("没有导入的列（题库没有这些列）：备注、核对人")), qPrintable(summary));
+}
+
+void TestQuestionImport::failedSheetWriteKeepsTheOldFile()
+{
+    ProgramFolderFixture fx;
+    QList<QuestionRecord> rows{question(1, "必答题", "问答题", "题")};
+    QString error;
+    QVERIFY2(writeQuestionSheet(fx.path("list.xlsx"), rows, &error), qPrintable(error));
+    const QByteArray good = fx.readBytes("list.xlsx");
+    // A text no spreadsheet cell can hold stops the write half-way.
+    rows << question(1, "必答题", "问答题", QString(40000, QChar(u'长')));
+    QVERIFY(!writeQuestionSheet(fx.path("list.xlsx"), rows, &error));
+    QVERIFY2(error.contains(QStringLiteral("32767")), qPrintable(error));
+    QCOMPARE(fx.readBytes("list.xlsx"), good);
+    QCOMPARE(QDir(fx.root()).entryList({"*list*"}, QDir::Files | QDir::Hidden), QStringList{"list.xlsx"});
+    // A write that succeeds replaces it.
+    rows.removeLast();
+    rows << question(1, "必答题", "问答题", "题二");
+    QVERIFY(writeQuestionSheet(fx.path("list.xlsx"), rows, &error));
+    QCOMPARE(sources::read(fx.path("list.xlsx"), nullptr)->questions.size(), 2);
 }
 
 void TestQuestionImport::badBankFiles_data()

@@ -501,7 +501,7 @@ void TestQuestionStore::draftChecksAndTexts_data()
     QTest::newRow("matching without joins") << question_kind::matching << "题" << 0 << "没有选择正确答案连线，请选择后在保存！";
     QTest::newRow("matching, empty text") << question_kind::matching << "" << 1 << "题目还没有输入，请检查！";
     QTest::newRow("question-and-answer, empty text") << question_kind::qa << "  " << 1 << "题目还没有输入，请检查！";
-    QTest::newRow("question-and-answer, 100 KB") << question_kind::qa << "" << 2 << "题目文字过长（102400 字），最多 4000 字，请精简后再保存。";
+    QTest::newRow("question-and-answer, 100 KB") << question_kind::qa << "" << 2 << "";
     QTest::newRow("picture without picture") << question_kind::picture << "" << 0 << "还没有选择题目图片，请选择后再保存！";
     QTest::newRow("picture with a folder") << question_kind::picture << "" << 1 << "题目图片“../x.jpg”带有文件夹，只能使用文件名，请重新选择。";
     QTest::newRow("media without file") << question_kind::multimedia << "" << 0 << "还没有选择题目内容（多媒体文件），请选择后再保存！";

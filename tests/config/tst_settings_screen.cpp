@@ -76,6 +76,8 @@ private slots:
     void setAllTimes();
     void badFieldIsNamedFocusedAndNothingWritten();
     void cancelWritesNothing();
+    void escapeAsksBeforeDroppingChanges();
+    void renameOntoQuestionsInTheBankAsks();
     void presetList();
     void rulesPageSavedAndReadBack();
     void rulesBackgroundMustLieInItsFolder();
@@ -212,6 +214,76 @@ void TestSettingsScreen::cancelWritesNothing()
     // The next visit shows the stored values again.
     h.open();
     QCOMPARE(h.edit("ed_jcfz")->text(), QString("100"));
+}
+
+void TestSettingsScreen::escapeAsksBeforeDroppingChanges()
+{
+    SettingsHarness h;
+    const QByteArray before = h.config();
+    // Nothing changed: Esc leaves without a question.
+    QTest::keyClick(h.edit("ed_jcfz"), Qt::Key_Escape);
+    QVERIFY(h.top() != h.screen);
+    QVERIFY(h.dialogs.questions.isEmpty());
+    // Changed: Esc asks; No keeps the screen and the typed value.
+    h.open();
+    h.type("ed_jcfz", "500");
+    QTest::keyClick(h.edit("ed_jcfz"), Qt::Key_Escape);
+    QCOMPARE(h.dialogs.questions.size(), 1);
+    QVERIFY2(h.dialogs.questions.last().contains(QStringLiteral("还没有保存")), qPrintable(h.dialogs.questions.last()));
+    QCOMPARE(h.top(), h.screen);
+    QCOMPARE(h.edit("ed_jcfz")->text(), QString("500"));
+    // Typed back to what it was: nothing to lose, no question.
+    h.type("ed_jcfz", "100");
+    QTest::keyClick(h.edit("ed_jcfz"), Qt::Key_Escape);
+    QCOMPARE(h.dialogs.questions.size(), 1);
+    QVERIFY(h.top() != h.screen);
+    // Yes throws the change away.
+    h.open();
+    h.type("ed_jcfz", "500");
+    h.dialogs.yesNoAnswers << true;
+    QTest::keyClick(h.edit("ed_jcfz"), Qt::Key_Escape);
+    QCOMPARE(h.dialogs.questions.size(), 2);
+    QVERIFY(h.top() != h.screen);
+    QCOMPARE(h.config(), before);
+}
+
+void TestSettingsScreen::renameOntoQuestionsInTheBankAsks()
+{
+    SettingsHarness h;
+    Bank &bank = *h.ctx().bank;
+    // Questions filed under a name no round carries now (an older name).
+    for (int i = 0; i < 3; ++i) {
+        Question q;
+        q.qs = 1;
+        q.bshj = QStringLiteral("旧必答题");
+        q.tmlx = QStringLiteral("问答题");
+        q.tmmc = QStringLiteral("旧题%1").arg(i + 1);
+        QVERIFY(bank.append(q));
+    }
+    const QString round1 = *bank.roundNameOfSlot(QStringLiteral("第一环节"));
+    const QByteArray before = h.config();
+    h.type("ed_hjmc1", QStringLiteral("旧必答题"));
+    h.screen->saveButton->click();
+    QCOMPARE(h.dialogs.questions.size(), 1);
+    const QString asked = h.dialogs.questions.last();
+    QVERIFY2(asked.contains(QStringLiteral("第一环节")) && asked.contains(QStringLiteral("已有 3 道")), qPrintable(asked));
+    // No: nothing written, the screen stays.
+    QCOMPARE(h.top(), h.screen);
+    QCOMPARE(h.config(), before);
+    QCOMPARE(*bank.roundNameOfSlot(QStringLiteral("第一环节")), round1);
+    // Yes: saved, the old questions now belong to round 1.
+    h.dialogs.yesNoAnswers << true;
+    h.screen->saveButton->click();
+    QCOMPARE(h.dialogs.questions.size(), 2);
+    QVERIFY(h.top() != h.screen);
+    QCOMPARE(*bank.roundNameOfSlot(QStringLiteral("第一环节")), QStringLiteral("旧必答题"));
+    QCOMPARE(h.ctx().settings.roundName(1), QStringLiteral("旧必答题"));
+    // A rename onto a name without questions saves without asking.
+    h.open();
+    h.type("ed_hjmc2", QStringLiteral("全新的名字"));
+    h.screen->saveButton->click();
+    QCOMPARE(h.dialogs.questions.size(), 2);
+    QVERIFY(h.top() != h.screen);
 }
 
 void TestSettingsScreen::presetList()

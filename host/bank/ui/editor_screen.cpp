@@ -474,6 +474,8 @@ void QuestionEditorScreen::reset()
 {
     m_filling = true;
     m_draft = QuestionDraft();
+    m_storedFonts[0].clear();
+    m_storedFonts[1].clear();
     m_mediaExt.clear();
     kindList->setEnabled(!m_changeMode);
     kindList->setCurrentText(question_kind::choice);
@@ -511,6 +513,8 @@ void QuestionEditorScreen::reset()
 void QuestionEditorScreen::loadQuestion(const Question &q)
 {
     m_draft = QuestionDraft::fromQuestion(q);
+    m_storedFonts[0] = m_draft.questionLook.font;
+    m_storedFonts[1] = m_draft.answerLook.font;
     m_filling = true;
     kindList->setCurrentText(m_draft.kind);
     selectFont(questionFontList, m_draft.questionLook.font);
@@ -898,11 +902,17 @@ bool QuestionEditorScreen::collect()
         return false;
     }
     const bool texts = textPageIndex() >= 0;
-    for (const QString &f : {questionFontList->currentText(), answerFontList->currentText()})
-        if (texts && (f.trimmed().isEmpty() || !QuestionDraft::fontInstalled(f))) {
+    const QString fonts[2] = {questionFontList->currentText(), answerFontList->currentText()};
+    for (int side = 0; side < 2; ++side) {
+        const QString &f = fonts[side];
+        // A font the question already had may stay: the hint says it is shown
+        // with a substitute; only a newly chosen font must be installed.
+        const bool kept = !m_storedFonts[side].isEmpty() && f == m_storedFonts[side];
+        if (texts && (f.trimmed().isEmpty() || (!kept && !QuestionDraft::fontInstalled(f)))) {
             notice(QStringLiteral("字体“%1”没有安装，请在列表中选择一种字体。").arg(f));
             return false;
         }
+    }
     m_draft.questionLook = {questionFontList->currentText(), *qSize, selectedColor(questionColorList), selectedColor(questionShadowList)};
     m_draft.answerLook = {answerFontList->currentText(), *aSize, selectedColor(answerColorList), selectedColor(answerShadowList)};
     const QString kind = m_draft.kind;

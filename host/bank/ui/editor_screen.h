@@ -173,6 +173,9 @@ private:
     EditorTarget m_target;
     qint64 m_rowid = 0;
     bool m_changeMode = false;
+    // The question and answer fonts of the question being changed: kept as they
+    // are even when not installed here (the show substitutes them).
+    QString m_storedFonts[2];
     bool m_filling = false;
     bool m_dirty = false; // something typed or marked since the show or the last save
     QString m_mediaExt; // media_ext

@@ -5,8 +5,8 @@
 // as an .xlsx file to print and proof-read.
 //
 // The maintenance screen places the panel, opens it with its own issue and
-// round slot, and tells it which rows are selected (in selection order) and
-// which are listed.
+// round slot, and tells it which rows are selected and which are listed, both
+// in the order the list shows them.
 #include <QFrame>
 #include <QFutureWatcher>
 #include <functional>
@@ -25,7 +25,7 @@ public:
     explicit ExportPanel(AppContext &ctx, QWidget *parent = nullptr);
     ~ExportPanel() override;
 
-    // Rowids of the maintenance list's selected rows, in selection order.
+    // Rowids of the maintenance list's selected rows, in list order (the copies are numbered so).
     std::function<QList<qint64>()> selectedRows;
     // Rowids of every row the maintenance list shows, in list order.
     std::function<QList<qint64>()> listedRows;

@@ -168,6 +168,11 @@ ImportScreen::ImportScreen(AppContext &ctx, QWidget *parent)
             m_confirmPanel->hide();
     });
     connect(m_slot, &QComboBox::currentTextChanged, this, &ImportScreen::slotChanged);
+    // What the grids show belongs to the group they were queried for: a new
+    // choice empties them until the next query.
+    connect(m_issue, &QSpinBox::valueChanged, this, &ImportScreen::clearQuery);
+    connect(m_group, &QComboBox::currentTextChanged, this, &ImportScreen::clearQuery);
+    connect(m_number, &QComboBox::currentTextChanged, this, &ImportScreen::clearQuery);
 }
 
 ImportScreen::~ImportScreen()
@@ -220,8 +225,15 @@ bool ImportScreen::handleKey(QKeyEvent *e)
 
 QString ImportScreen::bankPath() const { return ctx().bank ? ctx().bank->fileName() : QString(); }
 
+void ImportScreen::clearQuery()
+{
+    showSourceGrid({});
+    m_bankModel->setRows({});
+}
+
 void ImportScreen::slotChanged()
 {
+    clearQuery();
     const QString slot = m_slot->currentText();
     m_group->clear();
     m_number->clear();
@@ -434,6 +446,9 @@ void ImportScreen::workDone()
         m_sourceLabel->setText(QStringLiteral("%1（%2，%3 道题）")
                                    .arg(QFileInfo(m_source->file).fileName(), kindName(m_source->kind))
                                    .arg(m_source->questions.size()));
+        if (!m_source->ignoredColumns.isEmpty() && dialogs)
+            dialogs->info(QStringLiteral("表格中这些列不是题库的列，不会导入：%1")
+                              .arg(m_source->ignoredColumns.join(QStringLiteral("、"))));
         {
             // The whole source, by issue and round name, as it was opened.
             QList<int> all(m_source->questions.size());
@@ -463,7 +478,7 @@ void ImportScreen::workDone()
                 dialogs->info(QStringLiteral("比赛出的是第 %1 期的题。要在比赛中出刚导入的题，请在题目维护界面把期数改为 %2。")
                                   .arg(*current)
                                   .arg(issue));
-            if (!o.report.skipped.isEmpty())
+            if (!o.report.skipped.isEmpty() || !o.report.ignoredColumns.isEmpty())
                 dialogs->info(o.report.summary(QFileInfo(m_source->file).fileName()).mid(2).join(QLatin1Char('\n')));
         }
         m_confirmPanel->hide();

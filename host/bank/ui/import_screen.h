@@ -65,6 +65,7 @@ private:
         TransferReport report;
     };
     void slotChanged();
+    void clearQuery(); // empties both grids
     ImportTarget target() const;
     bool startWork(Work work, std::function<Outcome(std::atomic<int> &)> job);
     void workDone();

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
@@ -601,12 +602,16 @@ QList<qint64> MaintenanceScreen::selectedRowids() const
     QList<qint64> out;
     if (!grid->selectionModel())
         return out;
+    // In the order the list shows them, top to bottom: copies are numbered so.
+    QList<int> rows;
     for (const QItemSelectionRange &r : grid->selectionModel()->selection())
         for (int row = r.top(); row <= r.bottom(); ++row)
-            if (const qint64 id = m_model->rowidAt(row))
-                out << id;
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+            rows << row;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int row : rows)
+        if (const qint64 id = m_model->rowidAt(row))
+            out << id;
     return out;
 }
 
@@ -705,18 +710,26 @@ void MaintenanceScreen::setUsedOnSelection(bool used)
         writeFailed(m_store.lastError());
         return;
     }
-    // The selection stays, so the next command acts on the same rows.
-    QList<QPair<int, int>> ranges;
-    for (const QItemSelectionRange &r : grid->selectionModel()->selection())
-        ranges.append({r.top(), r.bottom()});
-    const int currentRow = grid->currentIndex().row();
+    // The selection stays on the same questions, so the next command acts on
+    // them; under a display filter marked rows leave the list, and the rows
+    // that took their places are not selected.
+    const qint64 current = currentRowid();
     const int scroll = grid->verticalScrollBar()->value();
     m_model->refresh();
     grid->verticalScrollBar()->setValue(scroll);
-    grid->selectionModel()->setCurrentIndex(m_model->index(currentRow, QuestionListModel::ColCtsx), QItemSelectionModel::NoUpdate);
+    const QSet<qint64> marked(rows.cbegin(), rows.cend());
     QItemSelection sel;
-    for (const auto &[top, bottom] : ranges)
-        sel.select(m_model->index(top, 0), m_model->index(bottom, QuestionListModel::ColumnCount - 1));
+    int currentRow = -1;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const qint64 id = m_model->rowidAt(row);
+        if (id == current)
+            currentRow = row;
+        if (marked.contains(id))
+            sel.select(m_model->index(row, 0), m_model->index(row, QuestionListModel::ColumnCount - 1));
+    }
+    grid->selectionModel()->clearSelection();
+    grid->selectionModel()->setCurrentIndex(currentRow >= 0 ? m_model->index(currentRow, QuestionListModel::ColCtsx) : QModelIndex(),
+                                            QItemSelectionModel::NoUpdate);
     grid->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
 }
 

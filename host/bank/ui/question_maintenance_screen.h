@@ -48,7 +48,7 @@ public:
     QString slot() const;          // "第一环节".."第十环节", "" when none chosen
     EditorMode editorMode() const { return m_mode; }
     qint64 currentRowid() const;   // 0 when there is no current row
-    QList<qint64> selectedRowids() const;
+    QList<qint64> selectedRowids() const; // in list order
     QuestionStore &store() { return m_store; }
     QuestionListModel *model() const { return m_model; }
 

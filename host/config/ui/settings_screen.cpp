@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -627,6 +628,8 @@ bool SettingsScreen::onShow()
     ScoreFile teams(m_ctx.folder.scoresIni());
     m_form.load(m_ctx.settings, teams.teamNames(12));
     showValues();
+    m_shownForm = m_form;
+    rulesEditor->document()->setModified(false);
     loadPresets();
     showScreens();
     return true;
@@ -736,6 +739,21 @@ void SettingsScreen::focusField(const QString &name)
 
 void SettingsScreen::save()
 {
+    // A new round name under which the bank already files questions: those
+    // questions would show in that round from now on. Say how many and ask.
+    if (!m_form.validate() && m_ctx.bank && m_ctx.bank->isOpen() && m_ctx.dialogs) {
+        const QList<RoundJoin> joins = RoundNameUpdate(*m_ctx.bank).joins(m_form.roundNames());
+        if (!joins.isEmpty()) {
+            QStringList lines;
+            for (const RoundJoin &j : joins)
+                lines << QStringLiteral("%1改名为“%2”：题库中已有 %3 道环节名称为“%2”的题，改名后它们将归入%1。")
+                             .arg(j.slot, j.name)
+                             .arg(j.questions);
+            lines << QStringLiteral("确定要这样改名并保存吗？");
+            if (!m_ctx.dialogs->askYesNo(lines.join(QLatin1Char('\n'))))
+                return;
+        }
+    }
     progressBar->setValue(10);
     progressBar->show();
     progressBar->repaint();
@@ -767,13 +785,29 @@ void SettingsScreen::save()
 void SettingsScreen::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        cancel();
+        leave();
         return;
     }
     ShowScreen::keyPressEvent(e);
 }
 
 void SettingsScreen::cancel() { closeScreen(); }
+
+bool SettingsScreen::hasUnsavedChanges() const
+{
+    for (const FormField &f : m_form.fields())
+        if (m_form.value(f.name) != m_shownForm.value(f.name))
+            return true;
+    return rulesEditor->document()->isModified();
+}
+
+void SettingsScreen::leave()
+{
+    if (hasUnsavedChanges() && m_ctx.dialogs
+        && !m_ctx.dialogs->askYesNo(QStringLiteral("参数已经修改，还没有保存。确定不保存就退出吗？")))
+        return;
+    closeScreen();
+}
 
 // ---------------------------------------------------------------- countdown list
 
@@ -904,6 +938,7 @@ void SettingsScreen::choosePage()
     const auto page = m_ctx.bank->rulesPage(round, pageKey);
     if (!page) {
         rulesEditor->clear();
+        rulesEditor->document()->setModified(false);
         return;
     }
     m_background = page->bjtppath.trimmed();
@@ -916,6 +951,7 @@ void SettingsScreen::choosePage()
     if (const auto shadow = parseIntStrict(page->yinying); shadow && *shadow >= 1 && *shadow <= 5)
         rulesShadowBox->setValue(*shadow);
     rulesEditor->setPlainText(editorText(page->gznr));
+    rulesEditor->document()->setModified(false);
     applyRulesFont();
 }
 
@@ -971,6 +1007,7 @@ void SettingsScreen::saveRulesPage()
         return;
     }
     rulesEditor->clear();
+    rulesEditor->document()->setModified(false);
     rulesRoundCombo->setCurrentIndex(-1);
     rulesPageCombo->setCurrentIndex(-1);
     m_ctx.dialogs->info(QStringLiteral("环节规则保存成功！"));

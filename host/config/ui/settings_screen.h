@@ -40,6 +40,11 @@ public:
     void save();
     // "取 消": closes without saving.
     void cancel();
+    // Esc: closes, after asking when something was changed and not saved.
+    void leave();
+    // A field differs from what the screen showed on opening, or a rules page
+    // was edited and not stored with "保存规则".
+    bool hasUnsavedChanges() const;
     // "增加" / "删除" of the countdown list.
     void addPreset();
     void deletePreset();
@@ -73,7 +78,8 @@ public:
 protected:
     // A plain form colour under the tabs instead of the stage gradient.
     void paintBackground(QPainter &p) override;
-    // Esc is "取 消" (nothing saved), as on the other screens.
+    // Esc leaves without saving, as on the other screens; it asks first when
+    // there are unsaved changes.
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
@@ -108,6 +114,7 @@ private:
 
     AppContext &m_ctx;
     SettingsForm m_form;
+    SettingsForm m_shownForm; // the values as shown on opening or last saved
     QHash<QString, QWidget *> m_controls;
     QHash<QString, QButtonGroup *> m_radioGroups;
     QList<QLabel *> m_teamLabels;

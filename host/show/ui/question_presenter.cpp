@@ -3,6 +3,7 @@
 #include "host/show/round_session.h"
 
 #include "host/bank/bank.h"
+#include "host/bank/question_draft.h"
 #include "host/media/players.h"
 #include "host/kit/app_context.h"
 #include "common/broadcaster.h"
@@ -311,7 +312,10 @@ bool QuestionPresenter::present(const QuestionPick &pick, Source source)
         emit questionKindChanged(m_kind);
         return false;
     }
-    const Question &q = *pick.question;
+    // A look left empty (a spreadsheet without those columns) is shown in the
+    // editor's default look; a malformed one still stops the question below.
+    Question q = *pick.question;
+    fillMissingLooks(q);
     // A question that cannot be shown is said once and passed over from now
     // on; it stays unused in the bank, so it can be mended in the editor.
     if (const auto fault = QuestionCheck::fault(q, m_ctx.folder)) {
@@ -377,8 +381,10 @@ bool QuestionPresenter::display(const Question &q, Source source)
     return true;
 }
 
-bool QuestionPresenter::preview(const Question &q)
+bool QuestionPresenter::preview(const Question &stored)
 {
+    Question q = stored;
+    fillMissingLooks(q);
     resetQuestionArea();
     if (const auto fault = QuestionCheck::fault(q, m_ctx.folder)) {
         failed(QuestionCheck::message(q, *fault));
