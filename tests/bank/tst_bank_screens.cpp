@@ -500,7 +500,7 @@ void TestBankScreens::contextMenuOpensOnRightRelease()
         if (!a->isSeparator())
             captions << a->text();
     QCOMPARE(captions, (QStringList{"---添加题目---", "---修改题目---", "---删除题目---", "---设为已出---", "---设为未出---",
-                                    "---题目导出---", "  设置题目字体", "  设置题目颜色"}));
+                                    "---题目导出---", "  设置题目字体", "  设置题目颜色", "  列出重复题目（Ctrl+D）"}));
     const QPoint at = tmlr->grid->visualRect(tmlr->model()->index(0, 3)).center();
     QTest::mousePress(tmlr->grid->viewport(), Qt::RightButton, {}, at);
     QVERIFY(!tmlr->menu->isVisible());
