@@ -143,6 +143,8 @@ QVariant QuestionListModel::data(const QModelIndex &index, int role) const
         return r->tmmc.trimmed();
     if (role == Qt::ToolTipRole && c == ColAnswer)
         return r->answer;
+    if (role == Qt::ToolTipRole && c == ColCorrect)
+        return r->correct;
     if (role == Qt::UserRole)
         return r->rowid;
     return {};

@@ -294,7 +294,9 @@ void TestBankKeyboard::listKeysOpenFlipMoveAndDelete()
     key(Qt::Key_Up, Qt::ControlModifier);
     QCOMPARE(texts(round1()), (QStringList{"q2", "q1", "q3", "q4", "q5", "q6"}));
 
-    // Insert opens the editor for a new question, Enter and F2 for the current one.
+    // Insert opens the editor for a new question (also from the round list,
+    // right after choosing the round), Enter and F2 for the current one.
+    tmlr->slotList->setFocus();
     key(Qt::Key_Insert);
     QCOMPARE(top(), editor);
     QVERIFY(!editor->changeMode());

@@ -1044,7 +1044,7 @@ void QuestionEditorScreen::moveFocus(bool next)
     if (order.isEmpty())
         return;
     const int n = int(order.size());
-    const int at = int(order.indexOf(QApplication::focusWidget()));
+    const int at = int(order.indexOf(focusWidget())); // the window's, also while it is not the active one
     const int to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
     QWidget *w = order[to];
     // The question-and-answer page shows one of its two boxes at a time.

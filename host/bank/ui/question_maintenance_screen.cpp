@@ -300,7 +300,7 @@ bool MaintenanceScreen::handleKey(QKeyEvent *e)
         return false;
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
     const int key = e->key();
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = focusWidget(); // the window's, also while it is not the active one
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (mods == Qt::ControlModifier && key == Qt::Key_F) {
         findBox->setFocus(Qt::ShortcutFocusReason);
@@ -325,11 +325,20 @@ bool MaintenanceScreen::handleKey(QKeyEvent *e)
         moveSelectionTo(positionBox->value());
         return true;
     }
+    // Insert and F2 act from anywhere on the screen (right after choosing the
+    // round in its list, say); the other keys only on the list.
+    if (mods == Qt::NoModifier && key == Qt::Key_Insert) {
+        addQuestion();
+        return true;
+    }
+    if (mods == Qt::NoModifier && key == Qt::Key_F2) {
+        changeQuestion();
+        return true;
+    }
     if (focus != grid)
         return false;
     if (mods == Qt::NoModifier) {
         switch (key) {
-        case Qt::Key_Insert: addQuestion(); return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_F2: changeQuestion(); return true;
