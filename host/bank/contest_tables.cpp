@@ -33,15 +33,16 @@ bool moveRenamedRounds(QSqlDatabase db, const QStringList &before, const QString
     return true;
 }
 
-QString duplicateRoundNames(const QStringList &names)
+QString duplicateRoundNames(const QStringList &names, const QStringList &before)
 {
+    auto changed = [&](int i) { return before.isEmpty() || before.value(i).trimmed() != names.at(i).trimmed(); };
     const QStringList &slotNames = Bank::roundSlots();
     for (int i = 0; i < names.size() && i < slotNames.size(); ++i) {
         const QString name = names.at(i).trimmed();
         if (name.isEmpty())
             continue;
         for (int j = i + 1; j < names.size() && j < slotNames.size(); ++j)
-            if (names.at(j).trimmed() == name)
+            if (names.at(j).trimmed() == name && (changed(i) || changed(j)))
                 return QStringLiteral("%1和%2都叫“%3”，环节名称不能重复。").arg(slotNames.at(i), slotNames.at(j), name);
     }
     return {};

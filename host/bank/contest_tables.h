@@ -19,8 +19,9 @@ class Bank;
 bool moveRenamedRounds(QSqlDatabase db, const QStringList &before, const QStringList &after, QString *error);
 
 // The message refusing names that give two slots one name, empty when every
-// non-empty name is used once.
-QString duplicateRoundNames(const QStringList &names);
+// non-empty name is used once. With before given, only a pair in which at
+// least one slot changes its name counts (names already shared stay allowed).
+QString duplicateRoundNames(const QStringList &names, const QStringList &before = {});
 
 // A rename that makes questions already in the bank under the new name part
 // of the round.

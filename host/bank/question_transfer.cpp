@@ -442,7 +442,7 @@ TransferReport QuestionTransfer::importWholeBank(const SourceBank &source, Setti
             if (slot >= 0 && !name.isEmpty())
                 after[slot] = name;
         }
-        if (const QString dup = duplicateRoundNames(after); !dup.isEmpty())
+        if (const QString dup = duplicateRoundNames(after, before); !dup.isEmpty())
             return failed(QStringLiteral("导入后%1请先在数据源或“参数设置”中改名。").arg(dup));
         QString error;
         if (!moveRenamedRounds(m_bank.db(), before, after, &error))

@@ -737,17 +737,6 @@ void TestBankScreens::editorRefusesBadInput()
 
 void TestBankScreens::editorSavesLongTextsAndKeptFonts()
 {
-    // 100 KB of question text is taken as it is.
-    tmlr->chooseSlot(QStringLiteral("第一环节"));
-    QVERIFY(openEditor("N1"));
-    editor->kindList->setCurrentText(question_kind::qa);
-    const QString longText(102400, QChar(u'字'));
-    editor->qaQuestionBox->setPlainText(longText);
-    QTest::mouseClick(editor->saveButton, Qt::LeftButton);
-    QCOMPARE(dialogs.infos.last(), QStringLiteral("此道问答题保存成功！"));
-    QCOMPARE(QuestionDraft::boxText(bank->listGroup(GroupKey{0, kRound1}).value(0).tmmc), longText);
-    editor->exitEditor();
-
     // A question whose stored font is not installed here changes without
     // touching the font: saved, the font kept, the hint shown.
     QuestionDraft d;
@@ -756,8 +745,8 @@ void TestBankScreens::editorSavesLongTextsAndKeptFonts()
     d.questionLook.font = QStringLiteral("没有这种字体");
     Question q = d.toQuestion(plain());
     QVERIFY(store().add(q));
-    tmlr->runQuery();
-    current(1);
+    tmlr->chooseSlot(QStringLiteral("第一环节"));
+    current(0);
     QVERIFY(openEditor("N3"));
     QVERIFY2(editor->hint->text().contains(QStringLiteral("没有这种字体")), qPrintable(editor->hint->text()));
     editor->qaQuestionBox->setPlainText(QStringLiteral("新题"));
@@ -767,6 +756,15 @@ void TestBankScreens::editorSavesLongTextsAndKeptFonts()
     const Question after = *bank->byRowid(q.rowid);
     QCOMPARE(QuestionDraft::boxText(after.tmmc), QStringLiteral("新题"));
     QCOMPARE(after.tmfont, QStringLiteral("没有这种字体"));
+
+    // 100 KB of question text is taken as it is.
+    QVERIFY(openEditor("N1"));
+    editor->kindList->setCurrentText(question_kind::qa);
+    const QString longText(102400, QChar(u'字'));
+    editor->qaQuestionBox->setPlainText(longText);
+    QTest::mouseClick(editor->saveButton, Qt::LeftButton);
+    QCOMPARE(dialogs.infos.last(), QStringLiteral("此道问答题保存成功！"));
+    QCOMPARE(QuestionDraft::boxText(bank->listGroup(GroupKey{0, kRound1}).value(1).tmmc), longText);
 }
 
 void TestBankScreens::failingBankLeavesEverythingAsItWas()

@@ -423,6 +423,9 @@ void TestQuestionImport::wholeBankRenamesMoveTheBanksQuestions()
     QCOMPARE(*bank.roundNameOfSlot("第一环节"), QStringLiteral("个人必答"));
     QCOMPARE(texts(bank, "where bshj='个人必答'").size(), 3);
     QVERIFY(texts(bank, "where bshj='团体赛'").isEmpty());
+    // Names the bank already shares are not the import's doing: a sheet goes in.
+    QVERIFY(bank.setRoundName("第三环节", "抢答题"));
+    QVERIFY(QuestionTransfer(bank).importWholeBank(sheetOf({question(1, "抢答题", "问答题", "s")})).ok);
 }
 
 void TestQuestionImport::sheetWithoutLooksGetsTheEditorsLooks()
