@@ -1,8 +1,11 @@
 // The maintenance screen on a bank of 50,000 questions, 5,000 of them in one
 // round of one issue: opening that round to a painted grid, scrolling to the end
-// of the group, and moving a question up. Prints median, p95 and maximum.
+// of the group, moving a question up, finding a word (in the listed round, and
+// in all 50,000 questions) and moving a question from position 5,000 to 1.
+// Prints median, p95 and maximum (and p99 for the find and the move).
 #include "host/bank/bank.h"
 #include "host/bank/question_list_model.h"
+#include "host/bank/question_store.h"
 #include "host/bank/ui/question_maintenance_screen.h"
 #include "tests/support/bank_bench.h"
 #include "host/kit/app_context.h"
@@ -19,6 +22,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 static const char *kFill =
     "insert into tiku (qs,bshj,ctsx,tmlx,tmmc,tmfont,tmsize,tmcolor,tmbjs,danr,dafont,dasize,dacolor,dabjs,tmyes) "
@@ -31,6 +35,24 @@ static const char *kFill =
 static void report(const char *what, const QList<double> &ms) { printTimings(what, ms, 44, 7, "runs"); }
 
 static double elapsedMs(QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+// Process CPU time in ms: on a machine shared with other work the wall time
+// also holds the waits for a core; the CPU time is the program's own work.
+static double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+static void reportP99(const char *what, QList<double> ms, QList<double> cpu, double target)
+{
+    std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
+    const auto at = [](const QList<double> &v, double p) { return v[std::min<qsizetype>(v.size() - 1, qsizetype(p * (v.size() - 1) + 0.5))]; };
+    std::printf("%-44s median %7.2f ms, p99 %7.2f ms (cpu: median %6.2f, p99 %6.2f) %lld runs; target <= %.0f ms\n", what,
+                at(ms, 0.5), at(ms, 0.99), at(cpu, 0.5), at(cpu, 0.99), qint64(ms.size()), target);
+}
 
 int main(int argc, char **argv)
 {
@@ -115,6 +137,58 @@ int main(int argc, char **argv)
         up << elapsedMs(t);
     }
     report("move a question up (row 2500), painted", up);
+
+    // Find: a word of one question in the listed round, hits selected and
+    // painted; then the same kind of word looked for in every issue, all
+    // 50,000 questions.
+    QList<double> find, findAll, moveTo, findCpu, findAllCpu, moveToCpu;
+    QuestionStore &store = screen->store();
+    for (int i = 0; i < 100; ++i) {
+        const QString word = QStringLiteral("第%1题").arg(4000 + i);
+        t.restart();
+        const double c = cpuMs();
+        const int hits = screen->findText(word);
+        window.repaint();
+        find << elapsedMs(t);
+        findCpu << cpuMs() - c;
+        if (hits != 1) {
+            std::fprintf(stderr, "find %s: %d hits\n", qPrintable(word), hits);
+            return 1;
+        }
+    }
+    reportP99("find a word in the listed 5000, selected", find, findCpu, 30);
+    for (int i = 0; i < 30; ++i) {
+        const QString word = QStringLiteral("第%1题").arg(40000 + i);
+        t.restart();
+        const double c = cpuMs();
+        int hits = 0;
+        for (int qs = 1; qs <= 6; ++qs)
+            for (const auto &[name, n] : store.findInIssue(qs, word))
+                hits += n;
+        findAll << elapsedMs(t);
+        findAllCpu << cpuMs() - c;
+        if (hits < 1) {
+            std::fprintf(stderr, "search %s: no hit\n", qPrintable(word));
+            return 1;
+        }
+    }
+    reportP99("search all 50000 questions for a word", findAll, findAllCpu, 30);
+
+    // Move to a position: the last of 5000 to the front (and back again),
+    // one transaction, list read again and painted.
+    for (int i = 0; i < 40; ++i) {
+        const bool toFront = i % 2 == 0;
+        const int from = toFront ? 4999 : 0;
+        screen->grid->selectionModel()->setCurrentIndex(model->index(from, 1),
+                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        t.restart();
+        const double c = cpuMs();
+        screen->moveSelectionTo(toFront ? 1 : 5000);
+        window.repaint();
+        moveTo << elapsedMs(t);
+        moveToCpu << cpuMs() - c;
+    }
+    reportP99("move one question from 5000 to 1, painted", moveTo, moveToCpu, 50);
     if (!dialogs.all().isEmpty())
         std::printf("messages: %s\n", qPrintable(dialogs.all().join(QStringLiteral(" | "))));
     return 0;

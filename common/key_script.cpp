@@ -173,7 +173,7 @@ void KeyScript::step()
         break;
     case KeyScriptItem::Click:
         if (!m_target->click(current.name)) {
-            std::fprintf(stderr, "key script: no visible widget \"%s\" to click; script stopped\n",
+            std::fprintf(stderr, "key script: no visible, enabled widget \"%s\" to click; script stopped\n",
                          qPrintable(current.name));
             std::fflush(stderr);
             stop();

@@ -26,8 +26,9 @@
 // act on the box (e.g. "Return" answers it, "click:NAME" finds its buttons).
 // Items are separated by commas (so neither the comma key nor a comma in a
 // TEXT can be given); blanks around items are ignored. An item that cannot be
-// done (no such widget, no such item) stops the script with a line naming it
-// on stderr.
+// done (no such widget, no such item) or that changes nothing (a field that
+// keeps its old text, a disabled control) stops the script with a line naming
+// it on stderr.
 #include <QKeyCombination>
 #include <QList>
 #include <QObject>

@@ -21,6 +21,17 @@
 
 namespace {
 const QString kNoWidget = QStringLiteral("no visible widget of that name");
+const QString kDisabled = QStringLiteral("the widget is disabled");
+
+// A typed item changes the field or finds it already holding the text; a
+// field that kept its old text (a validator, a length limit, a control that
+// ignores typing) took nothing.
+QString tookText(const QString &before, const QString &after, const QString &wanted)
+{
+    if (after == wanted || after != before)
+        return {};
+    return QStringLiteral("the field did not take the text");
+}
 
 void mouseClickAt(QWidget *w, const QPointF &local, bool twice = false)
 {
@@ -114,8 +125,8 @@ void WidgetKeyScriptTarget::sendKey(QKeyCombination key)
 bool WidgetKeyScriptTarget::click(const QString &name)
 {
     QWidget *w = visibleChild(name);
-    if (!w)
-        return false;
+    if (!w || !w->isEnabled())
+        return false; // a disabled widget takes no click
     mouseClickAt(w, QRectF(w->rect()).center());
     return true;
 }
@@ -171,6 +182,8 @@ QString WidgetKeyScriptTarget::select(const KeyScriptItem &item)
     QWidget *w = visibleChild(item.name);
     if (!w)
         return kNoWidget;
+    if (!w->isEnabled())
+        return kDisabled;
     const QString noItem = item.index > 0 ? QStringLiteral("no item #%1").arg(item.index)
                                           : QStringLiteral("no item \"%1\"").arg(item.text);
     if (auto *combo = qobject_cast<QComboBox *>(w)) {
@@ -195,8 +208,10 @@ QString WidgetKeyScriptTarget::select(const KeyScriptItem &item)
         if (i < 0 || i >= bar->count())
             return noItem;
         mouseClickAt(bar, QRectF(bar->tabRect(i)).center());
+        if (bar->currentIndex() != i && bar->isTabEnabled(i))
+            bar->setCurrentIndex(i); // a hidden tab takes no click
         if (bar->currentIndex() != i)
-            bar->setCurrentIndex(i); // a disabled or hidden tab takes no click
+            return QStringLiteral("the tab cannot be chosen");
         return {};
     }
     if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
@@ -221,8 +236,10 @@ QString WidgetKeyScriptTarget::select(const KeyScriptItem &item)
         const QRect r = view->visualRect(index);
         if (r.isValid())
             mouseClickAt(view->viewport(), QRectF(r).center());
-        if (view->currentIndex() != index)
+        if (view->currentIndex() != index && (model->flags(index) & Qt::ItemIsEnabled))
             view->setCurrentIndex(index);
+        if (view->currentIndex() != index)
+            return QStringLiteral("the item cannot be chosen");
         return {};
     }
     return QStringLiteral("not a combo box, list or tab bar");
@@ -233,6 +250,8 @@ QString WidgetKeyScriptTarget::type(const KeyScriptItem &item)
     QWidget *w = visibleChild(item.name);
     if (!w)
         return kNoWidget;
+    if (!w->isEnabled())
+        return kDisabled;
     QLineEdit *line = qobject_cast<QLineEdit *>(w);
     if (auto *combo = qobject_cast<QComboBox *>(w))
         line = combo->lineEdit();
@@ -241,36 +260,33 @@ QString WidgetKeyScriptTarget::type(const KeyScriptItem &item)
     if (line) {
         if (line->isReadOnly() || !line->isEnabled())
             return QStringLiteral("the field is read-only");
+        const QString before = line->text();
         line->setFocus(Qt::OtherFocusReason);
         line->selectAll();
         if (item.text.isEmpty())
             line->del();
         else
             commitText(line, item.text);
-        return {};
+        return tookText(before, line->text(), item.text);
     }
-    if (auto *edit = qobject_cast<QTextEdit *>(w)) {
+    // Multi-line boxes take the committed text themselves (their viewport
+    // ignores input method events).
+    auto typeInto = [&item](auto *edit) -> QString {
         if (edit->isReadOnly())
             return QStringLiteral("the field is read-only");
+        const QString before = edit->toPlainText();
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
         if (item.text.isEmpty())
             edit->textCursor().removeSelectedText();
         else
-            commitText(edit->viewport(), item.text);
-        return {};
-    }
-    if (auto *edit = qobject_cast<QPlainTextEdit *>(w)) {
-        if (edit->isReadOnly())
-            return QStringLiteral("the field is read-only");
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
-        if (item.text.isEmpty())
-            edit->textCursor().removeSelectedText();
-        else
-            commitText(edit->viewport(), item.text);
-        return {};
-    }
+            commitText(edit, item.text);
+        return tookText(before, edit->toPlainText(), item.text);
+    };
+    if (auto *edit = qobject_cast<QTextEdit *>(w))
+        return typeInto(edit);
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(w))
+        return typeInto(edit);
     return QStringLiteral("not a text field");
 }
 
@@ -293,6 +309,8 @@ QString WidgetKeyScriptTarget::doubleClick(const KeyScriptItem &item)
     QWidget *w = visibleChild(item.name);
     if (!w)
         return kNoWidget;
+    if (!w->isEnabled())
+        return kDisabled;
     if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
         const QModelIndex current = view->currentIndex();
         const QRect r = current.isValid() ? view->visualRect(current) : QRect();

@@ -45,6 +45,7 @@ const std::pair<Look, const char *> kNames[] = {
     {Look::LotteryTitleEditor, "lottery.titleEditor"},
     {Look::LotteryBar, "lottery.bar"},
     {Look::LotteryStatus, "lottery.status"},
+    {Look::LotteryNotice, "lottery.notice"},
     {Look::ControlHelpBar, "control.helpBar"},
     {Look::ControlIssueBox, "control.issueBox"},
     {Look::RoundHelpBar, "round.helpBar"},

@@ -42,6 +42,7 @@ enum class Look {
     LotteryTitleEditor,
     LotteryBar,
     LotteryStatus,
+    LotteryNotice,
     ControlHelpBar,
     ControlIssueBox,
     RoundHelpBar,

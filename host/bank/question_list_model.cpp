@@ -4,9 +4,9 @@
 #include <QFont>
 
 namespace {
-const char *const kNames[] = {"qs", "ctsx", "bshj", "tmfz", "tmlx", "tmmc", "tmyes"};
-const char *const kTitles[] = {"期数", "出题顺序", "环节名称", "分值类型", "题目类型", "题目名称", "出题"};
-const int kWidths[] = {40, 65, 70, 65, 70, 480, 60};
+const char *const kNames[] = {"qs", "ctsx", "bshj", "tmfz", "tmlx", "tmmc", "tmyes", "danr", "zqda"};
+const char *const kTitles[] = {"期数", "出题顺序", "环节名称", "分值类型", "题目类型", "题目名称", "出题", "答案", "正确选项"};
+const int kWidths[] = {40, 65, 70, 65, 70, 300, 60, 150, 64};
 // Pages kept at most; a list scrolled further drops the cache and refetches.
 const int kMaxPages = 128;
 
@@ -120,7 +120,7 @@ QVariant QuestionListModel::data(const QModelIndex &index, int role) const
         f.setBold(true);
         return f;
     }
-    if (role == Qt::TextAlignmentRole && c == ColTmyes)
+    if (role == Qt::TextAlignmentRole && (c == ColTmyes || c == ColCorrect))
         return int(Qt::AlignCenter);
     const ListRow *r = rowAt(index.row());
     if (!r)
@@ -134,11 +134,17 @@ QVariant QuestionListModel::data(const QModelIndex &index, int role) const
         case ColTmlx: return r->tmlx;
         case ColTmmc: return oneLine(r->tmmc);
         case ColTmyes: return r->tmyes ? QStringLiteral("✔") : QString();
+        case ColAnswer: return r->answer;
+        case ColCorrect: return r->correct;
         default: return {};
         }
     }
     if (role == Qt::ToolTipRole && c == ColTmmc)
         return r->tmmc.trimmed();
+    if (role == Qt::ToolTipRole && c == ColAnswer)
+        return r->answer;
+    if (role == Qt::ToolTipRole && c == ColCorrect)
+        return r->correct;
     if (role == Qt::UserRole)
         return r->rowid;
     return {};

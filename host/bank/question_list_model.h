@@ -11,7 +11,7 @@
 class QuestionListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { ColQs, ColCtsx, ColBshj, ColTmfz, ColTmlx, ColTmmc, ColTmyes, ColumnCount };
+    enum Column { ColQs, ColCtsx, ColBshj, ColTmfz, ColTmlx, ColTmmc, ColTmyes, ColAnswer, ColCorrect, ColumnCount };
     static constexpr int kPageSize = 200;
 
     explicit QuestionListModel(QuestionStore *store, QObject *parent = nullptr);

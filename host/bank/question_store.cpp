@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 
 namespace round_slot {
 int number(const QString &slot) { return int(Bank::roundSlots().indexOf(slot.trimmed())) + 1; }
@@ -35,7 +36,7 @@ QStringList boardItems(const QString &slot)
     if (n == 2 || n == 7 || n == 9)
         return numbers(25);
     if (n == 8)
-        return numbers(54);
+        return numbers(56); // the round-8 board has 56 tiles
     return {};
 }
 
@@ -63,7 +64,9 @@ const char *const kWhere[] = {
     "(qs=:ls) and (bshj=:ls1) and (tmfz=:ls2) and (th=:ls3)",
 };
 const char *const kOrder[] = {"ctsx,rowid", "tmfz,ctsx,rowid", "th,ctsx,rowid", "ctsx,rowid"};
-const char *const kColumns = "select rowid as rid, qs, ctsx, bshj, tmfz, th, tmlx, substr(tmmc,1,160) as tmmc, tmyes from tiku where ";
+const char *const kColumns = "select rowid as rid, qs, ctsx, bshj, tmfz, th, tmlx, substr(tmmc,1,160) as tmmc, tmyes,"
+                             " substr(danr,1,160), zqda, substr(da1,1,60), substr(da2,1,60), substr(da3,1,60),"
+                             " substr(da4,1,60), substr(da5,1,60), substr(da6,1,60) from tiku where ";
 const char *const kUsedTest = " and (tmyes=:lsy)";
 
 const char *const kRowKeys = "select qs, bshj, tmfz, th from tiku where rowid=:ls";
@@ -81,6 +84,35 @@ const char *const kGroupOrder[] = {
     "select rowid, ctsx from tiku where (qs=:ls) and (bshj=:ls1) and (tmfz=:ls2) order by ctsx,rowid",
     "select rowid, ctsx from tiku where (qs=:ls) and (bshj=:ls1) and (tmfz=:ls2) and (th=:ls3) order by ctsx,rowid",
 };
+
+// The answer and correct-option columns of a list row: the answer text
+// (question-and-answer, picture), the correct options and their texts
+// (choice), the joins as "1-3 2-1" (matching).
+void listAnswer(ListRow &r, const QString &danr, const QString &zqda, const std::array<QString, 6> &da)
+{
+    const QString kind = r.tmlx.trimmed();
+    auto oneLine = [](QString t) { return t.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed(); };
+    if (kind == QStringLiteral("选择题")) {
+        r.correct = zqda.trimmed();
+        QStringList texts;
+        for (const QChar c : r.correct) {
+            const int i = c.toUpper().unicode() - u'A';
+            if (i >= 0 && i < 6)
+                texts << oneLine(da[size_t(i)]);
+        }
+        r.answer = texts.join(QStringLiteral("；"));
+    } else if (kind == QStringLiteral("连线题")) {
+        QStringList pairs;
+        for (int i = 0; i < 5; ++i) {
+            const QString p = da[size_t(i)].trimmed();
+            if (p.size() == 2)
+                pairs << QStringLiteral("%1-%2").arg(p[0]).arg(p[1]);
+        }
+        r.correct = pairs.join(QLatin1Char(' '));
+    } else {
+        r.answer = oneLine(danr);
+    }
+}
 
 Shape shapeOf(const ListQuery &q)
 {
@@ -189,6 +221,9 @@ QList<ListRow> QuestionStore::page(const ListQuery &l, int offset, int limit) co
         r.tmlx = q.value(6).toString();
         r.tmmc = q.value(7).toString();
         r.tmyes = q.value(8).toInt() != 0;
+        listAnswer(r, q.value(9).toString(), q.value(10).toString(),
+                   {q.value(11).toString(), q.value(12).toString(), q.value(13).toString(), q.value(14).toString(),
+                    q.value(15).toString(), q.value(16).toString()});
         out << r;
     }
     return out;

@@ -20,7 +20,8 @@ int number(const QString &slot);
 // Slots 2, 6, 7, 8, 9: their questions carry tmfz (and th for slot 6).
 bool isBoard(const QString &slot);
 bool isPointValue(const QString &slot); // slot 6
-// The item numbers offered for tmfz: "1".."25" (2, 7, 9), "1".."54" (8); empty otherwise.
+// The item numbers offered for tmfz: "1".."25" (2, 7, 9), "1".."56" (8); empty
+// otherwise. The maintenance, import and export screens all offer these.
 QStringList boardItems(const QString &slot);
 // "1".."25": the question numbers of a slot-6 point value.
 QStringList questionNumbers();
@@ -47,6 +48,14 @@ struct ListRow {
     int ctsx = 0;
     QString bshj, tmfz, th, tmlx, tmmc;
     bool tmyes = false;
+    QString answer;  // the answer as the list shows it (answer text, correct options' texts)
+    QString correct; // correct options ("AC") or matching pairs ("1-3 2-1")
+};
+
+// A hit of a search in the list: its position in the list and its row.
+struct ListHit {
+    int position = 0;
+    qint64 rowid = 0;
 };
 
 // The result of a move up or down.
@@ -94,6 +103,22 @@ public:
     bool toggleUsed(qint64 rowid);
     // Fonts and colours over the rows, in one transaction.
     bool setLooks(const QList<qint64> &rowids, const BulkLooks &looks);
+
+    // Moves the rows (all of one group) so that they stand together, in
+    // their present order, from position (from 1) on, and numbers the whole
+    // group 1, 2, 3 ... in one transaction. A position past the end puts them
+    // last. newFirst gets the first moved row's new order number.
+    bool moveTo(const QList<qint64> &rowids, int position, int *newFirst = nullptr);
+    // The rows of the list whose question, options, items or answer contain
+    // text (Latin letters in any case), in list order.
+    QList<ListHit> find(const ListQuery &q, const QString &text) const;
+    // The hits in the whole issue, counted by round name.
+    QList<QPair<QString, int>> findInIssue(int qs, const QString &text) const;
+    // The rows of the list that have a twin in the same issue: the same kind,
+    // question text, answer, options and matching items. In list order.
+    QList<ListHit> duplicates(const ListQuery &q) const;
+    // The number of such questions in the whole issue (-1 on error).
+    int duplicateCount(int qs) const;
 
 private:
     bool fail(const QString &what, const QString &why) const;

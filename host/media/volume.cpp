@@ -2,6 +2,8 @@
 
 #include "host/media/players.h"
 
+#include <QAbstractSlider>
+
 #include <algorithm>
 
 Volume::Volume(QObject *parent) : QObject(parent) {}
@@ -13,6 +15,19 @@ void Volume::setSlider(int position)
         return;
     m_slider = v;
     emit changed(level());
+    emit positionChanged(v);
+}
+
+void Volume::bind(QAbstractSlider *slider)
+{
+    if (!slider)
+        return;
+    slider->setRange(0, 255);
+    slider->setValue(m_slider);
+    // The slider moved by hand sets the volume; the volume set elsewhere moves
+    // the slider (setValue of the same value emits nothing, so no loop).
+    connect(slider, &QAbstractSlider::valueChanged, this, &Volume::setSlider);
+    connect(this, &Volume::positionChanged, slider, &QAbstractSlider::setValue);
 }
 
 template <class P> void Volume::attachAny(P *player)

@@ -1,6 +1,8 @@
 #pragma once
-// One application-wide volume, set from the 0..255 volume slider and applied to
-// every player and clip attached to it (the system mixer is left alone).
+// One application-wide volume, set from the 0..255 volume sliders and applied
+// to every player and clip attached to it (the system mixer is left alone).
+// Every volume slider of the show is bound to it: each shows the one volume
+// and moving any of them moves the others.
 #include <QObject>
 #include <QPointer>
 
@@ -8,6 +10,7 @@ class MediaPlayer;
 class EmbeddedPlayer;
 class AnimationPlayer;
 class SoundClips;
+class QAbstractSlider;
 
 class Volume : public QObject {
     Q_OBJECT
@@ -25,9 +28,13 @@ public:
     void attach(EmbeddedPlayer *player);
     void attach(AnimationPlayer *player);
     void attach(SoundClips *clips);
+    // The slider (range 0..255) shows the volume now and whenever it changes,
+    // and sets it when moved, for as long as the slider lives.
+    void bind(QAbstractSlider *slider);
 
 signals:
     void changed(qreal level);
+    void positionChanged(int position);
 
 private:
     template <class P> void attachAny(P *player);

@@ -10,6 +10,7 @@
 
 namespace {
 int g_failAfter = -1;
+QString g_failPath;
 const QByteArray kBom("\xEF\xBB\xBF");
 } // namespace
 
@@ -98,10 +99,19 @@ void LotteryFiles::setPaths(const QString &listPath, const QString &resultPath)
 }
 
 void LotteryFiles::failNextWriteAfter(int bytes) { g_failAfter = bytes; }
+void LotteryFiles::failWritesTo(const QString &path) { g_failPath = path; }
 
 LotteryFiles::NameList LotteryFiles::loadList()
 {
     NameList out;
+    if (m_listUnsaved && !flushList()) {
+        // The file still holds names drawn since: the list in memory stands.
+        out.exists = true;
+        out.names = m_unsavedList;
+        out.utf8 = m_listUtf8;
+        out.unsaved = true;
+        return out;
+    }
     m_listUtf8 = m_listUtf8Bom = false;
     QFile f(m_listPath);
     if (!f.exists())
@@ -160,7 +170,30 @@ bool LotteryFiles::saveList(const QStringList &names)
         QStringEncoder gb("GB18030");
         bytes = gb.isValid() ? gb.encode(text) : text.toLocal8Bit();
     }
-    return replaceFile(m_listPath, bytes);
+    if (!replaceFile(m_listPath, bytes)) {
+        m_unsavedList = names;
+        m_listUnsaved = true;
+        m_listError = m_error;
+        return false;
+    }
+    m_unsavedList.clear();
+    m_listUnsaved = false;
+    m_listError.clear();
+    return true;
+}
+
+bool LotteryFiles::flushList()
+{
+    if (!m_listUnsaved)
+        return true;
+    const QStringList names = m_unsavedList;
+    return saveList(names);
+}
+
+bool LotteryFiles::readyToDraw()
+{
+    flushPending();
+    return flushList();
 }
 
 QStringList LotteryFiles::resultLines(const QDateTime &when, const QString &title, const QStringList &winners)
@@ -184,7 +217,7 @@ bool LotteryFiles::appendResult(const QStringList &lines)
         // Never replace a file whose content could not be read: that would
         // drop the earlier winners.
         if (!f.open(QIODevice::ReadOnly)) {
-            m_error = f.errorString();
+            m_error = m_resultError = f.errorString();
             return false;
         }
         old = f.readAll();
@@ -203,9 +236,12 @@ bool LotteryFiles::appendResult(const QStringList &lines)
         QStringEncoder gb("GB18030");
         add = gb.isValid() ? gb.encode(text) : text.toLocal8Bit();
     }
-    if (!replaceFile(m_resultPath, old + add))
+    if (!replaceFile(m_resultPath, old + add)) {
+        m_resultError = m_error;
         return false;
+    }
     m_pending.clear();
+    m_resultError.clear();
     return true;
 }
 
@@ -214,6 +250,10 @@ bool LotteryFiles::replaceFile(const QString &path, const QByteArray &bytes)
     const QString dir = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(dir)) {
         m_error = QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(dir));
+        return false;
+    }
+    if (!g_failPath.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(g_failPath).absoluteFilePath()) {
+        m_error = QStringLiteral("文件只读");
         return false;
     }
     QSaveFile out(path);

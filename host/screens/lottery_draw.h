@@ -13,7 +13,9 @@
 // result file by replacing the file with old content + new lines (temporary
 // file, sync, rename): a crash mid-write leaves the file as it was, and a
 // failed write keeps the draw's lines pending for the next write, so no winner
-// is ever lost from the file.
+// is ever lost from the file. A name list that could not be written back is
+// kept in memory and stands in for the file (earlier winners stay out of the
+// draw after the screen is reopened); no draw starts until it is written.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -71,13 +73,22 @@ public:
         int blankLines = 0;    // blank lines skipped
         bool utf8 = false;     // the file was UTF-8 (and is written back so)
         QString error;         // the file exists but could not be read
+        bool unsaved = false;  // names are the list kept in memory, not yet in the file
     };
-    // Reads the name list. Blank lines are not candidates.
+    // Reads the name list. Blank lines are not candidates. While a list is
+    // unsaved, writes it first; if that still fails, returns the list kept
+    // in memory instead of the file (unsaved set, lastError() says why).
     NameList loadList();
     // Replaces the name list with names (one per line, CR LF), in the
     // encoding it was read in. False with lastError() on failure; the old
-    // file then stays as it was.
+    // file then stays as it was and names are kept as the unsaved list.
     bool saveList(const QStringList &names);
+    bool listUnsaved() const { return m_listUnsaved; }
+    // Writes the unsaved list, if any; true when nothing is left unsaved.
+    bool flushList();
+    // Before a draw: writes whatever is still unwritten (result lines, then
+    // the list). A draw may start only when the list is saved (true).
+    bool readyToDraw();
 
     // The lines of one draw: "----" date and time "-----", the title, the
     // winners in label order.
@@ -89,10 +100,16 @@ public:
     bool flushPending() { return appendResult({}); }
     const QStringList &pending() const { return m_pending; }
     QString lastError() const { return m_error; }
+    // Why the pending result lines and the unsaved list are still unwritten.
+    QString resultError() const { return m_resultError; }
+    QString listError() const { return m_listError; }
 
     // Test hook: the next file replacement fails after this many bytes of the
     // new content have been written to the temporary file (-1 = off).
     static void failNextWriteAfter(int bytes);
+    // Test hook: every replacement of the file at path fails, as on a medium
+    // that became read-only, until called again with another path or none.
+    static void failWritesTo(const QString &path);
 
 private:
     bool replaceFile(const QString &path, const QByteArray &bytes);
@@ -100,5 +117,7 @@ private:
     bool m_listUtf8 = false;
     bool m_listUtf8Bom = false;
     QStringList m_pending;
-    QString m_error;
+    QStringList m_unsavedList;
+    bool m_listUnsaved = false;
+    QString m_error, m_resultError, m_listError;
 };

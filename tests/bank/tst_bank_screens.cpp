@@ -202,8 +202,8 @@ void TestBankScreens::showsTheListOfARound()
         titles << g->model()->headerData(c, Qt::Horizontal).toString();
         widths << g->columnWidth(c);
     }
-    QCOMPARE(titles, (QStringList{"期数", "出题顺序", "环节名称", "分值类型", "题目类型", "题目名称", "出题"}));
-    QCOMPARE(widths, (QList<int>{40, 65, 70, 65, 70, 480, 60}));
+    QCOMPARE(titles, (QStringList{"期数", "出题顺序", "环节名称", "分值类型", "题目类型", "题目名称", "出题", "答案", "正确选项"}));
+    QCOMPARE(widths, (QList<int>{40, 65, 70, 65, 70, 300, 60, 150, 64}));
     QCOMPARE(g->model()->data(g->model()->index(1, 5)).toString(), QStringLiteral("第2题 \"引号\" 第二行"));
     QCOMPARE(g->currentIndex().row(), 0);
     grab(window.get(), QStringLiteral("maintenance_round1"));
@@ -227,13 +227,13 @@ void TestBankScreens::boardRoundSelectors_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<bool>("numbers");
-    QStringList items25, items54;
-    for (int i = 1; i <= 54; ++i)
-        (i <= 25 ? items25 : items54) << QString::number(i);
-    items54 = items25 + items54;
+    QStringList items25, items56;
+    for (int i = 1; i <= 56; ++i)
+        (i <= 25 ? items25 : items56) << QString::number(i);
+    items56 = items25 + items56; // the round-8 board's tiles 55 and 56 included
     QTest::newRow("slot 2") << QStringLiteral("第二环节") << QStringLiteral("题号") << items25 << false;
     QTest::newRow("slot 6") << QStringLiteral("第六环节") << QStringLiteral("分值类型") << QStringList{"10", "20", "30", "40"} << true;
-    QTest::newRow("slot 8") << QStringLiteral("第八环节") << QStringLiteral("题号") << items54 << false;
+    QTest::newRow("slot 8") << QStringLiteral("第八环节") << QStringLiteral("题号") << items56 << false;
 }
 
 void TestBankScreens::boardRoundSelectors()
@@ -500,7 +500,7 @@ void TestBankScreens::contextMenuOpensOnRightRelease()
         if (!a->isSeparator())
             captions << a->text();
     QCOMPARE(captions, (QStringList{"---添加题目---", "---修改题目---", "---删除题目---", "---设为已出---", "---设为未出---",
-                                    "---题目导出---", "  设置题目字体", "  设置题目颜色"}));
+                                    "---题目导出---", "  设置题目字体", "  设置题目颜色", "  列出重复题目（Ctrl+D）"}));
     const QPoint at = tmlr->grid->visualRect(tmlr->model()->index(0, 3)).center();
     QTest::mousePress(tmlr->grid->viewport(), Qt::RightButton, {}, at);
     QVERIFY(!tmlr->menu->isVisible());

@@ -11,11 +11,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 namespace {
@@ -41,6 +43,9 @@ struct Form {
     QAction *action = menu->addAction(QStringLiteral("清除连线"));
     DoubleClickPad *pad = new DoubleClickPad(&root);
     QPushButton *ask = new QPushButton(QStringLiteral("保存"), &root);
+    QPushButton *off = new QPushButton(QStringLiteral("停用"), &root);
+    QPlainTextEdit *notes = new QPlainTextEdit(&root);
+    QTextEdit *rich = new QTextEdit(&root);
     int answer = -1; // what the message box opened by "ask" returned
 
     Form()
@@ -65,6 +70,13 @@ struct Form {
         pad->setGeometry(300, 0, 100, 100);
         ask->setObjectName("ask");
         ask->setGeometry(300, 120, 80, 24);
+        off->setObjectName("off");
+        off->setGeometry(300, 150, 80, 24);
+        off->setEnabled(false);
+        notes->setObjectName("notes");
+        notes->setGeometry(220, 280, 120, 50);
+        rich->setObjectName("rich");
+        rich->setGeometry(350, 280, 120, 50);
         QObject::connect(ask, &QPushButton::clicked, &root, [this] {
             QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("保存吗？"),
                             QMessageBox::Yes | QMessageBox::No, &root);
@@ -129,9 +141,16 @@ void TestKeyScriptWidgets::itemsActLikeAPerson()
     QSignalSpy edited(f.name, &QLineEdit::textEdited);
     QSignalSpy toggled(f.flag, &QCheckBox::toggled);
     QSignalSpy triggered(f.action, &QAction::triggered);
+    QSignalSpy notesChanged(f.notes, &QPlainTextEdit::textChanged);
     f.name->setText("旧名字");
+    f.notes->setPlainText("旧的题目");
     QVERIFY(run(f, "select:combo=乙,select:list=#3,select:tabs=第二页,type:name=红队 一,type:count=7,"
-                   "check:flag,menu:act,dclick:pad,select:list=a,dclick:list,uncheck:flag"));
+                   "check:flag,menu:act,dclick:pad,select:list=a,dclick:list,uncheck:flag,"
+                   "type:notes=下列哪一项 是对的？,type:rich=答案 B"));
+    // Multi-line boxes: the text replaces the old one, as typed.
+    QCOMPARE(f.notes->toPlainText(), QString("下列哪一项 是对的？"));
+    QVERIFY(notesChanged.size() >= 1);
+    QCOMPARE(f.rich->toPlainText(), QString("答案 B"));
     QCOMPARE(f.combo->currentIndex(), 1);
     QCOMPARE(activated.size(), 1);
     QCOMPARE(f.list->currentRow(), 0);
@@ -184,6 +203,11 @@ void TestKeyScriptWidgets::itemThatCannotBeDoneStops_data()
     QTest::newRow("not checkable") << "check:combo";
     QTest::newRow("hidden widget") << "dclick:hidden";
     QTest::newRow("picture cannot be written") << "shot:/proc/no/such.png";
+    // Items that would change nothing say so instead of passing.
+    QTest::newRow("field refuses the text") << "type:count=abc";
+    QTest::newRow("read-only box") << "type:ronly=x";
+    QTest::newRow("click on a disabled button") << "click:off";
+    QTest::newRow("select in a disabled combo box") << "select:dead=甲";
 }
 
 void TestKeyScriptWidgets::itemThatCannotBeDoneStops()
@@ -193,6 +217,16 @@ void TestKeyScriptWidgets::itemThatCannotBeDoneStops()
     auto *hidden = new QWidget(&f.root);
     hidden->setObjectName("hidden");
     hidden->hide();
+    auto *ronly = new QPlainTextEdit(QStringLiteral("只读"), &f.root);
+    ronly->setObjectName("ronly");
+    ronly->setReadOnly(true);
+    ronly->show();
+    auto *dead = new QComboBox(&f.root);
+    dead->setObjectName("dead");
+    dead->addItems({"甲", "乙"});
+    dead->setCurrentIndex(1);
+    dead->setEnabled(false);
+    dead->show();
     QVERIFY(run(f, item + ",check:flag"));
     QVERIFY2(!f.flag->isChecked(), "the item after the failed one ran");
 }

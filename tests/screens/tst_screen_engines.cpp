@@ -17,12 +17,13 @@ private slots:
     void ranking();
     void standingsFromScoreFile();
 
-    void seededDrawsCoverEveryNameOnce();
+    void seededDrawsRemoveWinnersEvenly();
     void levelsNeedEnoughCandidates();
     void rollingShowsNamesWithoutRemoving();
     void nameListEncodingsAndBlankLines();
     void resultFileAppendsAcrossRestart();
     void failedResultWriteLosesNoWinner();
+    void unsavedListStandsInForTheFile();
     void listSavedBackWithoutWinners();
 
     void countdownFromPresetToZero();
@@ -107,34 +108,45 @@ QStringList names(int n)
 }
 } // namespace
 
-void TestScreenEngines::seededDrawsCoverEveryNameOnce()
+void TestScreenEngines::seededDrawsRemoveWinnersEvenly()
 {
-    // Many seeded draws: every winner is a candidate, nobody wins twice, and
-    // over the seeds every name wins at some position.
-    QSet<QString> everWon;
-    for (quint32 seed = 1; seed <= 40; ++seed) {
+    // Fewer winners than names (3 + 2 + 1 draws take 13 of 23): every winner
+    // is a candidate and leaves the list with its draw, nobody wins twice,
+    // and nobody is lost or doubled. Over many seeds each name wins about as
+    // often as any other (13/23 of the seeds): a draw that favoured some
+    // positions, or picked the same names under every seed, fails here.
+    const QStringList all = names(23);
+    QMap<QString, int> wins;
+    const int seeds = 400;
+    for (quint32 seed = 1; seed <= quint32(seeds); ++seed) {
         QRandomGenerator rng(seed);
         LotteryDraw d;
         d.setGenerator([&rng](quint32 n) { return rng.bounded(n); });
-        d.setCandidates(names(23));
+        d.setCandidates(all);
         QSet<QString> won;
-        for (int level : {3, 3, 2, 1}) {
+        for (int level : {3, 2, 1}) {
+            const int before = d.remaining();
             QCOMPARE(d.start(level), LotteryDraw::Refusal::None);
             const QStringList w = d.stop();
             QCOMPARE(w.size(), LotteryDraw::winnersPerDraw(level));
+            QCOMPARE(d.remaining(), before - w.size());
             for (const QString &x : w) {
                 QVERIFY2(!won.contains(x), qPrintable(x));
-                QVERIFY(names(23).contains(x));
-                won.insert(x);
+                QVERIFY(all.contains(x));
                 QVERIFY(!d.candidates().contains(x));
+                won.insert(x);
+                ++wins[x];
             }
         }
-        QCOMPARE(won.size(), 23);
-        QCOMPARE(d.remaining(), 0);
-        if (seed == 1)
-            everWon = won;
+        QSet<QString> rest(d.candidates().cbegin(), d.candidates().cend());
+        QCOMPARE(rest.size(), 10);
+        QVERIFY(!rest.intersects(won));
+        QCOMPARE(rest.unite(won), QSet<QString>(all.cbegin(), all.cend()));
     }
-    QCOMPARE(everWon.size(), 23);
+    const double expected = seeds * 13.0 / 23.0; // about 226, sd about 10
+    QCOMPARE(wins.size(), 23);
+    for (auto it = wins.cbegin(); it != wins.cend(); ++it)
+        QVERIFY2(qAbs(it.value() - expected) < 50, qPrintable(it.key() + QStringLiteral(": %1").arg(it.value())));
     // Uniform: the first winner of a level-1 draw over 3 names, many seeds.
     QMap<QString, int> first;
     QRandomGenerator rng(7);
@@ -263,6 +275,36 @@ void TestScreenEngines::failedResultWriteLosesNoWinner()
     LotteryFiles bad(f.path("坏/名单.txt"), f.path("坏/抽奖结果.txt"));
     QVERIFY(!bad.appendResult({"D"}));
     QCOMPARE(bad.pending(), QStringList{"D"});
+}
+
+void TestScreenEngines::unsavedListStandsInForTheFile()
+{
+    // The list file cannot be written after a draw: the list without the
+    // winner stays in memory, stands in for the (stale) file on the next
+    // load and blocks the next draw until it is written.
+    ProgramFolderFixture f;
+    f.writeGbk("抽奖/抽奖名单.txt", "甲\n乙\n丙\n");
+    LotteryFiles files(f.path("抽奖/抽奖名单.txt"), f.path("抽奖/抽奖结果.txt"));
+    QCOMPARE(files.loadList().names, (QStringList{"甲", "乙", "丙"}));
+    QVERIFY(files.readyToDraw());
+    const QByteArray stale = f.readBytes("抽奖/抽奖名单.txt");
+    LotteryFiles::failWritesTo(f.path("抽奖/抽奖名单.txt"));
+    QVERIFY(!files.saveList({"乙", "丙"}));
+    QVERIFY(files.listUnsaved());
+    QVERIFY(!files.listError().isEmpty());
+    LotteryFiles::NameList l = files.loadList();
+    QVERIFY(l.unsaved);
+    QCOMPARE(l.names, (QStringList{"乙", "丙"}));
+    QVERIFY(!files.readyToDraw());
+    QCOMPARE(f.readBytes("抽奖/抽奖名单.txt"), stale);
+
+    LotteryFiles::failWritesTo({});
+    QVERIFY(files.readyToDraw());
+    QVERIFY(!files.listUnsaved());
+    QCOMPARE(gbkDecode(f.readBytes("抽奖/抽奖名单.txt")), QStringLiteral("乙\r\n丙\r\n"));
+    l = files.loadList();
+    QVERIFY(!l.unsaved);
+    QCOMPARE(l.names, (QStringList{"乙", "丙"}));
 }
 
 void TestScreenEngines::listSavedBackWithoutWinners()

@@ -3,6 +3,7 @@
 // rules, opened from the control and round screens. With QD_GRAB_DIR set,
 // every screen is also saved there as a PNG.
 #include "common/ini_file.h"
+#include "common/message_log.h"
 #include "common/text_codec.h"
 #include "host/bank/bank.h"
 #include "host/screens/ui/ceremony_screens.h"
@@ -15,6 +16,7 @@
 #include "host/kit/shadow_label.h"
 #include "tests/show/tst_show_main_harness.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +33,7 @@ private slots:
     void countdownFromRoundScreen();
     void lotteryDraws();
     void lotteryBadLists();
+    void lotteryUnwritableFiles();
     void titleScreenIntoRound();
     void awardAndPublicity();
     void rulesPageShownAndCleared();
@@ -311,7 +314,18 @@ void TestShowScreens::lotteryDraws()
     s->findChild<QPushButton *>("Button1")->click();
     QCOMPARE(s->title(2), QString("特别奖"));
     s->startRolling();
+    // "音效" unticked while the names roll: the rolling sound stops at once,
+    // and the stop plays no sound.
+    auto *soundBox = s->findChild<QCheckBox *>("Check_yx");
+    QVERIFY(s->soundTimer()->isActive());
+    const int playedBefore = int(player->played.size());
+    soundBox->setChecked(false);
+    QVERIFY(!s->soundTimer()->isActive());
     s->stopRolling();
+    QVERIFY(!s->soundTimer()->isActive());
+    QCOMPARE(player->played.size(), playedBefore);
+    soundBox->setChecked(true);
+    QVERIFY(!s->soundTimer()->isActive()); // ticked when still: nothing rolls
     QCOMPARE(s->remainingLabel()->text(), QString("0"));
     grab(s, "lottery_level2");
     const QStringList result2 = gbkDecode(h.fx.readBytes("抽奖/抽奖结果.txt")).split("\r\n");
@@ -355,19 +369,102 @@ void TestShowScreens::lotteryBadLists()
     QCOMPARE(s->winnerLabels(1)[0]->text(), QString("张三"));
     QCOMPARE(h.fx.readBytes("抽奖/抽奖名单.txt"), QStringLiteral("李四\r\n").toUtf8());
 
-    // The result file cannot be written: the winner is reported and kept,
-    // the list keeps the winner, and the next draw writes both.
+    // One failed write of the result file: the winner is shown in the
+    // notice and kept; the close step writes it.
     LotteryFiles::failNextWriteAfter(0);
     s->startRolling();
     s->stopRolling();
-    QCOMPARE(h.dialogs.errors.size(), 1);
-    QVERIFY(h.dialogs.errors[0].contains("李四"));
-    QCOMPARE(h.fx.readBytes("抽奖/抽奖名单.txt"), QStringLiteral("李四\r\n").toUtf8());
-    s->exitScreen(); // the close step writes what is pending
+    QVERIFY(s->noticeLabel()->isVisibleTo(s));
+    QVERIFY(s->noticeLabel()->text().contains("李四"));
+    QCOMPARE(h.fx.readBytes("抽奖/抽奖名单.txt"), QByteArray()); // the winner is out of the list at once
+    s->exitScreen();
     const QString result = gbkDecode(h.fx.readBytes("抽奖/抽奖结果.txt"));
     QVERIFY(result.contains("张三"));
     QVERIFY(result.contains("李四"));
-    QCOMPARE(h.fx.readBytes("抽奖/抽奖名单.txt"), QByteArray());
+    QVERIFY(h.dialogs.errors.isEmpty()); // said on the screen, not in a box after it closed
+}
+
+void TestShowScreens::lotteryUnwritableFiles()
+{
+    ShowHarness h;
+    QString list;
+    for (int i = 1; i <= 12; ++i)
+        list += QStringLiteral("选手%1\n").arg(i);
+    h.fx.writeGbk("抽奖/抽奖名单.txt", list);
+    const QByteArray stale = h.fx.readBytes("抽奖/抽奖名单.txt");
+    QVERIFY(h.openControl());
+    auto *s = screenOf<LotteryScreen>(h, "Tfrm_cj");
+    MessageLog *log = h.ctx().messages;
+    QVERIFY(log);
+    log->clear();
+    auto fromLottery = [log] {
+        int n = 0;
+        for (const ShowMessage &m : log->messages())
+            n += m.source == QStringLiteral("抽奖") && m.level == ShowMessage::Level::Error;
+        return n;
+    };
+    const QString listPath = h.fx.path("抽奖/抽奖名单.txt");
+    const QString resultPath = h.fx.path("抽奖/抽奖结果.txt");
+
+    // The list file cannot be written after a draw of ten.
+    h.key(h.control(), Qt::Key_F12);
+    QCOMPARE(h.top(), s);
+    QVERIFY(!s->noticeLabel()->isVisibleTo(s));
+    LotteryFiles::failWritesTo(listPath);
+    s->chooseLevel(3);
+    s->startRolling();
+    s->stopRolling();
+    QStringList winners;
+    for (ShadowLabel *l : s->winnerLabels(3))
+        winners << l->text();
+    QCOMPARE(s->remainingLabel()->text(), QString("2"));
+    QVERIFY(s->noticeLabel()->isVisibleTo(s));
+    QVERIFY(s->noticeLabel()->text().contains("抽奖名单"));
+    QCOMPARE(fromLottery(), 1);
+    QCOMPARE(h.fx.readBytes("抽奖/抽奖名单.txt"), stale); // still all twelve
+    grab(s, "lottery_unsaved_list");
+
+    // No further draw while the list is unsaved.
+    s->chooseLevel(1);
+    s->startRolling();
+    QVERIFY(!s->rollTimer()->isActive());
+    QVERIFY(!s->draw().rolling());
+    QCOMPARE(fromLottery(), 2);
+
+    // Closed and reopened: the winners stay out (the list in memory stands
+    // in for the stale file), and the screen still says so.
+    s->exitScreen();
+    QCOMPARE(h.top(), h.control());
+    h.key(h.control(), Qt::Key_F12);
+    QCOMPARE(h.top(), s);
+    QCOMPARE(s->remainingLabel()->text(), QString("2"));
+    for (const QString &w : winners)
+        QVERIFY2(!s->draw().candidates().contains(w), qPrintable(w));
+    QVERIFY(s->noticeLabel()->isVisibleTo(s));
+
+    // The file can be written again: the next start saves the list and draws.
+    LotteryFiles::failWritesTo({});
+    s->chooseLevel(1);
+    s->startRolling();
+    QVERIFY(s->rollTimer()->isActive());
+    QVERIFY(!s->noticeLabel()->isVisibleTo(s));
+    QCOMPARE(gbkDecode(h.fx.readBytes("抽奖/抽奖名单.txt")).count("\r\n"), 2);
+
+    // Now the result file fails: the winner stays in memory and in the notice
+    // (with the name), the list is saved without the winner, and the close
+    // writes the result once the file can be written.
+    LotteryFiles::failWritesTo(resultPath);
+    s->stopRolling();
+    const QString last = s->winnerLabels(1)[0]->text();
+    QVERIFY(s->noticeLabel()->text().contains(last));
+    QCOMPARE(gbkDecode(h.fx.readBytes("抽奖/抽奖名单.txt")).count("\r\n"), 1);
+    QVERIFY(!gbkDecode(h.fx.readBytes("抽奖/抽奖结果.txt")).contains(last));
+    LotteryFiles::failWritesTo({});
+    s->exitScreen();
+    QVERIFY(gbkDecode(h.fx.readBytes("抽奖/抽奖结果.txt")).contains(last));
+    h.key(h.control(), Qt::Key_F12);
+    QVERIFY(!s->noticeLabel()->isVisibleTo(s));
+    QCOMPARE(s->remainingLabel()->text(), QString("1"));
 }
 
 void TestShowScreens::titleScreenIntoRound()
@@ -423,11 +520,25 @@ void TestShowScreens::awardAndPublicity()
     a->playButton()->click();
     QVERIFY(player->isPlaying());
     grab(a, "award");
-    // The slider's top end ("小") silences every player.
-    QCOMPARE(a->volumeSlider()->value(), 130);
+    // One volume behind the three sliders (control bar, round screen, award):
+    // each shows it, and moving one moves the others. The top end ("小") of
+    // the award slider silences every player.
+    QSlider *controlSlider = h.control()->volumeSlider;
+    auto *roundSlider = h.round()->findChild<QSlider *>("Track1");
+    QVERIFY(roundSlider);
+    const QList<QSlider *> sliders{a->volumeSlider(), controlSlider, roundSlider};
+    QCOMPARE(h.ctx().volume->slider(), 255);
+    for (QSlider *s : sliders)
+        QCOMPARE(s->value(), 255);
     a->volumeSlider()->setValue(0);
     QCOMPARE(h.ctx().volume->level(), 0.0);
     QCOMPARE(player->volume, 0.0);
+    for (QSlider *s : sliders)
+        QCOMPARE(s->value(), 0);
+    controlSlider->setValue(77);
+    QCOMPARE(h.ctx().volume->slider(), 77);
+    for (QSlider *s : sliders)
+        QCOMPARE(s->value(), 77);
     a->volumeSlider()->setValue(255);
     h.key(a, Qt::Key_Escape);
     QVERIFY(!player->isOpen());

@@ -16,6 +16,7 @@
 #include "host/show/ui/question_panels.h"
 #include "host/show/ui/question_presenter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -250,7 +251,37 @@ void QuestionEditorScreen::build()
     connect(stopButton, &QPushButton::clicked, this, [this] { stopMedia(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(previewButton, &QPushButton::clicked, this, [this] { showStagePreview(); });
-    connect(exitButton, &QPushButton::clicked, this, [this] { exitEditor(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { leave(); });
+
+    // The keyboard: tooltips name the shortcuts; typing marks the question unsaved.
+    kindList->setToolTip(QStringLiteral("题目类型（Ctrl+PageDown / Ctrl+PageUp 换下一种 / 上一种）"));
+    saveButton->setToolTip(QStringLiteral("保存本题（Ctrl+Enter：保存并接着输入同类型的下一题）"));
+    exitButton->setToolTip(QStringLiteral("退出（Esc）"));
+    const QString boxTip = QStringLiteral("Tab / Shift+Tab：下一个 / 上一个输入框；Ctrl+Enter：保存并输入下一题；Esc：退出");
+    for (QPlainTextEdit *b : {choiceQuestionBox, qaQuestionBox, qaAnswerBox, matchingQuestionBox}) {
+        b->setTabChangesFocus(true);
+        b->setToolTip(boxTip);
+        connect(b, &QPlainTextEdit::textChanged, this, [this] { markDirty(); });
+    }
+    for (int i = 0; i < 6; ++i) {
+        optionBoxes[size_t(i)]->setToolTip(boxTip + QStringLiteral("；Ctrl+%1：选项 %2 设为或取消正确答案").arg(i + 1).arg(QChar(u'A' + i)));
+        optionMarkAreas[size_t(i)]->setToolTip(QStringLiteral("点击选项字母或按 Ctrl+%1，设为或取消正确答案").arg(i + 1));
+        connect(optionBoxes[size_t(i)], &QLineEdit::textChanged, this, [this] { markDirty(); });
+    }
+    for (int i = 0; i < 5; ++i) {
+        leftBoxes[size_t(i)]->setToolTip(boxTip);
+        rightBoxes[size_t(i)]->setToolTip(boxTip);
+        leftButtons[size_t(i)]->setToolTip(QStringLiteral("连线：先点左边一项（Alt+%1），再点右边一项（Alt+A..E）").arg(i + 1));
+        rightButtons[size_t(i)]->setToolTip(QStringLiteral("连线：先点左边一项（Alt+1..5），再点右边一项（Alt+%1）").arg(QChar(u'A' + i)));
+        connect(leftBoxes[size_t(i)], &QLineEdit::textChanged, this, [this] { markDirty(); });
+        connect(rightBoxes[size_t(i)], &QLineEdit::textChanged, this, [this] { markDirty(); });
+    }
+}
+
+void QuestionEditorScreen::markDirty()
+{
+    if (!m_filling)
+        m_dirty = true;
 }
 
 void QuestionEditorScreen::buildChoicePage()
@@ -423,6 +454,11 @@ bool QuestionEditorScreen::onShow()
         static_cast<JoinCanvas *>(joinCanvas)->load(matching);
     if (current)
         loadQuestion(*current);
+    m_dirty = false;
+    // Ready to type: the first box of the page.
+    const QList<QWidget *> order = readingOrder();
+    if (!order.isEmpty())
+        order.first()->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
@@ -686,6 +722,7 @@ void QuestionEditorScreen::keyPressEvent(QKeyEvent *e)
 void QuestionEditorScreen::toggleOption(int option)
 {
     m_draft.toggleMark(option);
+    markDirty();
     paintOptionMarks();
 }
 
@@ -693,8 +730,10 @@ void QuestionEditorScreen::joinLeft(int k) { m_draft.leftClicked(k); }
 
 void QuestionEditorScreen::joinRight(int k)
 {
-    if (m_draft.rightClicked(k))
+    if (m_draft.rightClicked(k)) {
+        markDirty();
         joinCanvas->update();
+    }
 }
 
 void QuestionEditorScreen::clearJoins()
@@ -744,6 +783,7 @@ void QuestionEditorScreen::choosePicture(bool question)
         return;
     }
     stored = name;
+    markDirty();
     box->load(question ? ctx().folder.questionPicture(name) : ctx().folder.answerPicture(name));
     showQuestionSide(question);
 }
@@ -785,6 +825,7 @@ void QuestionEditorScreen::chooseMedia()
     if (c.renamed)
         notice(QStringLiteral("文件夹“%1”里已有另一个同名文件，所选文件已存为“%2”。").arg(folder, c.name));
     m_draft.mediaName = c.name;
+    markDirty();
     playFile(ctx().folder.fileIn(folder, c.name));
 }
 
@@ -892,7 +933,11 @@ bool QuestionEditorScreen::collect()
     return true;
 }
 
-bool QuestionEditorScreen::save()
+bool QuestionEditorScreen::save() { return saveDraft(false); }
+
+bool QuestionEditorScreen::quickSave() { return saveDraft(true); }
+
+bool QuestionEditorScreen::saveDraft(bool quiet)
 {
     if (!collect())
         return false;
@@ -916,13 +961,17 @@ bool QuestionEditorScreen::save()
         return false;
     }
     const bool matchingText = kind == question_kind::matching;
-    notice(QStringLiteral("此道") + kind + (m_changeMode && !matchingText ? QStringLiteral("修改成功！") : QStringLiteral("保存成功！")));
+    if (!quiet)
+        notice(QStringLiteral("此道") + kind + (m_changeMode && !matchingText ? QStringLiteral("修改成功！") : QStringLiteral("保存成功！")));
+    m_dirty = false;
     if (m_changeMode) {
         // Back to the list, which shows the change; no second save over emptied boxes.
         exitEditor();
         return true;
     }
     afterSave();
+    if (quiet)
+        hint->setText(QStringLiteral("已保存第 %1 题（%2），请输入下一题").arg(q.ctsx).arg(kind));
     return true;
 }
 
@@ -959,6 +1008,99 @@ void QuestionEditorScreen::afterSave()
         matchingQuestionBox->setFocus();
     else if (kind == question_kind::qa)
         qaQuestionBox->setFocus();
+    m_dirty = false;
+}
+
+void QuestionEditorScreen::leave()
+{
+    if (m_dirty && ctx().dialogs && !ctx().dialogs->askYesNo(QStringLiteral("本题还没有保存，确定要退出吗？")))
+        return;
+    exitEditor();
+}
+
+// ---- keyboard ----
+
+QList<QWidget *> QuestionEditorScreen::readingOrder() const
+{
+    QList<QWidget *> order;
+    const QString k = m_draft.kind;
+    if (k == question_kind::choice) {
+        order << choiceQuestionBox;
+        for (QLineEdit *b : optionBoxes)
+            order << b;
+    } else if (k == question_kind::qa) {
+        order << qaQuestionBox << qaAnswerBox;
+    } else if (k == question_kind::matching) {
+        order << matchingQuestionBox;
+        for (int i = 0; i < 5; ++i)
+            order << leftBoxes[size_t(i)] << rightBoxes[size_t(i)];
+    }
+    return order;
+}
+
+void QuestionEditorScreen::moveFocus(bool next)
+{
+    const QList<QWidget *> order = readingOrder();
+    if (order.isEmpty())
+        return;
+    const int n = int(order.size());
+    const int at = int(order.indexOf(focusWidget())); // the window's, also while it is not the active one
+    const int to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+    QWidget *w = order[to];
+    // The question-and-answer page shows one of its two boxes at a time.
+    if (m_draft.kind == question_kind::qa)
+        showQuestionSide(w == qaQuestionBox);
+    w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool QuestionEditorScreen::handleKey(QKeyEvent *e)
+{
+    if (e->type() != QEvent::KeyPress || (m_stage && m_stage->isVisible()))
+        return false;
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const int key = e->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::ControlModifier) {
+        quickSave();
+        return true;
+    }
+    if ((key == Qt::Key_Tab && mods == Qt::NoModifier) || key == Qt::Key_Backtab) {
+        if (readingOrder().isEmpty())
+            return false;
+        moveFocus(key == Qt::Key_Tab);
+        return true;
+    }
+    if (mods == Qt::ControlModifier && key >= Qt::Key_1 && key <= Qt::Key_6 && m_draft.kind == question_kind::choice) {
+        toggleOption(key - Qt::Key_1);
+        return true;
+    }
+    if (mods == Qt::AltModifier && m_draft.kind == question_kind::matching) {
+        if (key >= Qt::Key_1 && key <= Qt::Key_5) {
+            joinLeft(key - Qt::Key_1 + 1);
+            hint->setText(QStringLiteral("左边第 %1 项：按 Alt+A..E 连到右边一项").arg(key - Qt::Key_1 + 1));
+            return true;
+        }
+        if (key >= Qt::Key_A && key <= Qt::Key_E) {
+            if (m_draft.pendingLeft > 0)
+                hint->setText(QStringLiteral("已连线：左 %1 → 右 %2").arg(m_draft.pendingLeft).arg(key - Qt::Key_A + 1));
+            joinRight(key - Qt::Key_A + 1);
+            return true;
+        }
+    }
+    if (mods == Qt::ControlModifier && (key == Qt::Key_PageDown || key == Qt::Key_PageUp)) {
+        if (!m_changeMode) {
+            const int n = kindList->count();
+            kindList->setCurrentIndex((kindList->currentIndex() + (key == Qt::Key_PageDown ? 1 : n - 1)) % n);
+            const QList<QWidget *> order = readingOrder();
+            if (!order.isEmpty())
+                order.first()->setFocus(Qt::OtherFocusReason);
+        }
+        return true;
+    }
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+        leave();
+        return true;
+    }
+    return false;
 }
 
 void QuestionEditorScreen::exitEditor()

@@ -4,6 +4,11 @@
 // current question. Each kind has a page that resembles its show panel; the
 // state (texts, looks, marks, joins, files) is a QuestionDraft, and the
 // preview shows the question through the round screen's own presenter.
+//
+// Keyboard: Tab / Shift+Tab walk the page's boxes in reading order, Ctrl+Enter
+// saves and starts the next question, Ctrl+1..6 mark options, Alt+1..5 and
+// Alt+A..E join matching items, Ctrl+PageUp / Ctrl+PageDown change the kind of
+// a new question, Esc leaves.
 #include "host/bank/question_draft.h"
 #include "host/kit/show_screen.h"
 
@@ -62,6 +67,18 @@ public:
     void pauseMedia();
     void stopMedia();
     bool save();
+    // Ctrl+Enter: saves without a message box (a confirmation in the status
+    // line) and, in add mode, starts the next question of the same kind.
+    bool quickSave();
+    // Esc: leaves, asking first when something typed is not saved.
+    void leave();
+    bool hasUnsavedChanges() const { return m_dirty; }
+    // Tab / Shift+Tab: the next or previous box of the page in reading order
+    // (question, options or items, answer), round again after the last.
+    void moveFocus(bool next);
+    // The boxes of the current page in reading order (empty on the picture
+    // and multimedia pages).
+    QList<QWidget *> readingOrder() const;
     void togglePreview(bool question); // the frames of the look groups
     // Full-stage preview of the question as the round screen shows it.
     bool showStagePreview();
@@ -126,6 +143,7 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    bool handleKey(QKeyEvent *e) override;
     void paintBackground(QPainter &p) override;
 
 private:
@@ -145,7 +163,9 @@ private:
     void choosePicture(bool question);
     void loadPictureFile(PictureBox *box, const QString &folder, const QString &name, const QString &missing);
     void playFile(const QString &name);
+    bool saveDraft(bool quiet);
     void afterSave();
+    void markDirty();
     void notice(const QString &text);
 
     QPointer<MaintenanceScreen> m_maintenance;
@@ -157,6 +177,7 @@ private:
     // are even when not installed here (the show substitutes them).
     QString m_storedFonts[2];
     bool m_filling = false;
+    bool m_dirty = false; // something typed or marked since the show or the last save
     QString m_mediaExt; // media_ext
     // The stage preview.
     QWidget *m_stage = nullptr;

@@ -1,6 +1,7 @@
 #include "host/bank/ui/export_panel.h"
 #include "common/ui/looks.h"
 #include "host/bank/bank.h"
+#include "host/bank/question_store.h"
 #include "host/bank/question_transfer.h"
 #include "host/bank/ui/form_widgets.h"
 #include "host/kit/app_context.h"
@@ -139,9 +140,7 @@ void ExportPanel::chooseSlot(const QString &slot)
             w->show();
         return;
     }
-    const int items = slot == QStringLiteral("第八环节") ? 56 : 25;
-    for (int n = 1; n <= items; ++n)
-        m_group->addItem(QString::number(n));
+    m_group->addItems(round_slot::boardItems(slot));
     m_group->setCurrentIndex(-1);
     m_groupLabel->setText(QStringLiteral("题号"));
     m_group->show();

@@ -254,9 +254,7 @@ void ImportScreen::slotChanged()
             m_number->addItem(QString::number(n));
     } else if (Bank::isBoardSlot(slot)) {
         m_group->addItem(QString());
-        const int items = slot == QStringLiteral("第八环节") ? 56 : 25;
-        for (int n = 1; n <= items; ++n)
-            m_group->addItem(QString::number(n));
+        m_group->addItems(round_slot::boardItems(slot));
     }
     m_group->setEnabled(Bank::isBoardSlot(slot));
     m_number->setEnabled(six);

@@ -9,6 +9,7 @@
 #include "host/kit/dialogs.h"
 #include "host/kit/fonts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -133,6 +134,17 @@ void MaintenanceScreen::build()
     unitCaption->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     numberCaption = caption(strip, QStringLiteral("题号："), QRect(206, 44, 50, 28), "Label10");
     numberList = named(new QComboBox(strip), "combo_th", QRect(258, 44, 80, 28));
+    caption(strip, QStringLiteral("移到第"), QRect(344, 44, 48, 28));
+    positionBox = named(new QSpinBox(strip), "ed_ydwz", QRect(394, 44, 64, 28));
+    positionBox->setRange(1, 999999);
+    positionBox->setToolTip(QStringLiteral("把选中的题目移到本组的第几位（Ctrl+G 到这里，回车移动）"));
+    caption(strip, QStringLiteral("位"), QRect(460, 44, 18, 28))->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    positionButton = named(new QPushButton(QStringLiteral("移 动"), strip), "but_ydwz", QRect(482, 44, 70, 30));
+    caption(strip, QStringLiteral("查找："), QRect(776, 8, 46, 28));
+    findBox = named(new QLineEdit(strip), "ed_cz", QRect(822, 8, 120, 28));
+    findBox->setPlaceholderText(QStringLiteral("题目、选项或答案中的字"));
+    findBox->setToolTip(QStringLiteral("在本期题目、选项和答案中查找（Ctrl+F 到这里，回车或 F3 找下一个）"));
+    findResult = named(new QLabel(strip), "lab_czjg", QRect(946, 8, 74, 28));
     queryButton = named(new QPushButton(QStringLiteral("查 询"), strip), "Button1", QRect(600, 44, 90, 30));
     exportButton = named(new QPushButton(QStringLiteral("题目导出"), strip), "but_tmdc", QRect(696, 44, 100, 30));
     importButton = named(new QPushButton(QStringLiteral("题目导入"), strip), "Button3", QRect(802, 44, 100, 30));
@@ -174,7 +186,8 @@ void MaintenanceScreen::build()
     helpText->setText(QStringLiteral(
         "操作说明：先选择期数、环节类型（抢答板环节再选题号或分值），按“查 询”显示题目；在列表上按鼠标右键可添加、修改、删除题目，"
         "设置字体和颜色；双击一行可取消或设置该题的出题标记；按住 Shift 或 Ctrl 可选择多行，再用右键菜单设为已出或未出；"
-        "用右侧箭头调整出题顺序。"));
+        "用右侧箭头调整出题顺序。键盘：Insert 添加，回车或 F2 修改，Delete 删除，空格切换出题标记，Ctrl+↑/↓ 移动，"
+        "Ctrl+G 移到第几位，Ctrl+F 查找（F3 下一个），Ctrl+D 列出重复题目，Esc 退出。"));
 
     menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PopupMenu1"));
@@ -200,6 +213,8 @@ void MaintenanceScreen::build()
     item("N15", QStringLiteral("  设置题目字体"), [this] { showFontPanel(); });
     separator("N16");
     item("N17", QStringLiteral("  设置题目颜色"), [this] { showColorPanel(); });
+    separator("N18");
+    item("N19", QStringLiteral("  列出重复题目（Ctrl+D）"), [this] { listDuplicates(); });
 
     // Colour panel.
     colorPanel = named(new QFrame(this), "panel_xgys", QRect(262, 250, 500, 220));
@@ -270,6 +285,73 @@ void MaintenanceScreen::build()
     connect(moveUpButton, &QToolButton::clicked, this, [this] { moveCurrent(true); });
     connect(moveDownButton, &QToolButton::clicked, this, [this] { moveCurrent(false); });
     connect(grid, &QTableView::doubleClicked, this, [this] { toggleUsedOnCurrent(); });
+    connect(positionButton, &QPushButton::clicked, this, [this] { moveSelectionTo(positionBox->value()); });
+    connect(findBox, &QLineEdit::textChanged, this, [this] {
+        m_hits.clear();
+        findResult->clear();
+    });
+    moveUpButton->setToolTip(QStringLiteral("题目上移（Ctrl+↑）"));
+    moveDownButton->setToolTip(QStringLiteral("题目下移（Ctrl+↓）"));
+}
+
+bool MaintenanceScreen::handleKey(QKeyEvent *e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const int key = e->key();
+    QWidget *focus = focusWidget(); // the window's, also while it is not the active one
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (mods == Qt::ControlModifier && key == Qt::Key_F) {
+        findBox->setFocus(Qt::ShortcutFocusReason);
+        findBox->selectAll();
+        return true;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_D) {
+        listDuplicates();
+        return true;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_G) {
+        positionBox->setFocus(Qt::ShortcutFocusReason);
+        positionBox->selectAll();
+        return true;
+    }
+    if ((key == Qt::Key_F3 && mods == Qt::NoModifier) || (enter && focus == findBox)) {
+        findText(findBox->text());
+        return true;
+    }
+    if (enter && focus && (focus == positionBox || positionBox->isAncestorOf(focus))) {
+        positionBox->interpretText();
+        moveSelectionTo(positionBox->value());
+        return true;
+    }
+    // Insert and F2 act from anywhere on the screen (right after choosing the
+    // round in its list, say); the other keys only on the list.
+    if (mods == Qt::NoModifier && key == Qt::Key_Insert) {
+        addQuestion();
+        return true;
+    }
+    if (mods == Qt::NoModifier && key == Qt::Key_F2) {
+        changeQuestion();
+        return true;
+    }
+    if (focus != grid)
+        return false;
+    if (mods == Qt::NoModifier) {
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_F2: changeQuestion(); return true;
+        case Qt::Key_Delete: deleteQuestions(); return true;
+        case Qt::Key_Space: toggleUsedOnCurrent(); return true;
+        default: break;
+        }
+    }
+    if (mods == Qt::ControlModifier && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        moveCurrent(key == Qt::Key_Up);
+        return true;
+    }
+    return false;
 }
 
 void MaintenanceScreen::paintEvent(QPaintEvent *)
@@ -373,8 +455,10 @@ void MaintenanceScreen::onClose()
 
 void MaintenanceScreen::onActivate()
 {
-    // Back from the editor or the import screen: the list shows what they wrote.
+    // Back from the editor or the import screen: the list shows what they
+    // wrote, and the keys go to it again.
     reloadKeepingPlace();
+    grid->setFocus(Qt::OtherFocusReason);
 }
 
 void MaintenanceScreen::closeList() { m_model->close(); }
@@ -697,6 +781,139 @@ void MaintenanceScreen::moveCurrent(bool up)
     m_model->refresh();
     const int target = up ? row - 1 : row + 1;
     selectRow(m_model->rowidAt(target) == id ? target : m_model->rowOf(id));
+}
+
+bool MaintenanceScreen::listIsOneGroup()
+{
+    if (m_roundName.isEmpty() || (isBoard() && item().isEmpty()) || filter() != UsedFilter::All) {
+        ctx().dialogs->info(QStringLiteral("请选择环节名称以及类型！"));
+        return false;
+    }
+    return true;
+}
+
+void MaintenanceScreen::moveSelectionTo(int position)
+{
+    if (!listIsOneGroup())
+        return;
+    QList<qint64> rows = selectedRowids();
+    if (rows.isEmpty() && currentRowid())
+        rows << currentRowid();
+    if (rows.isEmpty())
+        return;
+    int newFirst = 0;
+    if (!m_store.moveTo(rows, position, &newFirst)) {
+        writeFailed(m_store.lastError());
+        return;
+    }
+    m_model->refresh();
+    QItemSelection sel;
+    int first = -1;
+    // Where the list is the group, the rows now stand from the new number on;
+    // elsewhere (a point value's list of several numbers) they are looked up.
+    for (const qint64 id : rows) {
+        int at = -1;
+        for (int guess = newFirst - 1; guess < newFirst - 1 + rows.size() && at < 0; ++guess)
+            if (m_model->rowidAt(guess) == id)
+                at = guess;
+        if (at < 0)
+            at = m_model->rowOf(id);
+        if (at < 0)
+            continue;
+        sel.select(m_model->index(at, 0), m_model->index(at, QuestionListModel::ColumnCount - 1));
+        if (first < 0 || at < first)
+            first = at;
+    }
+    if (first >= 0) {
+        grid->selectionModel()->setCurrentIndex(m_model->index(first, QuestionListModel::ColCtsx), QItemSelectionModel::NoUpdate);
+        grid->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+        grid->scrollTo(m_model->index(first, QuestionListModel::ColCtsx));
+    }
+    grid->setFocus(Qt::OtherFocusReason);
+}
+
+int MaintenanceScreen::findText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        findResult->clear();
+        return 0;
+    }
+    // F3 again on the same word: the next hit of the same list.
+    if (!m_hits.isEmpty() && t == m_hitsText && m_model->isOpen()) {
+        const int cur = grid->currentIndex().row();
+        const auto next = std::find_if(m_hits.cbegin(), m_hits.cend(), [cur](const ListHit &h) { return h.position > cur; });
+        const ListHit &h = next != m_hits.cend() ? *next : m_hits.first();
+        grid->selectionModel()->setCurrentIndex(m_model->index(h.position, QuestionListModel::ColCtsx), QItemSelectionModel::NoUpdate);
+        grid->scrollTo(m_model->index(h.position, QuestionListModel::ColCtsx));
+        return int(m_hits.size());
+    }
+    QList<ListHit> hits = m_model->isOpen() ? m_store.find(listQuery(), t) : QList<ListHit>();
+    if (hits.isEmpty()) {
+        // Not in this list: the first round of the issue that has it.
+        for (const auto &[name, count] : m_store.findInIssue(issueBox->value(), t)) {
+            if (count <= 0 || name == m_roundName)
+                continue;
+            QString other;
+            for (const QString &s : Bank::roundSlots())
+                if (ctx().bank->roundNameOfSlot(s).value_or(QString()) == name)
+                    other = s;
+            if (other.isEmpty())
+                continue;
+            chooseSlot(other);
+            filterList->setCurrentIndex(0);
+            hits = m_store.find(listQuery(), t);
+            break;
+        }
+    }
+    m_hits = hits;
+    m_hitsText = t;
+    if (hits.isEmpty()) {
+        findResult->setText(QStringLiteral("没有找到"));
+        return 0;
+    }
+    selectHits(hits);
+    findResult->setText(QStringLiteral("找到 %1 道").arg(hits.size()));
+    grid->setFocus(Qt::OtherFocusReason);
+    return int(hits.size());
+}
+
+int MaintenanceScreen::listDuplicates()
+{
+    if (!m_model->isOpen()) {
+        findResult->clear();
+        return 0;
+    }
+    const QList<ListHit> twins = m_store.duplicates(listQuery());
+    m_hits.clear();
+    if (twins.isEmpty()) {
+        const int inIssue = m_store.duplicateCount(issueBox->value());
+        findResult->setText(inIssue > 0 ? QStringLiteral("本环节无重复") : QStringLiteral("没有重复"));
+        findResult->setToolTip(inIssue > 0 ? QStringLiteral("本期其他环节有 %1 道重复的题目").arg(inIssue) : QString());
+        return 0;
+    }
+    selectHits(twins);
+    findResult->setText(QStringLiteral("重复 %1 道").arg(twins.size()));
+    findResult->setToolTip(QStringLiteral("选中的题目在本期中另有一道题型、题目、答案和选项都相同的题目"));
+    grid->setFocus(Qt::OtherFocusReason);
+    return int(twins.size());
+}
+
+void MaintenanceScreen::selectHits(const QList<ListHit> &hits)
+{
+    // Runs of neighbouring hits become one range.
+    QItemSelection sel;
+    for (int i = 0; i < hits.size();) {
+        int j = i;
+        while (j + 1 < hits.size() && hits[j + 1].position == hits[j].position + 1)
+            ++j;
+        sel.select(m_model->index(hits[i].position, 0), m_model->index(hits[j].position, QuestionListModel::ColumnCount - 1));
+        i = j + 1;
+    }
+    const QModelIndex first = m_model->index(hits.first().position, QuestionListModel::ColCtsx);
+    grid->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    grid->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    grid->scrollTo(first);
 }
 
 void MaintenanceScreen::showFontPanel()

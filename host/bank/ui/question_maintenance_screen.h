@@ -4,6 +4,11 @@
 // and colours of many questions at once. The grid is a view on a paged list
 // model; every write goes through the question store and the list is then read
 // again from the bank.
+//
+// Keyboard on the list: Insert adds, Enter or F2 changes, Delete deletes,
+// Space flips the used mark, Ctrl+Up / Ctrl+Down move the current question,
+// Ctrl+G goes to the move-to-position box (Enter there moves the selected
+// rows), Ctrl+F to the find box (Enter or F3: the next hit), Esc leaves.
 #include "host/bank/question_draft.h"
 #include "host/bank/question_list_model.h"
 #include "host/bank/question_store.h"
@@ -55,6 +60,18 @@ public:
     void setUsedOnSelection(bool used);
     void toggleUsedOnCurrent();
     void moveCurrent(bool up);
+    // Moves the selected rows (else the current one) to the position (from
+    // 1) of their group, in one transaction; the moved rows stay selected.
+    void moveSelectionTo(int position);
+    // Selects every question of the list that holds text (question,
+    // options, items, answer) and makes the first one current; the same text
+    // again (F3) moves on to the next hit. When the list holds none but
+    // another round of the issue does, that round is listed instead.
+    // Returns the number of hits listed.
+    int findText(const QString &text);
+    // Selects the questions of the list that have a twin in the issue (same
+    // kind, text, answer, options, items); returns how many are listed.
+    int listDuplicates();
     void showFontPanel();
     void showColorPanel();
     void applyFonts();
@@ -83,6 +100,10 @@ public:
     QTableView *grid = nullptr;            // DBGridEh1
     QToolButton *moveUpButton = nullptr;   // but_sy
     QToolButton *moveDownButton = nullptr; // but_xy
+    QSpinBox *positionBox = nullptr;       // ed_ydwz: move to position
+    QPushButton *positionButton = nullptr; // but_ydwz
+    QLineEdit *findBox = nullptr;          // ed_cz
+    QLabel *findResult = nullptr;          // lab_czjg
     QLabel *helpText = nullptr;            // Label_help
     QMenu *menu = nullptr;                 // PopupMenu1
     QFrame *colorPanel = nullptr;          // panel_xgys
@@ -99,6 +120,7 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+    bool handleKey(QKeyEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void paintEvent(QPaintEvent *) override;
 
@@ -117,6 +139,10 @@ private:
     void selectRow(int row);
     void writeFailed(const QString &why);
     void openEditor(EditorMode mode);
+    bool listIsOneGroup();
+    void selectHits(const QList<ListHit> &hits);
+    QList<ListHit> m_hits;
+    QString m_hitsText;
 
     QuestionStore m_store;
     QuestionListModel *m_model = nullptr;

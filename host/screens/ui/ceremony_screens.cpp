@@ -169,13 +169,12 @@ AwardScreen::AwardScreen(AppContext &context, QWidget *parent)
     m_volume->setRange(0, 255);
     // "小" at the top: the top end is 0.
     m_volume->setInvertedAppearance(true);
-    m_volume->setValue(130);
+    m_volume->setValue(255);
     m_volume->setGeometry(990, 196, 22, 366);
     m_volume->setFocusPolicy(Qt::NoFocus);
-    connect(m_volume, &QSlider::valueChanged, this, [this](int v) {
-        if (ctx().volume)
-            ctx().volume->setSlider(v);
-    });
+    // The slider shows the program's one volume and follows the other sliders.
+    if (ctx().volume)
+        ctx().volume->bind(m_volume);
     m_play = new QPushButton(QStringLiteral("播放"), this);
     m_play->setObjectName(QStringLiteral("but_play"));
     m_play->setGeometry(928, 716, 80, 32);

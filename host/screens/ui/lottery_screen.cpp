@@ -8,6 +8,7 @@
 #include "host/kit/dialogs.h"
 #include "host/kit/fonts.h"
 #include "host/kit/shadow_label.h"
+#include "common/message_log.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -136,6 +137,17 @@ void LotteryScreen::buildControlBar()
     m_sound->setChecked(true);
     m_sound->setFocusPolicy(Qt::NoFocus);
     place(m_sound, 56);
+    // Unticked while the names roll, the rolling sound stops at once; ticked,
+    // it starts.
+    connect(m_sound, &QCheckBox::toggled, this, [this](bool on) {
+        if (on && m_draw.rolling()) {
+            m_soundTimer->start();
+        } else if (!on && m_soundTimer->isActive()) {
+            m_soundTimer->stop();
+            if (MediaPlayer *p = player())
+                p->stop();
+        }
+    });
     m_showTitle = new QCheckBox(QStringLiteral("显示标题"), m_bar);
     m_showTitle->setObjectName(QStringLiteral("Check_xsbt"));
     m_showTitle->setChecked(true);
@@ -166,6 +178,16 @@ void LotteryScreen::buildControlBar()
     m_status->setTextFormat(Qt::PlainText);
     m_status->setStyleSheet(looks::sheet(Look::LotteryStatus));
     m_status->setGeometry(x, 2, 1024 - x - 6, 22);
+
+    // Files that could not be written: a strip above the bar, shown until
+    // they are written.
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("lab_notice"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(looks::sheet(Look::LotteryNotice));
+    m_notice->setGeometry(0, 742 - 52, 1024, 52);
+    m_notice->hide();
 }
 
 void LotteryScreen::playSound(const QString &name)
@@ -204,10 +226,11 @@ bool LotteryScreen::onShow()
     m_files.setPaths(ctx().folder.lotteryList(), ctx().folder.lotteryResult());
     const LotteryFiles::NameList list = m_files.loadList();
     m_draw.setCandidates(list.names);
-    m_listSaveFailed = false;
     showRemaining();
     QString note;
-    if (!list.exists)
+    if (list.unsaved)
+        note = listUnsavedText();
+    else if (!list.exists)
         note = QStringLiteral("找不到抽奖名单：%1").arg(QDir::toNativeSeparators(ctx().folder.lotteryList()));
     else if (!list.error.isEmpty())
         note = QStringLiteral("抽奖名单无法读取：%1").arg(list.error);
@@ -216,8 +239,9 @@ bool LotteryScreen::onShow()
     else if (list.blankLines > 0)
         note = QStringLiteral("名单中的 %1 个空行不参加抽奖").arg(list.blankLines);
     if (!m_files.pending().isEmpty())
-        note = QStringLiteral("上次的中奖结果尚未写入结果文件，将随下次抽奖一起写入");
-    setStatus(note);
+        m_files.flushPending();
+    setStatus(list.unsaved ? QString() : note);
+    showWriteState(true);
     return true;
 }
 
@@ -228,15 +252,44 @@ void LotteryScreen::onClose()
     m_draw.cancel();
     if (MediaPlayer *p = player())
         p->close();
-    if (!m_files.pending().isEmpty() && !m_files.flushPending() && ctx().dialogs)
-        ctx().dialogs->error(QStringLiteral("抽奖结果仍无法写入 %1：%2\n未写入的结果：\n%3")
-                                 .arg(QDir::toNativeSeparators(ctx().folder.lotteryResult()), m_files.lastError(),
-                                      m_files.pending().join(QLatin1Char('\n'))));
-    // Winners stay out of later draws, also after a restart; the list is only
-    // rewritten once their names are safely in the result file.
-    if (m_draw.drawn() && m_listSaveFailed && m_files.pending().isEmpty())
-        saveList();
+    // What is still unwritten is tried once more; what still fails stays in
+    // memory (the next show uses it and says so) and goes to the show's log,
+    // as the screen that would say it is closing.
+    if (!m_files.pending().isEmpty())
+        m_files.flushPending();
+    m_files.flushList();
+    showWriteState(true);
     m_draw.setCandidates({});
+}
+
+QString LotteryScreen::resultsPendingText() const
+{
+    return QStringLiteral("抽奖结果无法写入 %1（%2）。未写入的结果保留在内存中，将随下次抽奖或退出时再写入：%3")
+        .arg(QDir::toNativeSeparators(ctx().folder.lotteryResult()), m_files.resultError(),
+             m_files.pending().join(QStringLiteral("；")));
+}
+
+QString LotteryScreen::listUnsavedText() const
+{
+    return QStringLiteral("抽奖名单无法保存到 %1（%2）。已中奖的人不会再被抽到，但名单保存之前不能继续抽奖")
+        .arg(QDir::toNativeSeparators(ctx().folder.lotteryList()), m_files.listError());
+}
+
+void LotteryScreen::showWriteState(bool log)
+{
+    QStringList problems;
+    if (!m_files.pending().isEmpty())
+        problems << resultsPendingText();
+    if (m_files.listUnsaved())
+        problems << listUnsavedText();
+    const QString text = problems.join(QLatin1Char('\n'));
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+    if (!text.isEmpty()) {
+        m_notice->raise();
+        if (log && ctx().messages)
+            ctx().messages->post(ShowMessage::Level::Error, QStringLiteral("抽奖"), text);
+    }
 }
 
 void LotteryScreen::showRemaining() { m_remaining->setText(QString::number(m_draw.remaining())); }
@@ -281,6 +334,16 @@ void LotteryScreen::chooseLevel(int level)
 
 void LotteryScreen::startRolling()
 {
+    if (m_draw.rolling())
+        return;
+    // Earlier winners must be out of the list file before anyone else is
+    // drawn: a list that could not be saved blocks the draw until it is.
+    const bool ready = m_files.readyToDraw();
+    showWriteState(!ready);
+    if (!ready) {
+        setStatus(QStringLiteral("抽奖名单保存之前不能抽奖"));
+        return;
+    }
     switch (m_draw.start(m_level)) {
     case LotteryDraw::Refusal::None:
         break;
@@ -317,37 +380,21 @@ void LotteryScreen::stopRolling()
     if (!m_draw.rolling())
         return;
     m_rollTimer->stop();
-    if (m_sound->isChecked()) {
-        m_soundTimer->stop();
+    m_soundTimer->stop();
+    if (m_sound->isChecked())
         playSound(QStringLiteral("停止抽奖.wav"));
-    }
     const int level = m_draw.level();
     const QStringList winners = m_draw.stop();
     const QList<ShadowLabel *> labels = winnerLabels(level);
     for (int i = 0; i < labels.size(); ++i)
         labels[i]->setText(winners.value(i));
     showRemaining();
-    const QStringList lines = LotteryFiles::resultLines(QDateTime::currentDateTime(), title(level), winners);
-    if (!m_files.appendResult(lines)) {
-        m_listSaveFailed = true;
-        if (ctx().dialogs)
-            ctx().dialogs->error(QStringLiteral("抽奖结果无法写入 %1：%2\n中奖名单已保留，将随下次抽奖或退出时再次写入：\n%3")
-                                     .arg(QDir::toNativeSeparators(ctx().folder.lotteryResult()), m_files.lastError(),
-                                          m_files.pending().join(QLatin1Char('\n'))));
-        setStatus(QStringLiteral("结果尚未写入文件"));
-        return;
-    }
-    saveList();
-}
-
-void LotteryScreen::saveList()
-{
-    if (m_files.saveList(m_draw.candidates())) {
-        m_listSaveFailed = false;
-        return;
-    }
-    m_listSaveFailed = true;
-    setStatus(QStringLiteral("抽奖名单无法更新：%1").arg(m_files.lastError()));
+    // The winners leave the list file whether or not the result file takes
+    // them; unwritten lines and an unsaved list stay in memory.
+    const bool resultWritten =
+        m_files.appendResult(LotteryFiles::resultLines(QDateTime::currentDateTime(), title(level), winners));
+    const bool listSaved = m_files.saveList(m_draw.candidates());
+    showWriteState(!resultWritten || !listSaved);
 }
 
 void LotteryScreen::clearWinners()

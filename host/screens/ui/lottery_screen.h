@@ -51,6 +51,7 @@ public:
     QWidget *page(int level) const { return m_pages.at(level - 1); }
     QLabel *remainingLabel() const { return m_remaining; }
     QLabel *statusLabel() const { return m_status; }
+    QLabel *noticeLabel() const { return m_notice; }
     QTimer *rollTimer() const { return m_rollTimer; }
     QTimer *soundTimer() const { return m_soundTimer; }
     void rollTick();
@@ -67,14 +68,17 @@ private:
     void buildControlBar();
     void showRemaining();
     void setStatus(const QString &text);
-    void saveList();
+    // Shows what is still unwritten (result lines, the name list) in the
+    // notice strip, or hides it; with log, also posts it to the show's log.
+    void showWriteState(bool log);
+    QString resultsPendingText() const;
+    QString listUnsavedText() const;
     void playSound(const QString &name);
 
     LotteryDraw m_draw;
     LotteryFiles m_files;
     int m_level = 0;
     int m_editing = 0;
-    bool m_listSaveFailed = false;
     std::array<QWidget *, 3> m_pages{};
     std::array<StageBackdrop *, 3> m_pagePictures{};
     std::array<ShadowLabel *, 3> m_titles{};
@@ -83,6 +87,7 @@ private:
     QComboBox *m_levelBox = nullptr;
     QLabel *m_remaining = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_notice = nullptr;
     QCheckBox *m_sound = nullptr;
     QCheckBox *m_showTitle = nullptr;
     QPushButton *m_start = nullptr, *m_stop = nullptr, *m_clear = nullptr, *m_exit = nullptr;

@@ -114,7 +114,7 @@ void ControlScreen::buildControlBar()
     volumeSlider = new QSlider(Qt::Horizontal, controlBar);
     volumeSlider->setObjectName(QStringLiteral("Track1"));
     volumeSlider->setRange(0, 255);
-    volumeSlider->setValue(130);
+    volumeSlider->setValue(255);
     volumeSlider->setFocusPolicy(Qt::NoFocus);
     volumeSlider->setGeometry(bar.x(), 10, std::max(40, 1024 - bar.x() - 60), 26);
     bar.skip(volumeSlider->width());
@@ -138,10 +138,9 @@ void ControlScreen::buildControlBar()
     connect(music2Button, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_S.mp3")); });
     connect(music3Button, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_D.mp3")); });
     connect(stopMusicButton, &QAbstractButton::clicked, this, &ControlScreen::stopMusic);
-    connect(volumeSlider, &QSlider::valueChanged, this, [this](int v) {
-        if (m_ctx.volume)
-            m_ctx.volume->setSlider(v);
-    });
+    // The slider shows the program's one volume and follows the other sliders.
+    if (m_ctx.volume)
+        m_ctx.volume->bind(volumeSlider);
     connect(roundEntry, &QSpinBox::valueChanged, this, [this] {
         if (keyFocus)
             keyFocus->setFocus();

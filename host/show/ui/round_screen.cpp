@@ -105,10 +105,9 @@ void RoundScreen::wireControlBar()
     connect(m_controls.rulesButtons[1], &QAbstractButton::clicked, this, [this] { openRules(2); });
     connect(m_controls.rulesButtons[2], &QAbstractButton::clicked, this, [this] { openRules(3); });
     connect(m_controls.countdownScreenButton, &QAbstractButton::clicked, this, [this] { keys.dispatch({Qt::Key_M, Qt::NoModifier, false, false}); });
-    connect(m_controls.volumeSlider, &QSlider::valueChanged, this, [this](int v) {
-        if (m_ctx.volume)
-            m_ctx.volume->setSlider(v);
-    });
+    // The slider shows the program's one volume and follows the other sliders.
+    if (m_ctx.volume)
+        m_ctx.volume->bind(m_controls.volumeSlider);
     // The answer-sound buttons repeat Shift+U, I, O, P and Shift+Q, W, E, R.
     const int rightKeys[4] = {Qt::Key_U, Qt::Key_I, Qt::Key_O, Qt::Key_P};
     const int wrongKeys[4] = {Qt::Key_Q, Qt::Key_W, Qt::Key_E, Qt::Key_R};

@@ -418,7 +418,7 @@ void RoundScreen::buildControlBar()
     m_controls.volumeSlider = new QSlider(Qt::Horizontal, m_controls.bar);
     m_controls.volumeSlider->setObjectName(QStringLiteral("Track1"));
     m_controls.volumeSlider->setRange(0, 255);
-    m_controls.volumeSlider->setValue(130);
+    m_controls.volumeSlider->setValue(255);
     m_controls.volumeSlider->setFocusPolicy(Qt::NoFocus);
     m_controls.volumeSlider->setGeometry(x, y, 96, 28);
     x += 96;
