@@ -26,6 +26,7 @@
 #include "host/screens/ui/team_display_screen.h"
 #include "host/config/ui/settings_screen.h"
 #include "host/bank/ui/import_screen.h"
+#include "host/web/ui/join_screen.h"
 
 #include <QApplication>
 #include <malloc.h>
@@ -144,6 +145,7 @@ void HostProgram::start()
     add(new LotteryScreen(m_ctx));
     add(new ImportScreen(m_ctx));
     add(new RulesScreen(m_ctx));
+    add(new JoinScreen(m_ctx));
     // The network data module last: the server listens from here on. A taken
     // port is reported once and the show runs on without network clients.
     const quint16 port = m_portSet ? m_port : NetServer::kProductPort;

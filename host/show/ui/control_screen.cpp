@@ -107,6 +107,8 @@ void ControlScreen::buildControlBar()
         *b.slot = button(b.name, QString::fromUtf8(b.caption), b.w);
         bar.skip(b.w + 3);
     }
+    joinButton = button("but_sjjr", QStringLiteral("手机加入"), 62);
+    bar.skip(65);
     bar.label(QStringLiteral("小"), 16);
     volumeSlider = new QSlider(Qt::Horizontal, controlBar);
     volumeSlider->setObjectName(QStringLiteral("Track1"));
@@ -135,6 +137,7 @@ void ControlScreen::buildControlBar()
     connect(music2Button, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_S.mp3")); });
     connect(music3Button, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_D.mp3")); });
     connect(stopMusicButton, &QAbstractButton::clicked, this, &ControlScreen::stopMusic);
+    connect(joinButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Join); });
     connect(volumeSlider, &QSlider::valueChanged, this, [this](int v) {
         if (m_ctx.volume)
             m_ctx.volume->setSlider(v);
@@ -148,7 +151,8 @@ void ControlScreen::buildControlBar()
 QList<QAbstractButton *> ControlScreen::controlButtons() const
 {
     return {enterButton, rulesButton, teamDisplayButton, leaderboardButton, lotteryButton, restoreScoresButton, awardButton, publicityButton,
-            sendTeamNamesButton, sendBaseScoreButton, entranceMusicButton, music1Button, music2Button, music3Button, stopMusicButton};
+            sendTeamNamesButton, sendBaseScoreButton, entranceMusicButton, music1Button, music2Button, music3Button, stopMusicButton,
+            joinButton};
 }
 
 bool ControlScreen::onShow()
@@ -236,6 +240,9 @@ bool ControlScreen::handleKey(QKeyEvent *e)
         return true;
     case Qt::Key_V:
         controlBar->setVisible(!controlBar->isVisible());
+        return true;
+    case Qt::Key_J:
+        openScreen(ScreenId::Join);
         return true;
     case Qt::Key_F12:
         openScreen(ScreenId::Lottery);

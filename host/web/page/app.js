@@ -324,6 +324,15 @@
       renderScores();
       renderState();
       break;
+    case 'released':
+      // Given back by this page, or freed by the operator.
+      if (model.station && (m.station | 0) === model.station) {
+        model.station = 0;
+        el.pickNote.textContent = '你的台号已释放，请重新选择。';
+        show('pick');
+        renderStations();
+      }
+      break;
     case 'refused':
       el.pickNote.textContent = m.reason === 'taken'
         ? (m.station + '号已被另一部手机占用，请选择其他台号。')
