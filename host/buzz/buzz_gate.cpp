@@ -7,45 +7,178 @@ BuzzGate::BuzzGate(QObject *parent) : QObject(parent)
     qRegisterMetaType<BuzzPress>("BuzzPress");
 }
 
+BuzzGate::~BuzzGate()
+{
+    {
+        QMutexLocker l(&m_lock);
+        m_stopSettle = true;
+        m_settleWake.wakeAll();
+    }
+    if (m_settleThread.joinable())
+        m_settleThread.join();
+}
+
 BuzzPress BuzzGate::press(int station, BuzzSource source, qint64 arrivalNs)
 {
-    BuzzPress p;
     const qint64 stamp = arrivalNs > 0 ? arrivalNs : monotonicNs();
+    return pressAt(station, source, stamp, stamp, -1);
+}
+
+BuzzPress BuzzGate::pressAt(int station, BuzzSource source, qint64 stampNs, qint64 arrivalNs, qint64 boundNs)
+{
+    const Held h{station, source, stampNs, arrivalNs > 0 ? arrivalNs : stampNs, boundNs};
+    BuzzPress p;
+    bool logged = false;
     {
         QMutexLocker l(&m_lock);
         if (!m_accepting)
             return p;
-        const bool wasDecided = m_decision.station >= 0;
-        p.window = m_windowNo;
-        p.station = station;
-        p.source = source;
-        p.stampNs = stamp;
-        p.mode = m_window.mode();
-        p.verdict = m_window.judge(station, m_teams, stamp);
-        p.judgedNs = monotonicNs();
-        p.afterDecision = wasDecided && p.verdict == BuzzWindow::Verdict::Refused;
-        p.openedAtNs = m_window.openedAtNs();
-        p.goAtNs = m_window.goAtNs();
-        if (p.decisive()) {
-            m_decision.station = station;
-            m_decision.foul = p.verdict == BuzzWindow::Verdict::Foul;
-            m_decision.stampNs = stamp;
-            m_decision.leadNs = -1;
-        } else if (wasDecided && m_decision.leadNs < 0 && station >= 1 && station <= m_teams
-                   && station != m_decision.station) {
-            // The lead counts from the decisive press to the next station's
-            // press, by arrival stamps.
-            m_decision.leadNs = qMax<qint64>(0, stamp - m_decision.stampNs);
-            p.leadOf = m_decision.station;
-            p.leadNs = m_decision.leadNs;
-        }
-        if (m_windowNo == 0 || m_log.size() >= kLogCap)
+        if (m_settleNs > 0 && (m_window.isOpen() || !m_held.isEmpty())) {
+            // Held until no earlier press can still be on its way.
+            m_held.append(h);
+            if (m_useSettleThread && !m_settleThread.joinable())
+                m_settleThread = std::thread([this] { settleLoop(); });
+            m_settleWake.wakeAll();
+            p.window = m_windowNo;
+            p.station = station;
+            p.source = source;
+            p.stampNs = stampNs;
+            p.arrivalNs = h.arrivalNs;
+            p.boundNs = boundNs;
+            p.mode = m_window.mode();
+            p.held = true;
             return p;
-        p.seq = int(m_log.size()) + 1;
-        m_log.append(p);
+        }
+        p = judgeLocked(h, &logged);
     }
-    emit judged(p);
+    if (logged)
+        emit judged(p);
     return p;
+}
+
+BuzzPress BuzzGate::judgeLocked(const Held &h, bool *logged)
+{
+    BuzzPress p;
+    *logged = false;
+    const bool wasDecided = m_decision.station >= 0;
+    p.window = m_windowNo;
+    p.station = h.station;
+    p.source = h.source;
+    p.stampNs = h.stampNs;
+    p.arrivalNs = h.arrivalNs;
+    p.boundNs = h.boundNs;
+    p.mode = m_window.mode();
+    p.verdict = m_window.judge(h.station, m_teams, h.stampNs);
+    p.judgedNs = monotonicNs();
+    p.afterDecision = wasDecided && p.verdict == BuzzWindow::Verdict::Refused;
+    p.openedAtNs = m_window.openedAtNs();
+    p.goAtNs = m_window.goAtNs();
+    if (p.decisive()) {
+        m_decision.station = h.station;
+        m_decision.foul = p.verdict == BuzzWindow::Verdict::Foul;
+        m_decision.stampNs = h.stampNs;
+        m_decision.leadNs = -1;
+    } else if (wasDecided && m_decision.leadNs < 0 && h.station >= 1 && h.station <= m_teams
+               && h.station != m_decision.station) {
+        // The lead counts from the decisive press to the next station's
+        // press, by their stamps.
+        m_decision.leadNs = qMax<qint64>(0, h.stampNs - m_decision.stampNs);
+        p.leadOf = m_decision.station;
+        p.leadNs = m_decision.leadNs;
+    }
+    if (m_windowNo == 0 || m_log.size() >= kLogCap)
+        return p;
+    p.seq = int(m_log.size()) + 1;
+    m_log.append(p);
+    *logged = true;
+    return p;
+}
+
+QList<BuzzPress> BuzzGate::releaseHeldLocked()
+{
+    QList<Held> held;
+    held.swap(m_held);
+    std::stable_sort(held.begin(), held.end(), [](const Held &a, const Held &b) { return a.stampNs < b.stampNs; });
+    QList<BuzzPress> out;
+    for (const Held &h : held) {
+        bool logged = false;
+        const BuzzPress p = judgeLocked(h, &logged);
+        if (logged)
+            out << p;
+    }
+    return out;
+}
+
+void BuzzGate::emitAll(const QList<BuzzPress> &presses)
+{
+    for (const BuzzPress &p : presses)
+        emit judged(p);
+}
+
+QList<BuzzPress> BuzzGate::settle(qint64 nowNs)
+{
+    QList<BuzzPress> out;
+    {
+        QMutexLocker l(&m_lock);
+        if (m_held.isEmpty())
+            return out;
+        qint64 earliest = m_held.first().stampNs;
+        for (const Held &h : m_held)
+            earliest = qMin(earliest, h.stampNs);
+        if (nowNs < earliest + m_settleNs)
+            return out;
+        out = releaseHeldLocked();
+    }
+    emitAll(out);
+    return out;
+}
+
+void BuzzGate::settleLoop()
+{
+    QMutexLocker l(&m_lock);
+    while (!m_stopSettle) {
+        if (m_held.isEmpty()) {
+            m_settleWake.wait(&m_lock);
+            continue;
+        }
+        qint64 earliest = m_held.first().stampNs;
+        for (const Held &h : m_held)
+            earliest = qMin(earliest, h.stampNs);
+        const qint64 wait = earliest + m_settleNs - monotonicNs();
+        if (wait > 0) {
+            m_settleWake.wait(&m_lock, QDeadlineTimer(std::chrono::nanoseconds(wait), Qt::PreciseTimer));
+            continue;
+        }
+        const QList<BuzzPress> out = releaseHeldLocked();
+        l.unlock();
+        emitAll(out);
+        l.relock();
+    }
+}
+
+void BuzzGate::setSettleNs(qint64 ns)
+{
+    QMutexLocker l(&m_lock);
+    m_settleNs = qBound<qint64>(0, ns, kMaxSettleNs);
+    m_settleWake.wakeAll();
+}
+
+qint64 BuzzGate::settleNs() const
+{
+    QMutexLocker l(&m_lock);
+    return m_settleNs;
+}
+
+void BuzzGate::setSettleThread(bool on)
+{
+    QMutexLocker l(&m_lock);
+    m_useSettleThread = on;
+}
+
+int BuzzGate::heldCount() const
+{
+    QMutexLocker l(&m_lock);
+    return int(m_held.size());
 }
 
 QList<BuzzPress> BuzzGate::pressBatch(QList<Arrival> presses)
@@ -84,8 +217,14 @@ BuzzGate::Decision BuzzGate::decision() const
 
 void BuzzGate::setAccepting(bool on)
 {
-    QMutexLocker l(&m_lock);
-    m_accepting = on;
+    QList<BuzzPress> out;
+    {
+        QMutexLocker l(&m_lock);
+        out = releaseHeldLocked();
+        m_accepting = on;
+    }
+    emitAll(out);
+    emit windowChanged();
 }
 
 bool BuzzGate::isAccepting() const
@@ -127,30 +266,57 @@ void BuzzGate::beginWindowLog(qint64)
 
 BuzzWindow::Toggle BuzzGate::toggle()
 {
-    QMutexLocker l(&m_lock);
-    const qint64 now = monotonicNs();
-    const bool opening = !m_window.indicatorLime();
-    if (opening)
-        beginWindowLog(now);
-    return m_window.toggle(now);
+    QList<BuzzPress> out;
+    BuzzWindow::Toggle t;
+    {
+        QMutexLocker l(&m_lock);
+        // Presses that came before the operator's key are judged before it.
+        out = releaseHeldLocked();
+        const qint64 now = monotonicNs();
+        const bool opening = !m_window.indicatorLime();
+        if (opening)
+            beginWindowLog(now);
+        t = m_window.toggle(now);
+    }
+    emitAll(out);
+    emit windowChanged();
+    return t;
 }
 
 void BuzzGate::startCountdownOnly()
 {
-    QMutexLocker l(&m_lock);
-    m_window.startCountdownOnly(monotonicNs());
+    QList<BuzzPress> out;
+    {
+        QMutexLocker l(&m_lock);
+        out = releaseHeldLocked();
+        m_window.startCountdownOnly(monotonicNs());
+    }
+    emitAll(out);
+    emit windowChanged();
 }
 
 void BuzzGate::closeStep()
 {
-    QMutexLocker l(&m_lock);
-    m_window.closeStep();
+    QList<BuzzPress> out;
+    {
+        QMutexLocker l(&m_lock);
+        out = releaseHeldLocked();
+        m_window.closeStep();
+    }
+    emitAll(out);
+    emit windowChanged();
 }
 
 BuzzWindow::CountStep BuzzGate::countdownTick()
 {
-    QMutexLocker l(&m_lock);
-    return m_window.countdownTick(monotonicNs());
+    BuzzWindow::CountStep step;
+    {
+        QMutexLocker l(&m_lock);
+        step = m_window.countdownTick(monotonicNs());
+    }
+    if (step.finished)
+        emit windowChanged();
+    return step;
 }
 
 BuzzWindow::CountStep BuzzGate::countdownStart() const
@@ -161,12 +327,21 @@ BuzzWindow::CountStep BuzzGate::countdownStart() const
 
 void BuzzGate::hostKeyButton()
 {
-    QMutexLocker l(&m_lock);
-    m_window.hostKeyButton(monotonicNs());
+    {
+        QMutexLocker l(&m_lock);
+        m_window.hostKeyButton(monotonicNs());
+    }
+    emit windowChanged();
 }
 
 void BuzzGate::manualResult()
 {
-    QMutexLocker l(&m_lock);
-    m_window.manualResult();
+    QList<BuzzPress> out;
+    {
+        QMutexLocker l(&m_lock);
+        out = releaseHeldLocked();
+        m_window.manualResult();
+    }
+    emitAll(out);
+    emit windowChanged();
 }

@@ -15,6 +15,14 @@
 // nor signalled, so a flooding client cannot flood the screen). The first
 // press of another station after the window's decision carries the lead: by
 // how much the decision was made.
+//
+// Settle time: a phone press carries the time of the touch, mapped to the
+// host clock, and can reach the gate after a network or wired press that it
+// beat. While a settle time is set (by the web server, from the clock sync of
+// the joined phones; 0 with none), the presses of an open window are held and
+// judged together in order of their stamps once the earliest of them is
+// settle time old; with 0 every press is judged at once, as before. The
+// operator's calls (open, close, results) judge the held presses first.
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/buzz_window.h"
 
@@ -22,6 +30,8 @@
 #include <QMetaType>
 #include <QMutex>
 #include <QObject>
+#include <QWaitCondition>
+#include <thread>
 
 struct BuzzPress {
     int window = 0;  // buzz window of the run the press belongs to (1 = first opening)
@@ -39,6 +49,14 @@ struct BuzzPress {
     // won (or fouled) and by how much it was ahead; leadOf -1 on other presses.
     int leadOf = -1;
     qint64 leadNs = 0;
+    // When the press reached the host; stampNs differs from it for a phone
+    // press judged at its corrected time (boundNs its error bound; -1: not
+    // corrected).
+    qint64 arrivalNs = 0;
+    qint64 boundNs = -1;
+    // Returned by press() while the verdict waits for the settle time; the
+    // verdict comes with judged().
+    bool held = false;
 
     bool decisive() const
     {
@@ -51,8 +69,10 @@ class BuzzGate : public QObject, public BuzzSink {
     Q_OBJECT
 public:
     static constexpr int kLogCap = 512;
+    static constexpr qint64 kMaxSettleNs = qint64(150) * 1000000;
 
     explicit BuzzGate(QObject *parent = nullptr);
+    ~BuzzGate() override;
 
     // ---- Any thread.
     // Judges a press that arrived at arrivalNs (0: now). Returns the press as
@@ -67,6 +87,18 @@ public:
         qint64 stampNs;
     };
     QList<BuzzPress> pressBatch(QList<Arrival> presses);
+    // A press judged at stampNs (a phone's corrected touch time, error bound
+    // boundNs) that reached the host at arrivalNs.
+    BuzzPress pressAt(int station, BuzzSource source, qint64 stampNs, qint64 arrivalNs, qint64 boundNs);
+    // The settle time (clamped to 0..kMaxSettleNs).
+    void setSettleNs(qint64 ns);
+    qint64 settleNs() const;
+    // Judges the held presses whose settle time has passed at nowNs and
+    // returns them. The gate's own settle thread calls it at the right time;
+    // with setSettleThread(false) (engine tests) the caller does.
+    QList<BuzzPress> settle(qint64 nowNs);
+    void setSettleThread(bool on);
+    int heldCount() const;
     // A copy of the window state.
     BuzzWindow state() const;
     int windowNumber() const;
@@ -102,9 +134,24 @@ public:
 signals:
     // After every logged press, on the thread that judged it.
     void judged(const BuzzPress &press);
+    // The window opened, closed, reached its go signal or was decided by hand.
+    void windowChanged();
 
 private:
+    struct Held {
+        int station;
+        BuzzSource source;
+        qint64 stampNs;
+        qint64 arrivalNs;
+        qint64 boundNs;
+    };
     void beginWindowLog(qint64 nowNs);
+    // Under the lock: judges one press now; *logged tells whether to signal it.
+    BuzzPress judgeLocked(const Held &h, bool *logged);
+    // Under the lock: judges every held press in stamp order.
+    QList<BuzzPress> releaseHeldLocked();
+    void emitAll(const QList<BuzzPress> &presses);
+    void settleLoop();
 
     mutable QMutex m_lock;
     BuzzWindow m_window;
@@ -113,4 +160,10 @@ private:
     int m_windowNo = 0;
     QList<BuzzPress> m_log;
     Decision m_decision;
+    qint64 m_settleNs = 0;
+    QList<Held> m_held;
+    bool m_useSettleThread = true;
+    bool m_stopSettle = false;
+    QWaitCondition m_settleWake;
+    std::thread m_settleThread;
 };

@@ -74,9 +74,15 @@ static QString stationText(int station)
 
 QString viewLine(const BuzzPress &p)
 {
-    return QStringLiteral("#%1  %2  %3  %4  %5")
-        .arg(p.seq)
-        .arg(stationText(p.station), relativeText(p), verdictText(p), sourceText(p.source));
+    QString line = QStringLiteral("#%1  %2  %3  %4  %5")
+                       .arg(p.seq)
+                       .arg(stationText(p.station), relativeText(p), verdictText(p), sourceText(p.source));
+    // A phone press judged at its corrected touch time: its error bound and
+    // how long it was on its way.
+    if (p.boundNs >= 0)
+        line += QStringLiteral("  误差 ±%1 秒  到达 %2")
+                    .arg(QString::number(double(p.boundNs) / 1e9, 'f', 3), secondsText(p.arrivalNs - p.stampNs));
+    return line;
 }
 
 QString fileLine(const BuzzPress &p, const QDateTime &pressedAt)

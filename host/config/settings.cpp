@@ -196,6 +196,12 @@ int Settings::maxConnections() const
     return v && *v > 0 ? *v : 64;
 }
 
+int Settings::webPort() const
+{
+    const auto v = parseIntStrict(m_ini.read(cfg::kNetwork, QStringLiteral("网页端口"), QStringLiteral("47780")));
+    return v && *v >= 0 && *v <= 65535 ? *v : 47780;
+}
+
 int Settings::questionCountdown(int round, const QString &kind) const
 {
     return integer(cfg::roundSection(round), kind + QStringLiteral("倒计时"));

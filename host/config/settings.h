@@ -146,6 +146,9 @@ public:
     // [网络设置] "主持人键地址": addresses besides loopback allowed to send "khd0".
     QStringList hostKeyAddresses() const;
     int maxConnections() const; // [网络设置] "最大连接数", default 64
+    // [网络设置] "网页端口": the port of the phone and scoreboard pages,
+    // default 47780; 0 switches the pages off. Not a port number: default.
+    int webPort() const;
 
     // [竞赛环节N设置]
     int questionCountdown(int round, const QString &kind) const; // "<kind>倒计时"

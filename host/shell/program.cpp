@@ -6,6 +6,8 @@
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/buzz_gate.h"
 #include "host/buzz/net_server.h"
+#include "host/buzz/score_file.h"
+#include "host/web/web_server.h"
 #include "host/shell/launcher.h"
 #include "host/media/qt_players.h"
 #include "host/media/volume.h"
@@ -57,6 +59,8 @@ HostProgram::HostProgram(const QString &folder, Dialogs *dialogs, QObject *paren
 HostProgram::~HostProgram()
 {
     // No record may reach a screen while the screens are being destroyed.
+    if (m_web)
+        m_web->stop();
     if (m_net)
         m_net->stop();
 }
@@ -162,6 +166,7 @@ void HostProgram::start()
         m_ctx.dialogs->error(QStringLiteral("网络服务无法在端口 %1 启动（%2），抢答器客户端将无法连接。")
                                  .arg(port)
                                  .arg(m_net->errorText()));
+    startWebServer();
 
     m_launcher->setTargets(m_ctx.screens.get(ScreenId::Control), m_ctx.screens.get(ScreenId::BankMaintenance),
                            m_ctx.screens.get(ScreenId::DeviceTest), m_ctx.screens.get(ScreenId::Settings));
@@ -171,4 +176,42 @@ void HostProgram::start()
     m_window->placeOnScreen();
     m_window->show();
     m_ctx.stack->push(m_launcher);
+}
+
+void HostProgram::startWebServer()
+{
+    // [网络设置] 网页端口 (0 = no pages); a test run on any free network port
+    // takes any free web port as well.
+    int port = m_ctx.settings.webPort();
+    if (m_webPortSet)
+        port = m_webPort;
+    else if (m_portSet && m_port == 0 && port != 0)
+        port = -1;
+    if (port == 0)
+        return;
+    m_web = std::make_unique<WebServer>(quint16(port < 0 ? 0 : port));
+    m_web->setGate(m_ctx.gate);
+    m_web->setStations(m_ctx.stations);
+    m_web->setMessages(m_ctx.messages);
+    // What the pages show before the first broadcast.
+    const ScoreFile scores(m_ctx.folder.scoresIni());
+    const int teams = m_ctx.settings.teamCount();
+    const int base = m_ctx.settings.baseScore();
+    QStringList names;
+    QList<int> values;
+    for (int s = 1; s <= 12; ++s) {
+        names << scores.teamName(s);
+        values << (s <= teams ? base + scores.storedScore(s).value_or(0) : base);
+    }
+    m_web->setShowFacts(names, teams, values);
+    if (!m_web->start()) {
+        const QString text = QStringLiteral("手机网页服务无法在端口 %1 启动（%2），手机将无法加入。")
+                                 .arg(port)
+                                 .arg(m_web->errorText());
+        m_ctx.messages->post(ShowMessage::Level::Error, QStringLiteral("网络"), text);
+        m_ctx.dialogs->error(text);
+        m_web.reset();
+        return;
+    }
+    m_fanout->add(m_web.get());
 }

@@ -13,6 +13,7 @@ class Broadcaster;
 class BroadcastFanout;
 class BuzzRouter;
 class NetServer;
+class WebServer;
 class Dialogs;
 class Screen;
 class ShowWindow;
@@ -35,6 +36,11 @@ public:
     Screen *screen(const QString &name) const;
     // The network server (null before start()).
     NetServer *network() const { return m_net.get(); }
+    // The phone and scoreboard pages' server (null before start(), when
+    // switched off or when its port could not be bound).
+    WebServer *web() const { return m_web.get(); }
+    // The web port for this run instead of the setting (0: any free port).
+    void setWebPort(quint16 port) { m_webPort = port; m_webPortSet = true; }
     // Where every broadcast goes (null before start()).
     BroadcastFanout *broadcasts() const { return m_fanout.get(); }
 
@@ -50,7 +56,10 @@ public:
     static std::optional<quint16> portFromArguments(const QStringList &args);
 
 private:
+    void startWebServer();
     quint16 m_port = 0;
+    quint16 m_webPort = 0;
+    bool m_webPortSet = false;
     QString m_stageScreen;
     bool m_portSet = false;
     AppContext m_ctx;
@@ -59,6 +68,7 @@ private:
     std::unique_ptr<BuzzRouter> m_router;
     std::unique_ptr<NetServer> m_net;
     std::unique_ptr<BroadcastFanout> m_fanout;
+    std::unique_ptr<WebServer> m_web;
     std::unique_ptr<ShowWindow> m_window;
     LauncherScreen *m_launcher = nullptr;
     QList<Screen *> m_screens;

@@ -1,0 +1,197 @@
+// Phone-station figures (prints figures; not a test):
+//  - twelve simulated phones (a C++ client speaking the page's protocol, clock
+//    sync included, each with a clock of its own) behind a relay that delays
+//    each connection by its own one-way time (2..120 ms, plus jitter); two of
+//    them touch 5, 10, 15 or 20 ms apart in a window: the share of windows
+//    judged in true touch order, and the verdict delay (from the winner's
+//    touch to the gate's verdict), median and p99;
+//  - the fan-out of one score change ("ORDER") to 200 joined phones: from the
+//    broadcast call to each page's receipt, p99.
+// Run: build-dir/bench_phone_buzz [windows per gap, default 60]
+#include "host/buzz/buzz_entry.h"
+#include "host/buzz/buzz_gate.h"
+#include "host/buzz/station_registry.h"
+#include "host/web/web_server.h"
+#include "tests/support/delay_relay.h"
+#include "tests/support/phone_client.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+double nowMs() { return double(monotonicNs()) / 1e6; }
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[size_t(std::min<double>(double(v.size() - 1), p * double(v.size() - 1) + 0.5))];
+}
+
+void waitUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer e;
+    e.start();
+    while (!done() && e.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int perGap = argc > 1 ? qMax(1, atoi(argv[1])) : 60;
+    QRandomGenerator rng(2026);
+
+    BuzzGate gate;
+    StationRegistry stations;
+    WebServer web(0);
+    web.setGate(&gate);
+    web.setStations(&stations);
+    web.setShowFacts({}, 12, {});
+    if (!web.start()) {
+        std::fprintf(stderr, "web server: %s\n", qPrintable(web.errorText()));
+        return 1;
+    }
+    const QString token = web.showToken();
+
+    // ---- Order of touches through slow, uneven links.
+    std::vector<DelayRelay::Link> links;
+    for (int i = 0; i < 12; ++i) {
+        const double oneWay = 2 + rng.bounded(118.0);
+        links.push_back({oneWay, oneWay * (0.6 + rng.bounded(0.8)), 2 + oneWay * 0.15});
+    }
+    DelayRelay relay(web.port(), [&links](int i) { return links[size_t(i % 12)]; }, 99);
+    std::vector<std::unique_ptr<PhoneClient>> phones;
+    for (int i = 0; i < 12; ++i) {
+        phones.push_back(std::make_unique<PhoneClient>(QStringLiteral("bench-phone-%1").arg(i),
+                                                       rng.bounded(1e6)));
+        phones.back()->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?k=%2").arg(relay.port()).arg(token)));
+    }
+    waitUntil([&] { return std::all_of(phones.begin(), phones.end(), [](auto &p) { return p->isConnected(); }); },
+              10000);
+    for (int i = 0; i < 12; ++i) {
+        phones[size_t(i)]->hello();
+        phones[size_t(i)]->claim(i + 1);
+        phones[size_t(i)]->startAutoSync(2000, 5);
+    }
+    waitUntil([&] { return web.joinedPhones() == 12; }, 10000);
+    // Let every page finish its first burst of exchanges.
+    waitUntil([] { return false; }, 1500);
+    std::printf("phones joined: %d, settle time now %.1f ms (cap %.0f ms)\n", web.joinedPhones(),
+                double(gate.settleNs()) / 1e6, double(BuzzGate::kMaxSettleNs) / 1e6);
+
+    gate.setAccepting(true);
+    gate.setReady();
+    gate.setMode(1);
+    gate.setTeamCount(12);
+    std::vector<BuzzPress> verdicts;
+    QObject::connect(&gate, &BuzzGate::judged, &app, [&verdicts](const BuzzPress &p) {
+        if (p.decisive())
+            verdicts.push_back(p);
+    }, Qt::QueuedConnection);
+
+    const int gaps[] = {5, 10, 15, 20};
+    std::printf("\n%-8s %8s %10s %14s %14s %10s\n", "gap ms", "windows", "in order", "verdict med", "verdict p99",
+                "settle");
+    int total10 = 0, inOrder10 = 0;
+    for (int gap : gaps) {
+        int inOrder = 0, judgedWindows = 0;
+        std::vector<double> delays;
+        double settleSum = 0;
+        for (int w = 0; w < perGap; ++w) {
+            if (!gate.state().isOpen())
+                gate.toggle();
+            const int a = rng.bounded(12);
+            int b = rng.bounded(11);
+            if (b >= a)
+                ++b;
+            verdicts.clear();
+            settleSum += double(gate.settleNs()) / 1e6;
+            // a touches first, b gap ms later; each page sends its press at
+            // the moment of its touch, and the relay carries it at its pace.
+            const double t0 = nowMs() + 5;
+            const double touches[2] = {t0, t0 + gap};
+            const int who[2] = {a, b};
+            for (int k = 0; k < 2; ++k) {
+                PhoneClient *p = phones[size_t(who[k])].get();
+                const double at = touches[k];
+                // The touch time is exact; the send may come a little late,
+                // as a busy page's would.
+                QTimer::singleShot(int(std::max(0.0, at - nowMs())), Qt::PreciseTimer, p,
+                                   [p, at] { p->buzzAt(p->deviceAt(at)); });
+            }
+            waitUntil([&] { return !verdicts.empty(); }, 2000);
+            // Let the loser's press arrive before the next window.
+            waitUntil([] { return false; }, 280);
+            if (verdicts.empty())
+                continue;
+            ++judgedWindows;
+            const BuzzPress v = verdicts.front();
+            const bool ordered = v.station == a + 1;
+            inOrder += ordered;
+            delays.push_back(double(v.judgedNs) / 1e6 - touches[ordered ? 0 : 1]);
+        }
+        if (gap >= 10) {
+            total10 += judgedWindows;
+            inOrder10 += inOrder;
+        }
+        std::printf("%-8d %8d %9.1f%% %11.1f ms %11.1f ms %7.1f ms\n", gap, judgedWindows,
+                    judgedWindows ? 100.0 * inOrder / judgedWindows : 0.0, percentile(delays, 0.5),
+                    percentile(delays, 0.99), perGap ? settleSum / perGap : 0.0);
+    }
+    std::printf("touches >= 10 ms apart judged in true order: %.1f%% of %d windows (target >= 99%%)\n",
+                total10 ? 100.0 * inOrder10 / total10 : 0.0, total10);
+    phones.clear();
+
+    // ---- Fan-out of a score change to 200 phones.
+    std::vector<std::unique_ptr<PhoneClient>> crowd;
+    for (int i = 0; i < 200; ++i) {
+        crowd.push_back(std::make_unique<PhoneClient>(QStringLiteral("crowd-phone-%1").arg(i), 0));
+        crowd.back()->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?k=%2").arg(web.port()).arg(token)));
+    }
+    waitUntil([&] { return std::all_of(crowd.begin(), crowd.end(), [](auto &p) { return p->isConnected(); }); },
+              20000);
+    for (auto &p : crowd)
+        p->hello();
+    waitUntil([&] { return std::all_of(crowd.begin(), crowd.end(), [](auto &p) { return p->count("stations") > 0; }); },
+              20000);
+    // Joined phones hear the scores; here every page claims nothing and
+    // listens as a station's page does once it has one: the server sends
+    // scores to every page that said hello.
+    std::vector<double> fan;
+    double sentAt = 0;
+    int round = 0;
+    for (auto &p : crowd)
+        QObject::connect(p.get(), &PhoneClient::message, &app, [&fan, &sentAt, &round](const QJsonObject &m) {
+            if (m.value("t").toString() == QLatin1String("score") && m.value("scores").toArray().at(0).toInt() == round)
+                fan.push_back(nowMs() - sentAt);
+        });
+    const int rounds = 30;
+    for (round = 1; round <= rounds; ++round) {
+        const size_t before = fan.size();
+        sentAt = nowMs();
+        web.broadcast(NetRecord::command("ORDER", QStringLiteral("12|%1|0|0|0|0|0|0|0|0|0|0|0").arg(round)));
+        waitUntil([&] { return fan.size() >= before + crowd.size(); }, 3000);
+        waitUntil([] { return false; }, 20);
+    }
+    std::printf("\nscore change to %zu phones: %zu receipts, median %.2f ms, p99 %.2f ms, max %.2f ms (target p99 <= 20 ms)\n",
+                crowd.size(), fan.size(), percentile(fan, 0.5), percentile(fan, 0.99),
+                fan.empty() ? 0.0 : *std::max_element(fan.begin(), fan.end()));
+    crowd.clear();
+    web.stop();
+    return 0;
+}
