@@ -167,6 +167,8 @@ void HostProgram::start()
                                  .arg(port)
                                  .arg(m_net->errorText()));
     startWebServer();
+    if (auto *join = m_ctx.screens.get<JoinScreen>(ScreenId::Join))
+        join->setServer(m_web.get());
 
     m_launcher->setTargets(m_ctx.screens.get(ScreenId::Control), m_ctx.screens.get(ScreenId::BankMaintenance),
                            m_ctx.screens.get(ScreenId::DeviceTest), m_ctx.screens.get(ScreenId::Settings));

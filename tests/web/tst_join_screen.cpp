@@ -1,10 +1,14 @@
 // The join screen on the stage: opened by J and by "手机加入" on the control
-// screen; the page and scoreboard addresses with their codes; the stations
-// with their team names and holders, kept live from the station registry;
-// Delete frees the selected station; Esc closes.
+// screen; the page and scoreboard addresses of the program's own web server
+// with their codes; the stations with their team names and holders, kept
+// live from the station registry; Delete frees the selected station; Esc
+// closes.
 #include "common/message_log.h"
 #include "host/buzz/station_registry.h"
+#include "host/web/join_address.h"
+#include "host/web/qr_code.h"
 #include "host/web/ui/join_screen.h"
+#include "host/web/web_server.h"
 #include "tests/show/tst_show_main_harness.h"
 
 #include <QLabel>
@@ -13,27 +17,6 @@
 
 namespace {
 struct JoinHarness : ShowHarness {
-    QStringList encoded;
-    JoinHarness()
-    {
-        join()->setAddressSource([] {
-            JoinAddresses a;
-            a.running = true;
-            a.pageUrl = QStringLiteral("http://192.168.1.20:47780/?k=abc123");
-            a.boardUrl = QStringLiteral("http://192.168.1.20:47780/board?k=zz99");
-            a.otherHosts = {QStringLiteral("http://10.0.0.5:47780")};
-            return a;
-        });
-        // A stand-in code: a 21-module pattern that differs per text.
-        join()->setEncoder([this](const QString &text) {
-            encoded << text;
-            QImage img(21, 21, QImage::Format_RGB32);
-            img.fill(Qt::white);
-            for (int i = 0; i < 21; ++i)
-                img.setPixel(i, int(qHash(text) % 21), qRgb(0, 0, 0));
-            return img;
-        });
-    }
     JoinScreen *join() { return qobject_cast<JoinScreen *>(program->screen("Tfrm_sjjr")); }
     StationRegistry *stations() { return ctx().stations; }
     QStringList rows()
@@ -75,6 +58,8 @@ void TestJoinScreen::opensFromControlScreenAndCloses()
 void TestJoinScreen::showsAddressesCodesAndHolders()
 {
     JoinHarness h;
+    WebServer *web = h.program->web();
+    QVERIFY(web && web->isListening());
     QVERIFY(h.stations()->claim(2, StationLink::Phone, QStringLiteral("dev-a"), QStringLiteral("192.168.1.31")) ==
             StationRegistry::Claim::Taken);
     h.stations()->claim(3, StationLink::Network, QStringLiteral("tcp-7"), QStringLiteral("192.168.1.40"));
@@ -82,17 +67,24 @@ void TestJoinScreen::showsAddressesCodesAndHolders()
     // Above the team count (6) but held: still listed so it can be freed.
     h.stations()->claim(9, StationLink::Phone, QStringLiteral("dev-b"), QStringLiteral("192.168.1.32"));
     QVERIFY(h.openControl());
-    QVERIFY(h.stack()->push(h.join()));
-
+    h.key(h.control()->focusHolder(), Qt::Key_J);
     JoinScreen *j = h.join();
-    QCOMPARE(h.encoded, QStringList({QStringLiteral("http://192.168.1.20:47780/?k=abc123"),
-                                     QStringLiteral("http://192.168.1.20:47780/board?k=zz99")}));
-    QCOMPARE(j->pageAddress->text(), QStringLiteral("http://192.168.1.20:47780/?k=abc123"));
-    QVERIFY(j->boardAddress->text().contains(QStringLiteral("/board?k=zz99")));
-    QVERIFY(j->otherAddresses->text().contains(QStringLiteral("http://10.0.0.5:47780")));
-    // Each code at least a quarter of the stage height, and on the stage.
+    QCOMPARE(h.top(), j);
+
+    // The venue address (never loopback while the machine has a network),
+    // with the show token in the page code and the board token in the other.
+    const JoinAddresses where = venueAddresses();
+    const QString host = where.primary.isEmpty() ? QStringLiteral("127.0.0.1") : where.primary;
+    QCOMPARE(j->pageAddress->text(), web->joinUrl(host));
+    QVERIFY(j->pageAddress->text().contains(QStringLiteral("k=") + web->showToken()));
+    QVERIFY(j->boardAddress->text().contains(web->boardUrl(host)));
+    if (!where.primary.isEmpty())
+        QVERIFY(!host.startsWith(QLatin1String("127.")));
+    QCOMPARE(j->pageCode->modules().dark, qrEncode(web->joinUrl(host)).dark);
+    QCOMPARE(j->boardCode->modules().dark, qrEncode(web->boardUrl(host)).dark);
+    // Each code at least a quarter of the stage height, side by side on the stage.
     for (QrView *code : {j->pageCode, j->boardCode}) {
-        QVERIFY(!code->modules().isNull());
+        QVERIFY(code->modules().size >= 21);
         QVERIFY(std::min(code->width(), code->height()) >= 768 / 4);
         QVERIFY(QRect(0, 0, 1024, 768).contains(code->geometry()));
     }
@@ -104,11 +96,11 @@ void TestJoinScreen::showsAddressesCodesAndHolders()
     QVERIFY(rows[1].contains(QStringLiteral("橙队")) && rows[1].contains(QStringLiteral("手机 · 在线")));
     QVERIFY(rows[1].contains(QStringLiteral("192.168.1.31")));
     QVERIFY(rows[2].contains(QStringLiteral("buzzpad · 离线")));
-    QVERIFY(rows[6].startsWith(QStringLiteral(" 9号")) && rows[6].contains(QStringLiteral("手机")));
+    QVERIFY(rows[6].contains(QStringLiteral("9号")) && rows[6].contains(QStringLiteral("金队")) &&
+            rows[6].contains(QStringLiteral("手机")));
 
-    const QImage shot = j->grab().toImage();
     QDir().mkpath(ProgramFolderFixture::binaryDir() + QStringLiteral("/shots"));
-    shot.save(ProgramFolderFixture::binaryDir() + QStringLiteral("/shots/join_screen.png"));
+    QVERIFY(j->grab().toImage().save(ProgramFolderFixture::binaryDir() + QStringLiteral("/shots/join_screen.png")));
 }
 
 void TestJoinScreen::followsRegistryAndDeleteFrees()
@@ -150,16 +142,12 @@ void TestJoinScreen::followsRegistryAndDeleteFrees()
 void TestJoinScreen::pagesOffShowsWhy()
 {
     JoinHarness h;
-    h.join()->setAddressSource([] {
-        JoinAddresses a;
-        a.problem = QStringLiteral("网页端口 47780 已被占用");
-        return a;
-    });
+    h.join()->setServer(nullptr, QStringLiteral("网页端口 47780 已被占用"));
     QVERIFY(h.stack()->push(h.join()));
     QCOMPARE(h.join()->pageAddress->text(), QStringLiteral("网页端口 47780 已被占用"));
     QVERIFY(h.join()->pageCode->modules().isNull());
     QVERIFY(h.join()->boardCode->modules().isNull());
-    QVERIFY(h.encoded.isEmpty());
+    QVERIFY(h.join()->boardAddress->text().isEmpty());
 }
 
 QTEST_MAIN(TestJoinScreen)

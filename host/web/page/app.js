@@ -227,7 +227,15 @@
     return false;
   }
 
-  function sendSync() { send({ t: 'sync', c: performance.now() }); }
+  // The previous exchange (its request time, the host's receive and send
+  // times, and when the reply arrived here) goes with the next request, so
+  // the host knows that exchange's exact round trip.
+  var lastExchange = null;
+  function sendSync() {
+    var msg = { t: 'sync', c: performance.now() };
+    if (lastExchange) msg.p = lastExchange;
+    send(msg);
+  }
 
   function connect() {
     retryTimer = null;
@@ -240,6 +248,7 @@
     }
     ws.onopen = function () {
       retry = 0;
+      lastExchange = null;
       setLink(true);
       send({ t: 'hello', device: deviceId });
       // A burst on connect: each reply is answered at once with the next
@@ -292,6 +301,10 @@
   function handle(m) {
     switch (m.t) {
     case 'sync':
+      var d = performance.now();
+      if (typeof m.c === 'number' && typeof m.r === 'number' && typeof m.s === 'number' &&
+          m.c >= 0 && d >= m.c && m.s >= m.r && m.r >= 0)
+        lastExchange = [m.c, m.r, m.s, d];
       if (burstLeft > 0) {
         burstLeft--;
         sendSync();
@@ -306,14 +319,11 @@
         show('play');
         renderScores();
         renderState();
-      } else if (!mine && model.station) {
-        // The operator freed this station.
-        model.station = 0;
-        el.pickNote.textContent = '主持人已释放你的台号，请重新选择。';
-        show('pick');
       } else if (!model.station) {
         show('pick');
       }
+      // A station is lost only by "released": a list sent while the host
+      // restores this device's station must not send the player away.
       renderStations();
       break;
     case 'claimed':

@@ -6,6 +6,8 @@
 #include "host/buzz/station_registry.h"
 #include "host/kit/app_context.h"
 #include "host/kit/fonts.h"
+#include "host/web/join_address.h"
+#include "host/web/web_server.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,7 +38,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, int px, bool bold, const QR
 
 QrView::QrView(QWidget *parent) : QWidget(parent) {}
 
-void QrView::setModules(const QImage &modules)
+void QrView::setModules(const QrMatrix &modules)
 {
     m_modules = modules;
     update();
@@ -48,11 +50,11 @@ void QrView::paintEvent(QPaintEvent *)
     const int side = std::min(width(), height());
     const QRect square((width() - side) / 2, (height() - side) / 2, side, side);
     p.fillRect(square, Qt::white);
-    if (m_modules.isNull() || m_modules.width() == 0)
+    if (m_modules.isNull())
         return;
     // Four modules of quiet zone on each side; whole device pixels per module
     // where the size allows, so every module is sharp.
-    const int n = m_modules.width();
+    const int n = m_modules.size;
     const int total = n + 8;
     const qreal scale = devicePixelRatioF();
     const qreal devSide = side * scale;
@@ -63,7 +65,7 @@ void QrView::paintEvent(QPaintEvent *)
     p.setBrush(Qt::black);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
-            if (qGray(m_modules.pixel(x, y)) < 128)
+            if (m_modules.at(x, y))
                 p.drawRect(QRectF(origin.x() + x * module, origin.y() + y * module, module, module));
 }
 
@@ -132,19 +134,18 @@ bool JoinScreen::onShow()
     placeOnStage();
     showBackground({});
 
-    const JoinAddresses a = m_source ? m_source() : JoinAddresses{};
-    const bool on = a.running && !a.pageUrl.isEmpty();
-    auto encode = [this](const QString &text) { return m_encoder && !text.isEmpty() ? m_encoder(text) : QImage(); };
-    pageCode->setModules(on ? encode(a.pageUrl) : QImage());
-    boardCode->setModules(on && !a.boardUrl.isEmpty() ? encode(a.boardUrl) : QImage());
+    const JoinLinks a = links(m_server);
+    const bool on = !a.pageUrl.isEmpty();
+    pageCode->setModules(on ? qrEncode(a.pageUrl) : QrMatrix());
+    boardCode->setModules(on ? qrEncode(a.boardUrl) : QrMatrix());
     if (on) {
         pageAddress->setText(a.pageUrl);
         boardAddress->setText(QStringLiteral("比分页：") + a.boardUrl);
-        otherAddresses->setText(a.otherHosts.isEmpty()
+        otherAddresses->setText(a.otherUrls.isEmpty()
                                     ? QString()
-                                    : QStringLiteral("连不上时可试本机的其他地址（同一口令）：\n") + a.otherHosts.join(QStringLiteral("\n")));
+                                    : QStringLiteral("连不上时可试本机的其他地址：\n") + a.otherUrls.join(QStringLiteral("\n")));
     } else {
-        pageAddress->setText(a.problem.isEmpty() ? QStringLiteral("手机网页未开启（[网络设置] 网页端口）") : a.problem);
+        pageAddress->setText(m_problem.isEmpty() ? QStringLiteral("手机网页未开启（[网络设置] 网页端口为 0 或端口无法使用）") : m_problem);
         boardAddress->clear();
         otherAddresses->clear();
     }
@@ -164,6 +165,29 @@ bool JoinScreen::onShow()
         stationList->setCurrentRow(0);
     takeFocus();
     return true;
+}
+
+void JoinScreen::setServer(WebServer *server, const QString &problem)
+{
+    m_server = server;
+    m_problem = problem;
+}
+
+JoinLinks JoinScreen::links(const WebServer *server)
+{
+    JoinLinks l;
+    if (!server || !server->isListening())
+        return l;
+    const JoinAddresses where = venueAddresses();
+    // A machine on no network at all still serves phones through this
+    // machine's own browser and relays that reach it on loopback.
+    const QString primary = where.primary.isEmpty() ? QStringLiteral("127.0.0.1") : where.primary;
+    l.pageUrl = server->joinUrl(primary);
+    l.boardUrl = server->boardUrl(primary);
+    for (const QString &other : where.others)
+        if (other != primary && l.otherUrls.size() < 3)
+            l.otherUrls << server->joinUrl(other);
+    return l;
 }
 
 void JoinScreen::onClose()

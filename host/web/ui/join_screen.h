@@ -7,12 +7,13 @@
 // arrow keys (or a click) and frees it with Delete; Esc closes.
 #include "host/kit/show_screen.h"
 
-#include <QImage>
+#include "host/web/qr_code.h"
+
 #include <QStringList>
-#include <functional>
 
 class QLabel;
 class QListWidget;
+class WebServer;
 struct StationHold;
 
 // A QR code drawn square and crisp at any size, with its quiet zone.
@@ -20,25 +21,22 @@ class QrView : public QWidget {
     Q_OBJECT
 public:
     explicit QrView(QWidget *parent = nullptr);
-    // modules: one pixel per module, dark pixels are dark modules; a null
-    // image shows an empty white square.
-    void setModules(const QImage &modules);
-    const QImage &modules() const { return m_modules; }
+    // A null matrix shows an empty white square.
+    void setModules(const QrMatrix &modules);
+    const QrMatrix &modules() const { return m_modules; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    QImage m_modules;
+    QrMatrix m_modules;
 };
 
-// What the screen shows of the web server; filled by the program start.
-struct JoinAddresses {
-    bool running = false;   // false: the pages are off or the port is taken
-    QString problem;        // why not running, shown instead of the codes
-    QString pageUrl;        // http://<venue address>:<port>/?k=<token>
+// The addresses the screen shows.
+struct JoinLinks {
+    QString pageUrl;        // http://<venue address>:<port>/?k=<token>; empty: pages off
     QString boardUrl;       // http://<venue address>:<port>/board?k=<board token>
-    QStringList otherHosts; // further addresses of this machine, as "http://addr:port"
+    QStringList otherUrls;  // the page on the machine's other addresses
 };
 
 class JoinScreen : public ShowScreen {
@@ -49,10 +47,12 @@ public:
     bool onShow() override;
     void onClose() override;
 
-    // Where the addresses come from (read on every show).
-    void setAddressSource(std::function<JoinAddresses()> source) { m_source = std::move(source); }
-    // How a text becomes QR modules (see QrView::setModules).
-    void setEncoder(std::function<QImage(const QString &)> encoder) { m_encoder = std::move(encoder); }
+    // The pages' server (null: the pages are off); problem says why when it
+    // could not start. Read on every show.
+    void setServer(WebServer *server, const QString &problem = {});
+    // The addresses of the server on this machine's networks (the venue
+    // network first).
+    static JoinLinks links(const WebServer *server);
 
     // The station shown in row i of the list (0 = none).
     int stationAt(int row) const;
@@ -82,7 +82,7 @@ private:
     void refreshStations();
     int m_teamCount = 0;
     QStringList m_teamNames;
-    std::function<JoinAddresses()> m_source;
-    std::function<QImage(const QString &)> m_encoder;
+    WebServer *m_server = nullptr;
+    QString m_problem;
     QMetaObject::Connection m_registryLink;
 };
