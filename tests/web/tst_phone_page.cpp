@@ -314,6 +314,15 @@ void TestPhonePage::phoneTakesStationBuzzesAndWins()
     // was judged at its corrected time (bound known), not at its arrival.
     QVERIFY2(press.boundNs >= 0, "the press fell back to its arrival time");
     QVERIFY(press.stampNs <= press.arrivalNs);
+
+    // The question, the answer and the answer countdown as the host sends them.
+    show.web.broadcast(NetRecord::question(QStringLiteral("1"), QStringLiteral("我国最长的河流是哪一条？")));
+    QTRY_COMPARE_WITH_TIMEOUT(phone.text(QStringLiteral("#question")), QStringLiteral("我国最长的河流是哪一条？"), kWait);
+    show.web.broadcast(NetRecord::answer(QStringLiteral("1"), QStringLiteral("长江")));
+    show.web.broadcast(NetRecord::command(QStringLiteral("djs"), QStringLiteral("2|15")));
+    QTRY_COMPARE_WITH_TIMEOUT(phone.text(QStringLiteral("#answer")), QStringLiteral("长江"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(phone.text(QStringLiteral("#countdown")), QStringLiteral("15 秒"), kWait);
+    QVERIFY(phone.visible(QStringLiteral("#question")) && phone.visible(QStringLiteral("#answer")));
     QVERIFY(phone.screenshot(shotPath(QStringLiteral("phone_won.png"))));
 
     // Space on a keyboard buzzes as well (refused now: the window is decided).
