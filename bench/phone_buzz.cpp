@@ -68,32 +68,6 @@ int main(int argc, char **argv)
     }
     const QString token = web.showToken();
 
-    // ---- Order of touches through slow, uneven links.
-    std::vector<DelayRelay::Link> links;
-    for (int i = 0; i < 12; ++i) {
-        const double oneWay = 2 + rng.bounded(118.0);
-        links.push_back({oneWay, oneWay * (0.6 + rng.bounded(0.8)), 2 + oneWay * 0.15});
-    }
-    DelayRelay relay(web.port(), [&links](int i) { return links[size_t(i % 12)]; }, 99);
-    std::vector<std::unique_ptr<PhoneClient>> phones;
-    for (int i = 0; i < 12; ++i) {
-        phones.push_back(std::make_unique<PhoneClient>(QStringLiteral("bench-phone-%1").arg(i),
-                                                       rng.bounded(1e6)));
-        phones.back()->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?k=%2").arg(relay.port()).arg(token)));
-    }
-    waitUntil([&] { return std::all_of(phones.begin(), phones.end(), [](auto &p) { return p->isConnected(); }); },
-              10000);
-    for (int i = 0; i < 12; ++i) {
-        phones[size_t(i)]->hello();
-        phones[size_t(i)]->claim(i + 1);
-        phones[size_t(i)]->startAutoSync(2000, 5);
-    }
-    waitUntil([&] { return web.joinedPhones() == 12; }, 10000);
-    // Let every page finish its first burst of exchanges.
-    waitUntil([] { return false; }, 1500);
-    std::printf("phones joined: %d, settle time now %.1f ms (cap %.0f ms)\n", web.joinedPhones(),
-                double(gate.settleNs()) / 1e6, double(BuzzGate::kMaxSettleNs) / 1e6);
-
     gate.setAccepting(true);
     gate.setReady();
     gate.setMode(1);
@@ -104,58 +78,83 @@ int main(int argc, char **argv)
             verdicts.push_back(p);
     }, Qt::QueuedConnection);
 
-    const int gaps[] = {5, 10, 15, 20};
-    std::printf("\n%-8s %8s %10s %14s %14s %10s\n", "gap ms", "windows", "in order", "verdict med", "verdict p99",
-                "settle");
-    int total10 = 0, inOrder10 = 0;
-    for (int gap : gaps) {
-        int inOrder = 0, judgedWindows = 0;
-        std::vector<double> delays;
-        double settleSum = 0;
-        for (int w = 0; w < perGap; ++w) {
-            if (!gate.state().isOpen())
-                gate.toggle();
-            const int a = rng.bounded(12);
-            int b = rng.bounded(11);
-            if (b >= a)
-                ++b;
-            verdicts.clear();
-            settleSum += double(gate.settleNs()) / 1e6;
-            // a touches first, b gap ms later; each page sends its press at
-            // the moment of its touch, and the relay carries it at its pace.
-            const double t0 = nowMs() + 5;
-            const double touches[2] = {t0, t0 + gap};
-            const int who[2] = {a, b};
-            for (int k = 0; k < 2; ++k) {
-                PhoneClient *p = phones[size_t(who[k])].get();
-                const double at = touches[k];
-                // The touch time is exact; the send may come a little late,
-                // as a busy page's would.
-                QTimer::singleShot(int(std::max(0.0, at - nowMs())), Qt::PreciseTimer, p,
-                                   [p, at] { p->buzzAt(p->deviceAt(at)); });
+    // ---- Order of touches through slow links: twelve phones, each behind
+    // the relay with its own one-way time; asymmetry (up != down) is an
+    // error no round trip can see, so it is measured apart.
+    auto ordering = [&](const char *title, double asymmetry) {
+        std::vector<DelayRelay::Link> links;
+        for (int i = 0; i < 12; ++i) {
+            const double oneWay = 2 + rng.bounded(118.0);
+            const double skew = asymmetry > 0 ? 1 - asymmetry + rng.bounded(2 * asymmetry) : 1;
+            links.push_back({oneWay, oneWay * skew, 1 + oneWay * 0.15});
+        }
+        DelayRelay relay(web.port(), [&links](int i) { return links[size_t(i % 12)]; }, 99);
+        std::vector<std::unique_ptr<PhoneClient>> phones;
+        for (int i = 0; i < 12; ++i) {
+            // The same device ids each time: they get their stations back.
+            phones.push_back(std::make_unique<PhoneClient>(QStringLiteral("bench-phone-%1").arg(i), rng.bounded(1e6)));
+            phones.back()->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?k=%2").arg(relay.port()).arg(token)));
+        }
+        waitUntil([&] { return std::all_of(phones.begin(), phones.end(), [](auto &p) { return p->isConnected(); }); },
+                  10000);
+        for (int i = 0; i < 12; ++i) {
+            phones[size_t(i)]->hello();
+            phones[size_t(i)]->claim(i + 1);
+            phones[size_t(i)]->startAutoSync(2000, 5);
+        }
+        waitUntil([&] { return web.joinedPhones() == 12; }, 10000);
+        waitUntil([] { return false; }, 2000); // the first burst of exchanges
+        std::printf("\n%s: one-way 2..120 ms, jitter 1 ms + 15%% of it; settle time %.1f ms (cap %.0f ms)\n", title,
+                    double(gate.settleNs()) / 1e6, double(BuzzGate::kMaxSettleNs) / 1e6);
+        std::printf("%-8s %8s %10s %14s %14s\n", "gap ms", "windows", "in order", "verdict med", "verdict p99");
+        int total10 = 0, inOrder10 = 0;
+        for (int gap : {5, 10, 15, 20}) {
+            int inOrder = 0, judgedWindows = 0;
+            std::vector<double> delays;
+            for (int w = 0; w < perGap; ++w) {
+                if (!gate.state().isOpen())
+                    gate.toggle();
+                const int a = rng.bounded(12);
+                int b = rng.bounded(11);
+                if (b >= a)
+                    ++b;
+                verdicts.clear();
+                // a touches first, b gap ms later; each page sends its press
+                // at its touch, and the relay carries it at the link's pace.
+                const double t0 = nowMs() + 5;
+                const double touches[2] = {t0, t0 + gap};
+                const int who[2] = {a, b};
+                for (int k = 0; k < 2; ++k) {
+                    PhoneClient *p = phones[size_t(who[k])].get();
+                    const double at = touches[k];
+                    // The touch time is exact; the send may come a little
+                    // late, as a busy page's would.
+                    QTimer::singleShot(int(std::max(0.0, at - nowMs())), Qt::PreciseTimer, p,
+                                       [p, at] { p->buzzAt(p->deviceAt(at)); });
+                }
+                waitUntil([&] { return !verdicts.empty(); }, 2000);
+                waitUntil([] { return false; }, 280); // the loser's press, before the next window
+                if (verdicts.empty())
+                    continue;
+                ++judgedWindows;
+                const BuzzPress v = verdicts.front();
+                const bool ordered = v.station == a + 1;
+                inOrder += ordered;
+                delays.push_back(double(v.judgedNs) / 1e6 - touches[ordered ? 0 : 1]);
             }
-            waitUntil([&] { return !verdicts.empty(); }, 2000);
-            // Let the loser's press arrive before the next window.
-            waitUntil([] { return false; }, 280);
-            if (verdicts.empty())
-                continue;
-            ++judgedWindows;
-            const BuzzPress v = verdicts.front();
-            const bool ordered = v.station == a + 1;
-            inOrder += ordered;
-            delays.push_back(double(v.judgedNs) / 1e6 - touches[ordered ? 0 : 1]);
+            if (gap >= 10) {
+                total10 += judgedWindows;
+                inOrder10 += inOrder;
+            }
+            std::printf("%-8d %8d %9.1f%% %11.1f ms %11.1f ms\n", gap, judgedWindows,
+                        judgedWindows ? 100.0 * inOrder / judgedWindows : 0.0, percentile(delays, 0.5),
+                        percentile(delays, 0.99));
         }
-        if (gap >= 10) {
-            total10 += judgedWindows;
-            inOrder10 += inOrder;
-        }
-        std::printf("%-8d %8d %9.1f%% %11.1f ms %11.1f ms %7.1f ms\n", gap, judgedWindows,
-                    judgedWindows ? 100.0 * inOrder / judgedWindows : 0.0, percentile(delays, 0.5),
-                    percentile(delays, 0.99), perGap ? settleSum / perGap : 0.0);
-    }
-    std::printf("touches >= 10 ms apart judged in true order: %.1f%% of %d windows (target >= 99%%)\n",
-                total10 ? 100.0 * inOrder10 / total10 : 0.0, total10);
-    phones.clear();
+        std::printf("touches >= 10 ms apart judged in true order: %.1f%% of %d windows\n",
+                    total10 ? 100.0 * inOrder10 / total10 : 0.0, total10);
+    };
+    ordering("symmetric links (target >= 99% for touches >= 10 ms apart)", 0);
+    ordering("asymmetric links (down = up x 0.6..1.4)", 0.4);
 
     // ---- Fan-out of a score change to 200 phones.
     std::vector<std::unique_ptr<PhoneClient>> crowd;
@@ -176,9 +175,9 @@ int main(int argc, char **argv)
     double sentAt = 0;
     int round = 0;
     for (auto &p : crowd)
-        QObject::connect(p.get(), &PhoneClient::message, &app, [&fan, &sentAt, &round](const QJsonObject &m) {
+        QObject::connect(p.get(), &PhoneClient::message, &app, [&fan, &sentAt, &round, c = p.get()](const QJsonObject &m) {
             if (m.value("t").toString() == QLatin1String("score") && m.value("scores").toArray().at(0).toInt() == round)
-                fan.push_back(nowMs() - sentAt);
+                fan.push_back(c->lastReceiptMs() - sentAt);
         });
     const int rounds = 30;
     for (round = 1; round <= rounds; ++round) {

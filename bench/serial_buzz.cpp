@@ -1,10 +1,12 @@
 // A press on the wired buzzer box to its judgement on the round screen, over a
 // real pseudo-terminal: buzzbox-sim writes a press frame and prints the
 // monotonic time right after the write; the host reads the line on its link
-// thread (arrival stamp), matches the frame, hands the station to the buzz
-// entry and shows the result. Prints median, p99 and max over 1,000 presses of
-// write -> read stamp and write -> result shown.
+// thread (arrival stamp), matches the frame and has the buzz gate judge it
+// there; the round screen then shows the result. Prints median, p99 and max
+// over 1,000 presses of write -> read stamp, write -> judged and write ->
+// result shown.
 #include "host/buzz/buzz_entry.h"
+#include "host/buzz/buzz_gate.h"
 #include "tests/support/recording_players.h"
 #include "host/shell/program.h"
 #include "host/kit/app_context.h"
@@ -22,19 +24,8 @@
 #include <QTest>
 #include <QTextStream>
 #include <algorithm>
+#include <atomic>
 #include <vector>
-
-namespace {
-struct StampSink : BuzzSink {
-    BuzzSink *next = nullptr;
-    qint64 arrival = 0;
-    void buzzIn(int station, BuzzSource source, qint64 ns) override
-    {
-        arrival = ns;
-        next->buzzIn(station, source, ns);
-    }
-};
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -69,13 +60,19 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "serial link did not open\n";
         return 1;
     }
-    StampSink stamps;
-    stamps.next = ctx.buzzRouter->buzzSink();
-    ctx.buzzRouter->setBuzzSink(&stamps);
+    // The gate's report, taken on the thread that judged (the link's).
+    std::atomic<qint64> arrival{0}, judged{0};
+    QObject::connect(
+        &desk->gate(), &BuzzGate::judged, &desk->gate(),
+        [&](const BuzzPress &p) {
+            arrival = p.stampNs;
+            judged = p.judgedNs;
+        },
+        Qt::DirectConnection);
     qint64 shownAt = 0;
     QObject::connect(&desk->window(), &BuzzWindowDesk::resultShown, [&] { shownAt = monotonicNs(); });
 
-    std::vector<double> toRead, toJudged;
+    std::vector<double> toRead, toJudged, toShown;
     for (int i = 0; i < runs; ++i) {
         desk->toggleWindow(); // open
         shownAt = 0;
@@ -87,8 +84,9 @@ int main(int argc, char **argv)
             return 1;
         }
         const qint64 sentNs = sent.section(QLatin1Char(' '), 1, 1).toLongLong();
-        toRead.push_back((stamps.arrival - sentNs) / 1000.0);
-        toJudged.push_back((shownAt - sentNs) / 1000.0);
+        toRead.push_back((arrival - sentNs) / 1000.0);
+        toJudged.push_back((judged - sentNs) / 1000.0);
+        toShown.push_back((shownAt - sentNs) / 1000.0);
         while (desk->skipWait()) {
         }
     }
@@ -99,6 +97,7 @@ int main(int argc, char **argv)
     };
     QTextStream(stdout) << "serial buzz, " << runs << " presses on buzzbox-sim over a pseudo-terminal, buzz mode 1\n";
     report("box write to read stamp", toRead);
-    report("box write to result shown", toJudged);
+    report("box write to judged (link thread)", toJudged);
+    report("box write to result shown", toShown);
     return 0;
 }

@@ -77,12 +77,15 @@ BuzzPress BuzzGate::judgeLocked(const Held &h, bool *logged)
         m_decision.station = h.station;
         m_decision.foul = p.verdict == BuzzWindow::Verdict::Foul;
         m_decision.stampNs = h.stampNs;
-        m_decision.leadNs = -1;
-    } else if (wasDecided && m_decision.leadNs < 0 && h.station >= 1 && h.station <= m_teams
+        m_decision.leadKnown = false;
+        m_decision.leadNs = 0;
+    } else if (wasDecided && !m_decision.leadKnown && h.station >= 1 && h.station <= m_teams
                && h.station != m_decision.station) {
         // The lead counts from the decisive press to the next station's
-        // press, by their stamps.
-        m_decision.leadNs = qMax<qint64>(0, h.stampNs - m_decision.stampNs);
+        // press, by their stamps, as they are: a negative lead says this
+        // press came first but reached the gate after the decision.
+        m_decision.leadKnown = true;
+        m_decision.leadNs = h.stampNs - m_decision.stampNs;
         p.leadOf = m_decision.station;
         p.leadNs = m_decision.leadNs;
     }
@@ -181,16 +184,6 @@ int BuzzGate::heldCount() const
     return int(m_held.size());
 }
 
-QList<BuzzPress> BuzzGate::pressBatch(QList<Arrival> presses)
-{
-    std::stable_sort(presses.begin(), presses.end(),
-                     [](const Arrival &a, const Arrival &b) { return a.stampNs < b.stampNs; });
-    QList<BuzzPress> judgedPresses;
-    for (const Arrival &a : presses)
-        judgedPresses << press(a.station, a.source, a.stampNs);
-    return judgedPresses;
-}
-
 BuzzWindow BuzzGate::state() const
 {
     QMutexLocker l(&m_lock);
@@ -264,23 +257,28 @@ void BuzzGate::beginWindowLog(qint64)
     m_decision = Decision();
 }
 
-BuzzWindow::Toggle BuzzGate::toggle()
+BuzzGate::ToggleStep BuzzGate::toggle(int presentedWindow)
 {
     QList<BuzzPress> out;
-    BuzzWindow::Toggle t;
+    ToggleStep step;
     {
         QMutexLocker l(&m_lock);
         // Presses that came before the operator's key are judged before it.
         out = releaseHeldLocked();
-        const qint64 now = monotonicNs();
-        const bool opening = !m_window.indicatorLime();
-        if (opening)
-            beginWindowLog(now);
-        t = m_window.toggle(now);
+        if (presentedWindow >= 0 && m_decision.station >= 1 && m_windowNo != presentedWindow) {
+            step.presentDecision = true;
+        } else {
+            const qint64 now = monotonicNs();
+            if (!m_window.indicatorLime())
+                beginWindowLog(now);
+            step.toggled = m_window.toggle(now);
+        }
+        step.window = m_windowNo;
+        step.decision = m_decision;
     }
     emitAll(out);
     emit windowChanged();
-    return t;
+    return step;
 }
 
 void BuzzGate::startCountdownOnly()

@@ -14,7 +14,10 @@
 // kLogCap presses; beyond that presses are still judged but neither logged
 // nor signalled, so a flooding client cannot flood the screen). The first
 // press of another station after the window's decision carries the lead: by
-// how much the decision was made.
+// how much the decision was made. Presses from different threads are judged
+// in the order they take the lock; when a later-judged press carries an
+// earlier stamp than the decision (one thread was held up between stamping
+// and judging), its lead is negative and shown as it is, never hidden.
 //
 // Settle time: a phone press carries the time of the touch, mapped to the
 // host clock, and can reach the gate after a network or wired press that it
@@ -46,7 +49,8 @@ struct BuzzPress {
     qint64 openedAtNs = 0; // the window's opening, as known at the judgement
     qint64 goAtNs = 0;     // its go signal (0: none known yet)
     // The first press of another station after the decision: the station that
-    // won (or fouled) and by how much it was ahead; leadOf -1 on other presses.
+    // won (or fouled) and by how much it was ahead (negative: this press was
+    // stamped earlier but judged later); leadOf -1 on other presses.
     int leadOf = -1;
     qint64 leadNs = 0;
     // When the press reached the host; stampNs differs from it for a phone
@@ -79,14 +83,6 @@ public:
     // judged (station -1 when the gate is not accepting).
     BuzzPress press(int station, BuzzSource source, qint64 arrivalNs);
     void buzzIn(int station, BuzzSource source, qint64 arrivalNs) override { press(station, source, arrivalNs); }
-    // Presses that reached the caller together (one read of a link): judged in
-    // order of their stamps, whatever order they are listed in.
-    struct Arrival {
-        int station;
-        BuzzSource source;
-        qint64 stampNs;
-    };
-    QList<BuzzPress> pressBatch(QList<Arrival> presses);
     // A press judged at stampNs (a phone's corrected touch time, error bound
     // boundNs) that reached the host at arrivalNs.
     BuzzPress pressAt(int station, BuzzSource source, qint64 stampNs, qint64 arrivalNs, qint64 boundNs);
@@ -105,12 +101,14 @@ public:
     // The presses of the current (or last) window, in the order judged.
     QList<BuzzPress> windowLog() const;
     // The current window's decision: the press that decided it (station -1
-    // while undecided) and its lead over the next station (-1 not known yet).
+    // while undecided) and, once the next station has pressed, its lead over
+    // that press (signed, see BuzzPress::leadNs).
     struct Decision {
         int station = -1;
         bool foul = false;
         qint64 stampNs = 0;
-        qint64 leadNs = -1;
+        bool leadKnown = false;
+        qint64 leadNs = 0;
     };
     Decision decision() const;
 
@@ -123,7 +121,21 @@ public:
     void setMode(int mode);
     void setTeamCount(int teams);
     int teamCount() const;
-    BuzzWindow::Toggle toggle();
+    // Space, in one step under the lock. presentedWindow: the window whose
+    // decision the caller has on screen. When the current window is decided
+    // and that decision is not on screen yet, the window is left as it is and
+    // the step hands the decision over to be presented first; otherwise the
+    // window opens or closes. A press judged while Space is handled is
+    // therefore either in the decision returned or judged against the new
+    // window, never lost. presentedWindow -1: open or close whatever the state.
+    // Held presses (settle time) are judged first: they came before the key.
+    struct ToggleStep {
+        bool presentDecision = false; // the window was left as it is: present `decision`
+        BuzzWindow::Toggle toggled = BuzzWindow::Toggle::Closed; // otherwise: what Space did
+        int window = 0;     // the gate's window number after the step
+        Decision decision;  // the decision of that window (station -1: none)
+    };
+    ToggleStep toggle(int presentedWindow = -1);
     void startCountdownOnly();
     void closeStep();
     BuzzWindow::CountStep countdownTick();

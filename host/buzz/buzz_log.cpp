@@ -34,8 +34,12 @@ QString verdictText(const BuzzPress &p)
         break;
     }
     if (p.afterDecision)
-        return p.leadOf >= 0 ? QStringLiteral("已有结果（落后 %1）").arg(secondsText(p.leadNs).mid(1))
-                             : QStringLiteral("已有结果");
+        if (p.leadOf < 0)
+            return QStringLiteral("已有结果");
+        // A negative lead is shown as it is: this press arrived first but
+        // reached the judgement after the decision.
+        return p.leadNs >= 0 ? QStringLiteral("已有结果（落后 %1）").arg(secondsText(p.leadNs).mid(1))
+                             : QStringLiteral("已有结果（早到 %1，判定在后）").arg(secondsText(p.leadNs).mid(1));
     return QStringLiteral("无效");
 }
 
@@ -45,7 +49,7 @@ QString sourceText(BuzzSource s)
     case BuzzSource::Network:
         return QStringLiteral("网络");
     case BuzzSource::Serial:
-        return QStringLiteral("串口");
+        return QStringLiteral("有线");
     case BuzzSource::Debug:
         return QStringLiteral("调试键");
     case BuzzSource::HostKey:

@@ -42,6 +42,12 @@ public:
     // countdown are ignored while it is set, stop reports never are.
     Outcome frame(const buzzer::Frame &f, bool locked);
 
+    // No countdown phase, no stop flags (the pick is kept).
+    void reset()
+    {
+        m_phase = false;
+        m_stops.fill(false);
+    }
     // Space and Shift+Space.
     void startCountdownPhase() { m_phase = true; }
     bool countdownPhase() const { return m_phase; }

@@ -13,9 +13,10 @@ namespace seriallinkdetail {
 // Lives on the link's thread; every member is touched only there.
 class Worker : public QObject {
 public:
-    Worker(SerialLink *owner, int generation, buzzer::FrameMatcher matcher, QString device, int baud, int retryMs)
-        : m_owner(owner), m_generation(generation), m_matcher(std::move(matcher)), m_device(std::move(device)),
-          m_baud(baud), m_retryMs(retryMs)
+    Worker(SerialLink *owner, int generation, buzzer::FrameMatcher matcher, SerialLink::Decoder decoder,
+           QString device, int baud, int retryMs)
+        : m_owner(owner), m_generation(generation), m_matcher(std::move(matcher)), m_decoder(std::move(decoder)),
+          m_device(std::move(device)), m_baud(baud), m_retryMs(retryMs)
     {
     }
 
@@ -104,15 +105,20 @@ private:
         const QList<buzzer::MatchedFrame> frames = m_matcher.feed(bytes, stamp);
         if (frames.isEmpty())
             return;
-        // Handed to the owner's thread in arrival order; dropped there if the
-        // link was closed or reopened meanwhile.
+        // Decided here, in the order read (presses are judged now, at their
+        // stamp), then handed to the owner's thread in that order; dropped
+        // there if the link was closed or reopened meanwhile.
+        QList<HardwareBuzzer::Outcome> outcomes;
+        outcomes.reserve(frames.size());
+        for (const buzzer::MatchedFrame &m : frames)
+            outcomes << (m_decoder ? m_decoder(m) : HardwareBuzzer::Outcome{});
         QMetaObject::invokeMethod(
             m_owner,
-            [owner = m_owner, gen = m_generation, frames] {
-                for (const buzzer::MatchedFrame &m : frames) {
+            [owner = m_owner, gen = m_generation, frames, outcomes] {
+                for (qsizetype i = 0; i < frames.size(); ++i) {
                     if (owner->m_generation != gen)
                         return;
-                    emit owner->frameReceived(m);
+                    emit owner->frameReceived(frames[i], outcomes[i]);
                 }
             },
             Qt::QueuedConnection);
@@ -157,6 +163,7 @@ private:
     SerialLink *m_owner;
     int m_generation;
     buzzer::FrameMatcher m_matcher;
+    SerialLink::Decoder m_decoder;
     QString m_device;
     int m_baud;
     int m_retryMs;
@@ -173,6 +180,7 @@ using seriallinkdetail::Worker;
 SerialLink::SerialLink(buzzer::FrameMatcher matcher, QObject *parent) : QObject(parent), m_matcher(std::move(matcher))
 {
     qRegisterMetaType<buzzer::MatchedFrame>();
+    qRegisterMetaType<HardwareBuzzer::Outcome>();
     qRegisterMetaType<SerialLink::State>();
 }
 
@@ -207,7 +215,7 @@ void SerialLink::open(const QString &device, int baud)
     }
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("serial link"));
-    m_worker = new Worker(this, ++m_generation, m_matcher, m_device, baud, m_retryMs);
+    m_worker = new Worker(this, ++m_generation, m_matcher, m_decoder, m_device, baud, m_retryMs);
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread->start();

@@ -3,9 +3,11 @@
 //
 // The port is read on a thread of its own: each read is stamped with the
 // monotonic clock (monotonicNs, the clock of the network arrival stamps) when
-// its bytes are read, run through the owner's frame matcher there, and each
-// frame is handed to the owner's thread in arrival order with that stamp, so a
-// busy screen delays neither the reading nor the stamp.
+// its bytes are read, run through the owner's frame matcher there, decided by
+// the owner's decoder there too (the round screen judges presses this way,
+// WiredJudge), and each frame is handed to the owner's thread in arrival order
+// with that stamp and the decoder's outcome, so a busy screen delays neither
+// the reading, the stamp nor the verdict.
 //
 // Line: 8 data bits, no parity, 1 stop bit, no flow control, RTS off, DTR on,
 // at the owner's speed. A port that does not exist, is busy or is lost (an
@@ -15,9 +17,11 @@
 // Signals are emitted on the owner's thread; after close() nothing more of
 // the old line arrives.
 #include "host/buzz/buzzer_frame.h"
+#include "host/buzz/hardware_buzzer.h"
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QThread;
 
@@ -37,6 +41,13 @@ public:
     explicit SerialLink(buzzer::FrameMatcher matcher, QObject *parent = nullptr);
     ~SerialLink() override;
 
+    // Runs on the link's thread for each frame as it is read (set before
+    // open(); what it uses must stay valid while the link is open). Its outcome
+    // goes with the frame to frameReceived; without a decoder the outcome is
+    // an empty (Ignored) one.
+    using Decoder = std::function<HardwareBuzzer::Outcome(const buzzer::MatchedFrame &)>;
+    void setDecoder(Decoder decoder) { m_decoder = std::move(decoder); }
+
     // Opens device at baud (retrying until it can be opened); an empty name
     // closes the link and leaves it off.
     void open(const QString &device, int baud);
@@ -55,7 +66,7 @@ public:
     static QString message(State state, const QString &device, const QString &detail = {});
 
 signals:
-    void frameReceived(const buzzer::MatchedFrame &frame);
+    void frameReceived(const buzzer::MatchedFrame &frame, const HardwareBuzzer::Outcome &outcome);
     // Once per change of state, with the text to show.
     void stateChanged(SerialLink::State state, const QString &message);
 
@@ -63,6 +74,7 @@ private:
     friend class seriallinkdetail::Worker;
     void stopThread();
     buzzer::FrameMatcher m_matcher;
+    Decoder m_decoder;
     QString m_device;
     int m_retryMs = 1000;
     State m_state = State::Off;
@@ -72,3 +84,4 @@ private:
 };
 
 Q_DECLARE_METATYPE(buzzer::MatchedFrame)
+Q_DECLARE_METATYPE(HardwareBuzzer::Outcome)

@@ -3,6 +3,7 @@
 #include "common/message_log.h"
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/buzz_gate.h"
+#include "host/buzz/input_priority.h"
 #include "host/buzz/station_registry.h"
 #include "host/web/clock_sync.h"
 #include "host/web/phone_protocol.h"
@@ -829,6 +830,10 @@ bool WebServer::start()
     QMetaObject::invokeMethod(
         m_threadContext,
         [&] {
+            // Phone presses are mapped and judged here, and every page's
+            // scores leave from here: ahead of a busy screen, like the TCP
+            // server's thread.
+            raiseInputThreadPriority();
             m_worker = new webdetail::Worker(this);
             ok = m_worker->listen(m_port, &bound, &error);
         },

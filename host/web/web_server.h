@@ -2,7 +2,8 @@
 // WebServer: the phone stations' page and the live scoreboard page, over HTTP
 // and one WebSocket per device, on [网络设置] "网页端口" of all interfaces.
 //
-// Threading: like the TCP server, the sockets live on a thread of their own;
+// Threading: like the TCP server, the sockets live on a thread of their own
+// (with the same raised scheduling, input_priority.h);
 // a phone's press is mapped to host time and handed to the buzz gate there,
 // so a busy screen neither delays nor changes a verdict. Broadcasts of the
 // show (scores, names, question, answer, countdown) come in as net records on

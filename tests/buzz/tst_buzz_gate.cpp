@@ -24,7 +24,8 @@ class TestBuzzGate : public QObject {
 private slots:
     void verdictAtStamp_data();
     void verdictAtStamp();
-    void batchIsJudgedInStampOrder();
+    void spaceHandsBackADecisionNotYetShown();
+    void laterJudgedEarlierStampGivesANegativeLead();
     void concurrentPressesGiveOneWinner();
     void logAndLead();
     void dayFile();
@@ -92,8 +93,41 @@ void TestBuzzGate::verdictAtStamp()
     QCOMPARE(w.judge(station, 6, at(pressMs)), verdict);
 }
 
-void TestBuzzGate::batchIsJudgedInStampOrder()
+void TestBuzzGate::spaceHandsBackADecisionNotYetShown()
 {
+    BuzzGate gate;
+    gate.setAccepting(true);
+    gate.setReady();
+    gate.setMode(1);
+    gate.setTeamCount(6);
+    auto step = gate.toggle(0);
+    QVERIFY(!step.presentDecision);
+    QCOMPARE(step.toggled, BuzzWindow::Toggle::Opened);
+    QCOMPARE(step.window, 1);
+    QCOMPARE(step.decision.station, -1);
+    // A press decides window 1; the screen has not shown it (it still shows
+    // window 0). Space leaves the window as it is and hands the decision back.
+    QCOMPARE(gate.press(4, BuzzSource::Network, 0).verdict, V::Success);
+    step = gate.toggle(0);
+    QVERIFY(step.presentDecision);
+    QCOMPARE(step.window, 1);
+    QCOMPARE(step.decision.station, 4);
+    QVERIFY(!step.decision.foul);
+    QCOMPARE(gate.windowNumber(), 1);
+    QCOMPARE(gate.windowLog().size(), 1);
+    // Once shown, Space opens the next window.
+    step = gate.toggle(1);
+    QVERIFY(!step.presentDecision);
+    QCOMPARE(step.toggled, BuzzWindow::Toggle::Opened);
+    QCOMPARE(step.window, 2);
+    // An undecided open window closes, whatever is shown.
+    QCOMPARE(gate.toggle(0).toggled, BuzzWindow::Toggle::Closed);
+}
+
+void TestBuzzGate::laterJudgedEarlierStampGivesANegativeLead()
+{
+    // Two threads: one stamped its press first but reached the gate after the
+    // other's decision. The lead says so instead of showing zero.
     BuzzGate gate;
     gate.setAccepting(true);
     gate.setReady();
@@ -101,18 +135,15 @@ void TestBuzzGate::batchIsJudgedInStampOrder()
     gate.setTeamCount(6);
     gate.toggle();
     const qint64 t = monotonicNs();
-    // Handed over later-stamped first: the earlier stamp wins.
-    const auto judged = gate.pressBatch({{2, BuzzSource::Network, t + 2 * kMs}, {5, BuzzSource::Serial, t + kMs}});
-    QCOMPARE(judged.size(), 2);
-    QCOMPARE(judged[0].station, 5);
-    QCOMPARE(judged[0].verdict, V::Success);
-    QCOMPARE(judged[1].station, 2);
-    QCOMPARE(judged[1].verdict, V::Refused);
-    QVERIFY(judged[1].afterDecision);
-    QCOMPARE(judged[1].leadOf, 5);
-    QCOMPARE(judged[1].leadNs, kMs);
-    QCOMPARE(gate.decision().station, 5);
-    QCOMPARE(gate.decision().leadNs, kMs);
+    QCOMPARE(gate.press(2, BuzzSource::Network, t + 3 * kMs).verdict, V::Success);
+    const BuzzPress late = gate.press(5, BuzzSource::Serial, t + kMs);
+    QCOMPARE(late.verdict, V::Refused);
+    QCOMPARE(late.leadOf, 2);
+    QCOMPARE(late.leadNs, -2 * kMs);
+    QVERIFY(gate.decision().leadKnown);
+    QCOMPARE(gate.decision().leadNs, -2 * kMs);
+    QCOMPARE(buzzlog::secondsText(gate.decision().leadNs), QStringLiteral("-0.002 秒"));
+    QCOMPARE(buzzlog::verdictText(late), QStringLiteral("已有结果（早到 0.002 秒，判定在后）"));
 }
 
 void TestBuzzGate::concurrentPressesGiveOneWinner()
@@ -172,7 +203,7 @@ void TestBuzzGate::logAndLead()
         lines << buzzlog::viewLine(p);
     QCOMPARE(lines, (QStringList{
                         QStringLiteral("#1  4号  开始前 -0.300 秒  提前按键，已标记  网络"),
-                        QStringLiteral("#2  6号  开始后 +0.012 秒  抢答成功  串口"),
+                        QStringLiteral("#2  6号  开始后 +0.012 秒  抢答成功  有线"),
                         QStringLiteral("#3  6号  开始后 +0.015 秒  已有结果  网络"),
                         QStringLiteral("#4  2号  开始后 +0.024 秒  已有结果（落后 0.012 秒）  网络"),
                         QStringLiteral("#5  3号  开始后 +0.040 秒  已有结果  调试键"),

@@ -1,8 +1,12 @@
 // The wired buzzer box on the round screen, over a real pseudo-terminal with
 // the simulator on the box's end: presses judged like network presses in each
-// buzz mode, the box's countdown, the buzzer log, stop reports and scan frames,
-// the score board, and a line lost in the middle of a round.
+// buzz mode, and at their stamps while the screen is busy, the box's
+// countdown, the buzzer log, stop reports and scan frames, the score board,
+// and a line lost in the middle of a round.
 #include "host/buzz/buzz_entry.h"
+#include "host/buzz/buzz_gate.h"
+#include "host/buzz/buzz_log.h"
+#include "host/buzz/net_server.h"
 #include "host/show/ui/buzz_desk.h"
 #include "host/show/ui/buzz_views.h"
 #include "host/show/ui/serial_desk.h"
@@ -15,6 +19,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <thread>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
 
 using Settings3 = QList<std::tuple<QString, QString, QString>>;
 
@@ -58,6 +72,45 @@ struct SerialHarness : ShowHarness {
     bool resultShown() { return !ui().buzzResultPanel()->isHidden(); }
 };
 
+// The box's end of a line written from this process (for exact timing): a
+// pseudo-terminal linked at path.
+struct OwnBox {
+    int master = -1;
+    int slave = -1;
+    QByteArray path;
+    explicit OwnBox(const QString &linkPath) : path(QFile::encodeName(linkPath))
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return;
+        const QByteArray name = ptsname(master);
+        slave = ::open(name.constData(), O_RDWR | O_NOCTTY); // keeps the line up
+        termios t{};
+        tcgetattr(slave, &t);
+        cfmakeraw(&t);
+        tcsetattr(slave, TCSANOW, &t);
+        ::unlink(path.constData());
+        if (::symlink(name.constData(), path.constData()) != 0)
+            slave = -1;
+    }
+    ~OwnBox()
+    {
+        ::unlink(path.constData());
+        for (int fd : {master, slave})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    bool ok() const { return master >= 0 && slave >= 0; }
+    bool write(const buzzer::Frame &f) { return ::write(master, f.data(), f.size()) == qint64(f.size()); }
+};
+
+void busyWait(qint64 ns)
+{
+    const qint64 until = monotonicNs() + ns;
+    while (monotonicNs() < until) {
+    }
+}
+
 // What a buzz-in of station 3 right after Space, and one after the signal,
 // come to, with the press handed in by press().
 QList<QVariantList> runMode(SerialHarness &h, int mode, const std::function<void(int)> &press)
@@ -89,6 +142,8 @@ class TestSerialDesk : public QObject {
     Q_OBJECT
 private slots:
     void pressJudgedLikeNetworkPressInEachMode();
+    void earlierWiredPressWinsWhileScreenIsBusy();
+    void pressFloodGrowsTheLogViewLineByLine();
     void boxCountdownLogAndBadFrames();
     void stopReportsAndScanButtons();
     void scoreBoardRefresh();
@@ -105,34 +160,25 @@ void TestSerialDesk::pressJudgedLikeNetworkPressInEachMode()
     QVERIFY(h.sim.start());
     QVERIFY(h.enterRound(1));
     QVERIFY(h.linkOpen());
+    // The presses the gate judged, by source.
     QList<BuzzSource> sources;
-    struct Spy : BuzzSink {
-        BuzzSink *next;
-        QList<BuzzSource> *seen;
-        QList<qint64> stamps;
-        void buzzIn(int st, BuzzSource src, qint64 ns) override
-        {
-            *seen << src;
-            stamps << ns;
-            next->buzzIn(st, src, ns);
-        }
-    } spy;
-    spy.next = &h.desk->gate();
-    spy.seen = &sources;
+    QList<qint64> stamps;
+    QObject watcher;
+    connect(&h.desk->gate(), &BuzzGate::judged, &watcher, [&](const BuzzPress &p) {
+        sources << p.source;
+        if (p.source == BuzzSource::Serial)
+            stamps << p.stampNs;
+    });
     for (int mode = 1; mode <= 4; ++mode) {
-        h.ctx().buzzRouter->setBuzzSink(&h.desk->gate());
         const auto network = runMode(h, mode, [&](int st) { h.ctx().buzzRouter->buzzIn(st, BuzzSource::Network, 0); });
-        h.ctx().buzzRouter->setBuzzSink(&spy);
         const auto wired = runMode(h, mode, [&](int st) { QVERIFY(h.box(QStringLiteral("press %1").arg(st))); });
         QCOMPARE(wired, network);
         QVERIFY(!wired.isEmpty());
     }
     // Modes 1 and 2 foul/success, 3 only the late press, 4 foul then success.
-    QVERIFY(sources.size() >= 8);
-    QVERIFY(std::all_of(sources.begin(), sources.end(), [](BuzzSource s) { return s == BuzzSource::Serial; }));
-    QVERIFY(std::all_of(spy.stamps.begin(), spy.stamps.end(), [](qint64 ns) { return ns > 0; }));
+    QVERIFY(sources.count(BuzzSource::Serial) >= 8);
+    QVERIFY(std::all_of(stamps.begin(), stamps.end(), [](qint64 ns) { return ns > 0; }));
     // Mode 1, two stations in one frame: exactly one result, one of the two.
-    h.ctx().buzzRouter->setBuzzSink(&h.desk->gate());
     h.desk->window().chooseBuzzMode("1");
     QSignalSpy shown(&h.desk->window(), &BuzzWindowDesk::resultShown);
     h.press(Qt::Key_Space);
@@ -141,6 +187,93 @@ void TestSerialDesk::pressJudgedLikeNetworkPressInEachMode()
     QVERIFY(shown[0][0].toInt() == 1 || shown[0][0].toInt() == 3);
     h.finishResult();
     QVERIFY(h.dialogs.all().isEmpty());
+}
+
+void TestSerialDesk::earlierWiredPressWinsWhileScreenIsBusy()
+{
+    // The screen's thread (this one) is blocked while the box reports station
+    // 3 and, 30 ms later, a network client presses for station 2. The wired
+    // press is judged on the line's thread at its stamp and wins; the network
+    // press comes second, with the lead, and nothing waits for the screen.
+    const QString path = m_dir.filePath("box-busy");
+    OwnBox box(path);
+    QVERIFY(box.ok());
+    SerialHarness h(path, {{"抢答设置", "抢答模式", "1"}, {"抢答设置", "显示抢答时间差", "1"}});
+    QVERIFY(h.enterRound(1));
+    QVERIFY(h.linkOpen());
+    NetServer *net = h.program->network();
+    QVERIFY(net && net->isListening());
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(net->port());
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    QTRY_COMPARE(net->connectionCount(), 1);
+    h.press(Qt::Key_Space);
+    QVERIFY(h.desk->windowState().indicatorLime());
+    const QByteArray answer = NetRecord::buzz(QStringLiteral("khd2")).bytes();
+    std::thread presser([&] {
+        box.write(buzzer::pressFrame(buzzer::kPress, 1 << 2));
+        busyWait(30 * 1000000);
+        ::send(fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+    });
+    busyWait(300 * 1000000); // no events are processed here
+    const qint64 resumed = monotonicNs();
+    presser.join();
+    const auto log = h.desk->gate().windowLog();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[0].station, 3);
+    QCOMPARE(log[0].source, BuzzSource::Serial);
+    QCOMPARE(log[0].verdict, BuzzWindow::Verdict::Success);
+    QVERIFY(log[0].judgedNs < resumed);
+    QCOMPARE(log[1].station, 2);
+    QCOMPARE(log[1].verdict, BuzzWindow::Verdict::Refused);
+    QCOMPARE(log[1].leadOf, 3);
+    QVERIFY(log[1].leadNs >= 20 * 1000000);
+    QVERIFY(log[1].judgedNs < resumed);
+    // The screen then shows what the gate decided, with the lead as measured.
+    QTRY_VERIFY(h.resultShown());
+    QCOMPARE(h.s()->session().selectedStation(), 3);
+    QTRY_VERIFY(h.desk->window().resultView->leadLabel->text().contains(buzzlog::secondsText(log[1].leadNs)));
+    ::close(fd);
+    h.finishResult();
+}
+
+void TestSerialDesk::pressFloodGrowsTheLogViewLineByLine()
+{
+    // Mode 3 before "开始": every press is marked and logged, and the window
+    // stays open. What the log view's text goes through is counted: a flood
+    // costs each press its own line, not a rebuild of all lines before it.
+    SerialHarness h(m_dir.filePath("box-flood"), {{"抢答设置", "抢答模式", "3"}});
+    QVERIFY(h.sim.start());
+    QVERIFY(h.enterRound(1));
+    QVERIFY(h.linkOpen());
+    QPlainTextEdit *view = h.desk->window().logView->pressLog;
+    qint64 changed = 0;
+    connect(view->document(), &QTextDocument::contentsChange, view,
+            [&](int, int removed, int added) { changed += removed + added; });
+    h.press(Qt::Key_Space);
+    changed = 0;
+    // Hidden: the view is left alone.
+    QVERIFY(h.box("flood 200 2", 200));
+    QTRY_COMPARE(h.desk->gate().windowLog().size(), 200);
+    QCOMPARE(changed, 0);
+    h.press(Qt::Key_V, Qt::ShiftModifier);
+    QCOMPARE(view->blockCount(), 200);
+    const qint64 shownOnce = view->document()->characterCount();
+    QVERIFY(changed <= shownOnce + 1);
+    // Shown: 300 more presses, each appended.
+    changed = 0;
+    QVERIFY(h.box("flood 300 2", 300)); // marked already: never a result, logged
+    QTRY_COMPARE(view->blockCount(), 500);
+    const qint64 added = view->document()->characterCount() - shownOnce;
+    QVERIFY2(changed <= added + 300, qPrintable(QStringLiteral("%1 characters changed for %2 added").arg(changed).arg(added)));
+    QCOMPARE(h.desk->gate().windowLog().size(), 500);
+    QVERIFY(view->toPlainText().endsWith(buzzlog::viewLine(h.desk->gate().windowLog().last())));
+    QVERIFY(h.desk->window().logView->heading->text().contains(QStringLiteral("500 次按键")));
 }
 
 void TestSerialDesk::boxCountdownLogAndBadFrames()

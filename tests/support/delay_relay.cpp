@@ -68,7 +68,7 @@ void DelayRelay::forward(QTcpSocket *from, QTcpSocket *to, double baseMs, double
     *lastDue = due;
     QPointer<QTcpSocket> target(to);
     auto send = [target, bytes] {
-        if (target)
+        if (target && target->isOpen())
             target->write(bytes);
     };
     const double wait = due - nowMs();

@@ -67,6 +67,7 @@ int PhoneClient::count(const QString &t) const
 
 void PhoneClient::onText(const QString &text)
 {
+    m_lastReceipt = double(monotonicNs()) / 1e6;
     const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
     if (o.value("t").toString() == QLatin1String("sync")) {
         m_prev[0] = o.value("c").toDouble();

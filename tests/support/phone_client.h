@@ -41,6 +41,8 @@ public:
     QJsonObject last(const QString &t) const;
     int count(const QString &t) const;
     int syncReplies() const { return m_syncReplies; }
+    // Host monotonic ms when the latest message arrived, before it was parsed.
+    double lastReceiptMs() const { return m_lastReceipt; }
     void clearReceived() { m_received.clear(); }
 
 signals:
@@ -55,6 +57,7 @@ private:
     bool m_hasPrev = false;
     double m_prev[4] = {0, 0, 0, 0};
     int m_syncReplies = 0;
+    double m_lastReceipt = 0;
     int m_burstLeft = 0;
     int m_interval = 0;
     QTimer m_timer;

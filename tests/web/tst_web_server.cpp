@@ -3,7 +3,9 @@
 // broadcasts, and a phone press that beats an earlier-arriving TCP press.
 #include "host/buzz/buzz_gate.h"
 #include "host/buzz/net_server.h"
+#include "common/ini_file.h"
 #include "host/buzz/station_registry.h"
+#include "host/config/settings.h"
 #include "host/web/web_server.h"
 #include "tests/support/delay_relay.h"
 #include "tests/support/phone_client.h"
@@ -15,7 +17,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -94,6 +98,28 @@ private slots:
         QVERIFY(!tokenMatches(QStringLiteral("ab"), QStringLiteral("abc")));
         QVERIFY(!tokenMatches(QStringLiteral("abcd"), QStringLiteral("abc")));
         QVERIFY(!tokenMatches(QString(), QString()));
+    }
+
+    void portSettingAndATakenPort()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("config.ini"));
+        Settings settings(ini);
+        QCOMPARE(settings.webPort(), 47780); // no key
+        IniFile file(ini);
+        for (const auto &[value, port] : {std::pair{"0", 0}, std::pair{"8080", 8080}, std::pair{"x", 47780},
+                                           std::pair{"70000", 47780}, std::pair{"-1", 47780}}) {
+            QVERIFY(file.write(QStringLiteral("网络设置"), QStringLiteral("网页端口"), QString::fromLatin1(value)));
+            QCOMPARE(settings.webPort(), port);
+        }
+        // A port in use: start() says so and nothing listens.
+        QTcpServer taken;
+        QVERIFY(taken.listen(QHostAddress::Any, 0));
+        WebServer web(taken.serverPort());
+        QVERIFY(!web.start());
+        QVERIFY(!web.isListening());
+        QVERIFY(!web.errorText().isEmpty());
+        web.broadcast(NetRecord::command("ORDER", "1|1")); // goes nowhere, harmlessly
     }
 
     void pagesNeedTheirToken()

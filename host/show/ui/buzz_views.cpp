@@ -183,14 +183,25 @@ BuzzLogView::BuzzLogView(QWidget *parent) : m_panel(new QWidget(parent))
     m_panel->hide();
 }
 
-void BuzzLogView::setLines(int window, const QStringList &lines, const QString &problem)
+void BuzzLogView::setHeading(int window, int count, const QString &problem)
 {
-    QString head = window > 0 ? QStringLiteral("抢答记录：第 %1 次抢答，%2 次按键（Shift+V 关闭）").arg(window).arg(lines.size())
+    QString head = window > 0 ? QStringLiteral("抢答记录：第 %1 次抢答，%2 次按键（Shift+V 关闭）").arg(window).arg(count)
                               : QStringLiteral("抢答记录：尚未开始抢答（Shift+V 关闭）");
     if (!problem.isEmpty())
         head += QLatin1Char('\n') + problem;
     heading->setText(head);
+}
+
+void BuzzLogView::setLines(int window, const QStringList &lines, const QString &problem)
+{
+    setHeading(window, int(lines.size()), problem);
     pressLog->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void BuzzLogView::appendLine(int window, int count, const QString &line, const QString &problem)
+{
+    setHeading(window, count, problem);
+    pressLog->appendPlainText(line);
 }
 
 bool BuzzResultView::isShown() const { return !m_panel->isHidden(); }

@@ -70,8 +70,12 @@ public:
     QLabel *heading = nullptr; // heading: the window and, if any, a file problem
     QPlainTextEdit *pressLog = nullptr;
     void setLines(int window, const QStringList &lines, const QString &problem);
+    // One more line at the end (the count-th of the window), without
+    // rebuilding the ones before.
+    void appendLine(int window, int count, const QString &line, const QString &problem);
 
 private:
+    void setHeading(int window, int count, const QString &problem);
     QWidget *m_panel;
 };
 

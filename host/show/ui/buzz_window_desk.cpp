@@ -175,13 +175,16 @@ void BuzzWindowDesk::toggleWindow()
     if (resultView->isShown())
         return;
     emit windowToggled();
-    // A decision the gate made whose report has not been shown yet (the
-    // screen was busy) is shown now instead of opening a new window over it.
-    if (presentPendingDecision())
+    // One step in the gate: a decision it made whose report has not been
+    // shown yet (the screen was busy) comes back to be shown now instead of
+    // a new window opening over it.
+    const BuzzGate::ToggleStep step = m_gate->toggle(m_presentedWindow);
+    if (step.presentDecision) {
+        presentDecision(step.window, step.decision);
         return;
-    const auto r = m_gate->toggle();
+    }
     refreshLogView();
-    if (r == BuzzWindow::Toggle::Opened) {
+    if (step.toggled == BuzzWindow::Toggle::Opened) {
         m_screen.highlightStation(0);
         if (m_screen.settings.buzzHidesQuestion)
             m_screen.hideQuestionPanels();
@@ -256,7 +259,7 @@ void BuzzWindowDesk::onJudged(const BuzzPress &p)
     const int current = m_gate->windowNumber();
     if (p.window != current || !session().buzzerReady())
         return; // a report of an earlier window, overtaken by a new opening
-    refreshLogView();
+    appendToLogView(p);
     switch (p.verdict) {
     case BuzzWindow::Verdict::Success:
     case BuzzWindow::Verdict::Foul:
@@ -282,17 +285,12 @@ void BuzzWindowDesk::onJudged(const BuzzPress &p)
         showLead();
 }
 
-bool BuzzWindowDesk::presentPendingDecision()
+void BuzzWindowDesk::presentDecision(int window, const BuzzGate::Decision &d)
 {
-    const int current = m_gate->windowNumber();
-    const BuzzGate::Decision d = m_gate->decision();
-    if (d.station < 1 || current == m_presentedWindow)
-        return false;
-    m_presentedWindow = current;
+    m_presentedWindow = window;
     if (session().questionKind() == kMultimedia)
         pauseQuestionMedia();
     present(d.station, d.foul);
-    return true;
 }
 
 void BuzzWindowDesk::showLead()
@@ -300,16 +298,33 @@ void BuzzWindowDesk::showLead()
     if (!m_showLead || !resultView->isShown())
         return;
     const BuzzGate::Decision d = m_gate->decision();
-    if (d.station >= 1 && d.leadNs >= 0)
+    if (d.station >= 1 && d.leadKnown)
         resultView->showLead(buzzlog::secondsText(d.leadNs));
 }
 
 void BuzzWindowDesk::refreshLogView()
 {
     QStringList lines;
-    for (const BuzzPress &p : m_gate->windowLog())
+    const QList<BuzzPress> log = m_gate->windowLog();
+    for (const BuzzPress &p : log)
         lines << buzzlog::viewLine(p);
-    logView->setLines(m_gate->windowNumber(), lines, m_logError);
+    m_logViewWindow = m_gate->windowNumber();
+    m_logViewLines = int(log.size());
+    logView->setLines(m_logViewWindow, lines, m_logError);
+}
+
+void BuzzWindowDesk::appendToLogView(const BuzzPress &p)
+{
+    // A flood of presses costs one line each: the view on screen grows by the
+    // press's line; a hidden one is rebuilt once when it is shown.
+    if (logView->panel()->isHidden())
+        return;
+    if (p.window != m_logViewWindow || p.seq != m_logViewLines + 1) {
+        refreshLogView();
+        return;
+    }
+    ++m_logViewLines;
+    logView->appendLine(p.window, m_logViewLines, buzzlog::viewLine(p), m_logError);
 }
 
 void BuzzWindowDesk::toggleLogView()

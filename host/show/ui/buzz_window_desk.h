@@ -90,9 +90,10 @@ private:
     void syncIndicator();
     void startCountdownPanel();
     void present(int station, bool foul);
-    bool presentPendingDecision();
+    void presentDecision(int window, const BuzzGate::Decision &decision);
     void showLead();
     void refreshLogView();
+    void appendToLogView(const BuzzPress &press);
     void appendToDayFile(const BuzzPress &press);
     void runPlan(const QList<ResultStep> &plan);
     void runSteps();
@@ -108,6 +109,8 @@ private:
     BuzzGate *m_gate = nullptr;
     BuzzGate *m_ownGate = nullptr; // when the program hands none (tests)
     int m_presentedWindow = 0;     // the gate window whose decision is on screen
+    int m_logViewWindow = 0;       // the window and number of presses the log view shows
+    int m_logViewLines = 0;
     bool m_showLead = false;       // [抢答设置] "显示抢答时间差"
     BuzzLogFile m_logFile;
     QString m_logError;

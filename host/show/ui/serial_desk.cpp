@@ -24,6 +24,10 @@ SerialDesk::SerialDesk(RoundScreen &screen, Buttons buttons, BuzzDesk &buzz, Boa
 {
     setObjectName(QStringLiteral("serialDesk"));
     link = new SerialLink(FrameMatcher::roundScreen(), this);
+    // Presses are judged where they are read: the desk's gate is the
+    // program's (or the screen's own in a bare set-up) and outlives the link.
+    rules.setGate(&m_buzz.gate());
+    link->setDecoder([this](const MatchedFrame &f) { return rules.frame(f); });
     connect(link, &SerialLink::frameReceived, this, &SerialDesk::handleFrame);
     connect(link, &SerialLink::stateChanged, this, &SerialDesk::linkChanged);
 
@@ -68,7 +72,7 @@ void SerialDesk::onShown()
 {
     frameLog->hide();
     frameLog->clear();
-    rules = HardwareBuzzer();
+    rules.reset();
     m_board.clear();
     m_boardTimer->stop();
     // "串口端口" holds a COM number of the settings screen; the device comes
@@ -204,16 +208,13 @@ void SerialDesk::nextBoardFrame()
         m_boardTimer->start(kBoardStepMs);
 }
 
-void SerialDesk::handleFrame(const MatchedFrame &frame)
+void SerialDesk::handleFrame(const MatchedFrame &, const HardwareBuzzer::Outcome &o)
 {
     BuzzDesk *desk = &m_buzz;
-    const auto o = rules.frame(frame.bytes, desk->windowState().isLocked());
     frameLog->appendPlainText(o.hex);
     switch (o.kind) {
     case HardwareBuzzer::Outcome::Press:
-        if (BuzzRouter *r = m_screen.ctx().buzzRouter)
-            r->buzzIn(o.station, BuzzSource::Serial, frame.arrivalNs);
-        break;
+        break; // judged on the link's thread; the verdict comes from the gate
     case HardwareBuzzer::Outcome::Countdown:
         desk->window().startView->showStep(o.text, o.bigDigits);
         desk->window().startView->setVisible(true);

@@ -1,16 +1,17 @@
 #pragma once
 // The wired buzzer box on the round screen: the serial link (9600 baud) opens
 // when the screen is shown and [系统设置] "串口设备" names a device, and closes
-// with the screen. Presses go to the program's buzz entry like network presses
-// (BuzzSource::Serial, with the stamp of the read); the box's start countdown
+// with the screen. Presses are judged by the buzz gate on the link's thread,
+// at the stamp of the read, like network presses on the network thread
+// (BuzzSource::Serial; WiredJudge); this desk shows what the frames did: the box's start countdown
 // shows in the start-countdown panel; stop reports stop the timing panels and
 // the round-3 draw. The scan buttons of the timing panels and "开始" of the
 // draw write the scan frames, "刷新记分屏分数" writes every station's score to
 // the box's score board. Every received frame goes to the hidden buzzer log
 // memo_qdjg (Shift+V, beside the buzz log). The link's state is shown for a few seconds in a small
 // notice at the bottom of the screen; the show goes on without the box.
-#include "host/buzz/hardware_buzzer.h"
 #include "host/buzz/serial_link.h"
+#include "host/buzz/wired_judge.h"
 
 #include <QObject>
 #include <QSet>
@@ -41,13 +42,13 @@ public:
     SerialDesk(RoundScreen &screen, Buttons buttons, BuzzDesk &buzz, BoardDesk &boards);
     ~SerialDesk() override;
 
-    HardwareBuzzer rules;
+    WiredJudge rules; // decides the frames on the link's thread
     SerialLink *link = nullptr;
     QPlainTextEdit *frameLog = nullptr;
     QLabel *linkNotice = nullptr; // link notice
 
-    // A frame as if it had been read from the line (the link's handler).
-    void handleFrame(const buzzer::MatchedFrame &frame);
+    // A frame as read and decided on the line (the link's handler).
+    void handleFrame(const buzzer::MatchedFrame &frame, const HardwareBuzzer::Outcome &outcome);
     // Writes a frame while the screen is ready and the link open; false when
     // skipped.
     bool writeFrame(const buzzer::Frame &frame);
