@@ -36,6 +36,8 @@
   }
 
   function render() {
+    // Twelve teams still fit the screen: the type shrinks with the rows.
+    rows.style.setProperty('--fs', Math.min(6, 48 / Math.max(teams, 1)).toFixed(2) + 'vh');
     while (rows.firstChild) rows.removeChild(rows.firstChild);
     ranking().forEach(function (r) {
       var row = document.createElement('div');
