@@ -51,6 +51,9 @@ void TestJoinScreen::opensFromControlScreenAndCloses()
     QVERIFY(button);
     QCOMPARE(button->text(), QStringLiteral("手机加入"));
     QVERIFY(h.control()->controlButtons().contains(button));
+    // On the bar, inside the stage's width.
+    QVERIFY(h.control()->controlBar->rect().contains(button->geometry()));
+    QVERIFY(h.control()->controlBar->geometry().right() < 1024);
     button->click();
     QCOMPARE(h.top(), h.join());
 }

@@ -107,8 +107,11 @@ void ControlScreen::buildControlBar()
         *b.slot = button(b.name, QString::fromUtf8(b.caption), b.w);
         bar.skip(b.w + 3);
     }
-    joinButton = button("but_sjjr", QStringLiteral("手机加入"), 62);
-    bar.skip(65);
+    // "手机加入" shares the last column with "停止播放", as the two refresh
+    // buttons share theirs, so the bar does not grow past the stage.
+    stopMusicButton->setGeometry(stopMusicButton->x(), 2, 60, 20);
+    joinButton = button("but_sjjr", QStringLiteral("手机加入"), 60, 23, 20);
+    joinButton->move(stopMusicButton->x(), 23);
     bar.label(QStringLiteral("小"), 16);
     volumeSlider = new QSlider(Qt::Horizontal, controlBar);
     volumeSlider->setObjectName(QStringLiteral("Track1"));
