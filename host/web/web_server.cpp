@@ -70,6 +70,51 @@ const QByteArray kNoTokenPage = QByteArrayLiteral(
 
 } // namespace
 
+// The listening socket, with limits the HTTP layer does not have: at most
+// kMaxConnections open connections, a byte budget per connection before it
+// becomes a WebSocket (requests are small; a body or header flood is cut),
+// and an idle limit for connections that never get there.
+class GuardedListener : public QTcpServer {
+public:
+    static constexpr int kMaxConnections = 1000;
+    static constexpr qint64 kBudgetBytes = 64 * 1024;
+    static constexpr int kIdleMs = 15000;
+
+    explicit GuardedListener(QObject *parent) : QTcpServer(parent) {}
+
+protected:
+    void incomingConnection(qintptr fd) override
+    {
+        // Open HTTP connections: sockets still alive and not WebSockets.
+        m_sockets.removeIf([](const QPointer<QTcpSocket> &p) { return !p || p->property("qd_upgraded").toBool(); });
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(fd) || m_sockets.size() >= kMaxConnections) {
+            socket->abort();
+            delete socket;
+            return;
+        }
+        m_sockets << socket;
+        // Connected before the HTTP layer's own handler, so it runs first;
+        // the upgrade to a WebSocket disconnects it (and every other handler
+        // of the HTTP layer) from the socket.
+        connect(socket, &QTcpSocket::readyRead, this, [socket] {
+            const qint64 used = socket->property("qd_bytes").toLongLong() + socket->bytesAvailable();
+            socket->setProperty("qd_bytes", used);
+            if (used > kBudgetBytes)
+                socket->abort();
+        });
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(kIdleMs, this, [guard] {
+            if (guard && !guard->property("qd_upgraded").toBool())
+                guard->abort();
+        });
+        addPendingConnection(socket);
+    }
+
+private:
+    QList<QPointer<QTcpSocket>> m_sockets;
+};
+
 struct Client {
     QWebSocket *ws = nullptr;
     bool board = false;
@@ -127,7 +172,7 @@ public:
 
     bool listen(quint16 port, quint16 *bound, QString *error)
     {
-        auto *tcp = new QTcpServer(this);
+        auto *tcp = new GuardedListener(this);
         tcp->setMaxPendingConnections(64);
         if (!tcp->listen(QHostAddress::Any, port)) {
             *error = tcp->errorString();
@@ -215,8 +260,10 @@ protected:
             // Not handled: missingHandler refuses it before it is one.
             if (path == QLatin1String("/ws")
                 && (tokenMatches(token, m_owner->m_showToken) || tokenMatches(token, m_owner->m_boardToken))
-                && int(m_clients.size()) < WebServer::kMaxSockets)
+                && int(m_clients.size()) < WebServer::kMaxSockets) {
+                socket->setProperty("qd_upgraded", true); // no idle limit for a live socket
                 return true;
+            }
             m_owner->m_refused.fetch_add(1);
             return false;
         }

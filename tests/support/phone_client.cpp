@@ -31,7 +31,7 @@ void PhoneClient::hello() { m_ws.sendTextMessage(compact({{"t", "hello"}, {"devi
 void PhoneClient::sync()
 {
     QJsonObject o{{"t", "sync"}, {"c", deviceNow()}};
-    if (m_hasPrev)
+    if (m_hasPrev && m_sendExchange)
         o.insert("p", QJsonArray{m_prev[0], m_prev[1], m_prev[2], m_prev[3]});
     m_ws.sendTextMessage(compact(o));
 }

@@ -27,6 +27,8 @@ public:
     double deviceAt(double hostMs) const { return hostMs - m_origin; }
     void stepClock(double ms) { m_origin -= ms; }
 
+    // Whether sync requests carry the previous exchange (a page may not).
+    void setSendExchange(bool on) { m_sendExchange = on; }
     void hello();
     void sync();
     // Syncs every intervalMs (after a burst of quick ones) while connected.
@@ -55,6 +57,7 @@ private:
     QString m_device;
     double m_origin;
     bool m_hasPrev = false;
+    bool m_sendExchange = true;
     double m_prev[4] = {0, 0, 0, 0};
     int m_syncReplies = 0;
     double m_lastReceipt = 0;

@@ -165,6 +165,30 @@ private slots:
         QCOMPARE(o.value("scores").toArray().size(), 12);
     }
 
+    void httpFloodIsCutAndOthersAreServed()
+    {
+        Show show;
+        QVERIFY(show.web.start());
+        // A request whose body never ends, and a header that never ends.
+        QTcpSocket body, header;
+        for (QTcpSocket *s : {&body, &header}) {
+            s->connectToHost(QHostAddress::LocalHost, show.web.port());
+            QVERIFY(s->waitForConnected(3000));
+        }
+        body.write("GET /?k=" + show.web.showToken().toLatin1() + " HTTP/1.1\r\nHost: x\r\nContent-Length: 100000000\r\n\r\n");
+        header.write("GET / HTTP/1.1\r\nHost: x\r\nX-Junk: ");
+        const QByteArray junk(16 * 1024, 'j');
+        for (int i = 0; i < 40 && (body.state() == QAbstractSocket::ConnectedState
+                                   || header.state() == QAbstractSocket::ConnectedState); ++i) {
+            body.write(junk);
+            header.write(junk);
+            QTest::qWait(10);
+        }
+        QTRY_VERIFY(body.state() == QAbstractSocket::UnconnectedState);
+        QTRY_VERIFY(header.state() == QAbstractSocket::UnconnectedState);
+        QCOMPARE(get(show.web.port(), "/?k=" + show.web.showToken()).status, 200);
+    }
+
     void wrongTokensAndReadOnlySocketsChangeNothing()
     {
         Show show;
@@ -300,8 +324,15 @@ private slots:
 
     // The phone's link is 100 ms slower than the TCP station's: its press,
     // 20 ms before the TCP press, reaches the host after it, and still wins.
+    void phoneBeatsAFasterLinkedTcpStation_data()
+    {
+        QTest::addColumn<bool>("exchanges");
+        QTest::newRow("page reports its exchanges") << true;
+        QTest::newRow("round trips from pings only") << false;
+    }
     void phoneBeatsAFasterLinkedTcpStation()
     {
+        QFETCH(bool, exchanges);
         Show show;
         NetServer net(0);
         net.setGate(&show.gate);
@@ -309,6 +340,7 @@ private slots:
         QVERIFY(show.web.start());
         DelayRelay relay(show.web.port(), [](int) { return DelayRelay::Link{50, 50, 0}; });
         PhoneClient phone(QStringLiteral("device-phone2"), 123456.0);
+        phone.setSendExchange(exchanges);
         phone.open(show.socketUrl(show.web.showToken(), relay.port()));
         QTRY_VERIFY_WITH_TIMEOUT(phone.isConnected(), 5000);
         phone.hello();
