@@ -363,6 +363,14 @@ void TestPhonePage::phoneTakesStationBuzzesAndWins()
     QTRY_VERIFY_WITH_TIMEOUT(stranger.eval(QStringLiteral("got.indexOf('closed')>=0")).toBool(), kWait);
     QVERIFY(!stranger.eval(QStringLiteral("got.join('|')")).toString().contains(QStringLiteral("stations")));
     QVERIFY(show.stations.hold(3).isFree());
+
+    // The operator frees station 2 (Delete on the join screen): the phone is
+    // told and shows the station choice again, with 2 free.
+    QVERIFY(show.stations.free(2));
+    QTRY_VERIFY_WITH_TIMEOUT(phone.visible(QStringLiteral("#pick")), kWait);
+    QVERIFY(!phone.visible(QStringLiteral("#buzz")));
+    QVERIFY(phone.text(QStringLiteral("#pickNote")).contains(QStringLiteral("释放")));
+    QTRY_VERIFY_WITH_TIMEOUT(!phone.eval(QStringLiteral("document.querySelector('button.station[data-station=\"2\"]').disabled")).toBool(), kWait);
 }
 
 void TestPhonePage::boardFollowsScores()
