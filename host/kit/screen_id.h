@@ -27,6 +27,7 @@ enum class ScreenId {
     Lottery,         // Tfrm_cj
     QuestionImport,  // Tfrm_tmdaoru
     Rules,           // Tfrm_jinzhen
+    Join,            // Tfrm_sjjr: phones join (手机加入)
     Count
 };
 
@@ -50,6 +51,7 @@ constexpr const char *screenObjectName(ScreenId id)
     case ScreenId::Lottery: return "Tfrm_cj";
     case ScreenId::QuestionImport: return "Tfrm_tmdaoru";
     case ScreenId::Rules: return "Tfrm_jinzhen";
+    case ScreenId::Join: return "Tfrm_sjjr";
     case ScreenId::Count: break;
     }
     return "";

@@ -34,6 +34,7 @@
 #include "host/screens/ui/team_display_screen.h"
 #include "host/config/ui/settings_screen.h"
 #include "host/bank/ui/import_screen.h"
+#include "host/web/ui/join_screen.h"
 
 #include <QApplication>
 #include <malloc.h>
@@ -166,6 +167,7 @@ void HostProgram::start()
     add(new LotteryScreen(m_ctx));
     add(new ImportScreen(m_ctx));
     add(new RulesScreen(m_ctx));
+    add(new JoinScreen(m_ctx));
     // The network data module last: the server listens from here on. A taken
     // port is reported once and the show runs on without network clients.
     const quint16 port = m_portSet ? m_port : NetServer::kProductPort;
@@ -185,6 +187,8 @@ void HostProgram::start()
                                  .arg(port)
                                  .arg(m_net->errorText()));
     startWebServer();
+    if (auto *join = m_ctx.screens.get<JoinScreen>(ScreenId::Join))
+        join->setServer(m_web.get());
 
     m_launcher->setTargets(m_ctx.screens.get(ScreenId::Control), m_ctx.screens.get(ScreenId::BankMaintenance),
                            m_ctx.screens.get(ScreenId::DeviceTest), m_ctx.screens.get(ScreenId::Settings));

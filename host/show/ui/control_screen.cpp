@@ -110,6 +110,11 @@ void ControlScreen::buildControlBar()
         *b.slot = button(b.name, QString::fromUtf8(b.caption), b.w);
         bar.skip(b.w + 3);
     }
+    // "手机加入" shares the last column with "停止播放", as the two refresh
+    // buttons share theirs, so the bar does not grow past the stage.
+    stopMusicButton->setGeometry(stopMusicButton->x(), 2, 60, 20);
+    joinButton = button("but_sjjr", QStringLiteral("手机加入"), 60, 23, 20);
+    joinButton->move(stopMusicButton->x(), 23);
     bar.label(QStringLiteral("小"), 16);
     volumeSlider = new QSlider(Qt::Horizontal, controlBar);
     volumeSlider->setObjectName(QStringLiteral("Track1"));
@@ -141,6 +146,7 @@ void ControlScreen::buildControlBar()
     // The slider shows the program's one volume and follows the other sliders.
     if (m_ctx.volume)
         m_ctx.volume->bind(volumeSlider);
+    connect(joinButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Join); });
     connect(roundEntry, &QSpinBox::valueChanged, this, [this] {
         if (keyFocus)
             keyFocus->setFocus();
@@ -150,7 +156,8 @@ void ControlScreen::buildControlBar()
 QList<QAbstractButton *> ControlScreen::controlButtons() const
 {
     return {enterButton, rulesButton, teamDisplayButton, leaderboardButton, lotteryButton, restoreScoresButton, awardButton, publicityButton,
-            sendTeamNamesButton, sendBaseScoreButton, entranceMusicButton, music1Button, music2Button, music3Button, stopMusicButton};
+            sendTeamNamesButton, sendBaseScoreButton, entranceMusicButton, music1Button, music2Button, music3Button, stopMusicButton,
+            joinButton};
 }
 
 bool ControlScreen::onShow()
@@ -254,6 +261,9 @@ bool ControlScreen::handleKey(QKeyEvent *e)
         return true;
     case Qt::Key_V:
         controlBar->setVisible(!controlBar->isVisible());
+        return true;
+    case Qt::Key_J:
+        openScreen(ScreenId::Join);
         return true;
     case Qt::Key_F12:
         openScreen(ScreenId::Lottery);

@@ -56,6 +56,7 @@ public:
     QAbstractButton *music2Button = nullptr;     // 背景音乐2
     QAbstractButton *music3Button = nullptr;     // 背景音乐3
     QAbstractButton *stopMusicButton = nullptr;  // 停止播放
+    QAbstractButton *joinButton = nullptr;       // 手机加入
     QSlider *volumeSlider = nullptr;
     // The control bar's buttons from left to right.
     QList<QAbstractButton *> controlButtons() const;

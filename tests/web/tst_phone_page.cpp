@@ -1,0 +1,408 @@
+// The phone page in a real browser: Debian's chromium, headless, driven over
+// its DevTools protocol, against the host's real web server and buzz gate on
+// 127.0.0.1. A phone opens the join address, takes station 2, buzzes in an
+// open window and wins; a reload gets the station back; a second phone
+// cannot take a held station; a page without the token gets no station; the
+// scoreboard page follows the scores.
+#include "common/net_record.h"
+#include "host/buzz/buzz_gate.h"
+#include "host/buzz/station_registry.h"
+#include "host/web/web_server.h"
+#include "tests/support/fixture.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QWebSocket>
+#include <QtTest>
+
+namespace {
+const QString kChromium = QStringLiteral("/usr/bin/chromium");
+
+// One DevTools connection (to the browser or to one page): calls wait for
+// their reply while the event loop runs, so the host's server keeps serving.
+class DevTools : public QObject {
+public:
+    bool open(const QUrl &url)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        connect(&m_ws, &QWebSocket::connected, &loop, &QEventLoop::quit);
+        connect(&m_ws, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
+            const QJsonObject m = QJsonDocument::fromJson(text.toUtf8()).object();
+            if (m.contains(QLatin1String("id")))
+                m_replies.insert(m.value(QLatin1String("id")).toInt(), m);
+        });
+        m_ws.open(url);
+        loop.exec();
+        return m_ws.state() == QAbstractSocket::ConnectedState;
+    }
+    // The result object of a call; error holds the protocol's error text.
+    QJsonObject call(const QString &method, const QJsonObject &params = {}, QString *error = nullptr)
+    {
+        const int id = m_next++;
+        m_ws.sendTextMessage(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"id", id}, {"method", method}, {"params", params}}).toJson(QJsonDocument::Compact)));
+        QElapsedTimer t;
+        t.start();
+        while (!m_replies.contains(id) && t.elapsed() < 15000 && m_ws.state() == QAbstractSocket::ConnectedState)
+            QTest::qWait(5);
+        const QJsonObject reply = m_replies.take(id);
+        if (error)
+            *error = reply.value(QLatin1String("error")).toObject().value(QLatin1String("message")).toString();
+        if (reply.isEmpty() && error)
+            *error = QStringLiteral("no reply to ") + method;
+        return reply.value(QLatin1String("result")).toObject();
+    }
+
+private:
+    QWebSocket m_ws;
+    int m_next = 1;
+    QHash<int, QJsonObject> m_replies;
+};
+
+// One browser tab, sized like a phone, with touch.
+class Tab {
+public:
+    bool open(quint16 devtoolsPort, DevTools &browser, const QString &context = {})
+    {
+        QJsonObject params{{"url", "about:blank"}};
+        if (!context.isEmpty())
+            params.insert(QStringLiteral("browserContextId"), context);
+        const QString id = browser.call(QStringLiteral("Target.createTarget"), params).value(QLatin1String("targetId")).toString();
+        if (id.isEmpty() || !m_tools.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/devtools/page/%2").arg(devtoolsPort).arg(id))))
+            return false;
+        m_tools.call(QStringLiteral("Page.enable"));
+        m_tools.call(QStringLiteral("Runtime.enable"));
+        m_tools.call(QStringLiteral("Emulation.setDeviceMetricsOverride"),
+                     {{"width", 360}, {"height", 740}, {"deviceScaleFactor", 2}, {"mobile", true}});
+        m_tools.call(QStringLiteral("Emulation.setTouchEmulationEnabled"), {{"enabled", true}, {"maxTouchPoints", 5}});
+        return true;
+    }
+    void go(const QString &url) { m_tools.call(QStringLiteral("Page.navigate"), {{"url", url}}); }
+    void reload() { m_tools.call(QStringLiteral("Page.reload"), {{"ignoreCache", true}}); }
+    void size(int w, int h)
+    {
+        m_tools.call(QStringLiteral("Emulation.setDeviceMetricsOverride"),
+                     {{"width", w}, {"height", h}, {"deviceScaleFactor", 1}, {"mobile", false}});
+    }
+    QJsonValue eval(const QString &expression)
+    {
+        return m_tools.call(QStringLiteral("Runtime.evaluate"), {{"expression", expression}, {"returnByValue", true}})
+            .value(QLatin1String("result"))
+            .toObject()
+            .value(QLatin1String("value"));
+    }
+    QString text(const QString &selector)
+    {
+        return eval(QStringLiteral("(function(){var e=document.querySelector(%1);return e?e.textContent:null;})()")
+                        .arg(jsString(selector)))
+            .toString();
+    }
+    bool visible(const QString &selector)
+    {
+        return eval(QStringLiteral("(function(){var e=document.querySelector(%1);"
+                                   "return !!e && !!(e.offsetWidth||e.offsetHeight||e.getClientRects().length);})()")
+                        .arg(jsString(selector)))
+            .toBool();
+    }
+    // The centre of the element in CSS pixels (null point when it is not shown).
+    QPointF centre(const QString &selector)
+    {
+        const QJsonObject r = eval(QStringLiteral("(function(){var e=document.querySelector(%1);if(!e)return null;"
+                                                  "var r=e.getBoundingClientRect();return {x:r.left+r.width/2,y:r.top+r.height/2,w:r.width,h:r.height};})()")
+                                       .arg(jsString(selector)))
+                                  .toObject();
+        if (r.isEmpty() || r.value(QLatin1String("w")).toDouble() <= 0)
+            return {};
+        return {r.value(QLatin1String("x")).toDouble(), r.value(QLatin1String("y")).toDouble()};
+    }
+    QSizeF sizeOf(const QString &selector)
+    {
+        const QJsonObject r = eval(QStringLiteral("(function(){var e=document.querySelector(%1);if(!e)return null;"
+                                                  "var r=e.getBoundingClientRect();return {w:r.width,h:r.height};})()")
+                                       .arg(jsString(selector)))
+                                  .toObject();
+        return {r.value(QLatin1String("w")).toDouble(), r.value(QLatin1String("h")).toDouble()};
+    }
+    // A finger on the screen and off again at that point.
+    bool tap(const QString &selector)
+    {
+        const QPointF p = centre(selector);
+        if (p.isNull())
+            return false;
+        const QJsonArray points{QJsonObject{{"x", p.x()}, {"y", p.y()}}};
+        QString err;
+        m_tools.call(QStringLiteral("Input.dispatchTouchEvent"), {{"type", "touchStart"}, {"touchPoints", points}}, &err);
+        m_tools.call(QStringLiteral("Input.dispatchTouchEvent"), {{"type", "touchEnd"}, {"touchPoints", QJsonArray()}}, &err);
+        return err.isEmpty();
+    }
+    bool key(const QString &key, const QString &code, int keyCode)
+    {
+        QString err;
+        for (const char *type : {"keyDown", "keyUp"})
+            m_tools.call(QStringLiteral("Input.dispatchKeyEvent"),
+                         {{"type", type}, {"key", key}, {"code", code}, {"windowsVirtualKeyCode", keyCode}}, &err);
+        return err.isEmpty();
+    }
+    bool screenshot(const QString &file)
+    {
+        const QByteArray png = QByteArray::fromBase64(
+            m_tools.call(QStringLiteral("Page.captureScreenshot"), {{"format", "png"}}).value(QLatin1String("data")).toString().toLatin1());
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        return !png.isEmpty() && f.open(QIODevice::WriteOnly) && f.write(png) == png.size();
+    }
+    static QString jsString(const QString &s)
+    {
+        return QString::fromUtf8(QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    }
+
+private:
+    DevTools m_tools;
+};
+
+// Headless chromium on a throw-away profile; the DevTools port it chose is
+// read from its first lines on stderr.
+class Browser {
+public:
+    ~Browser()
+    {
+        if (m_proc.state() != QProcess::NotRunning) {
+            m_proc.terminate();
+            if (!m_proc.waitForFinished(5000)) {
+                m_proc.kill();
+                m_proc.waitForFinished(2000);
+            }
+        }
+    }
+    bool start()
+    {
+        m_proc.setProgram(kChromium);
+        m_proc.setArguments({QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                             QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
+                             QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
+                             QStringLiteral("--disable-sync"), QStringLiteral("--remote-debugging-port=0"),
+                             QStringLiteral("--user-data-dir=") + m_profile.path(), QStringLiteral("about:blank")});
+        m_proc.start();
+        if (!m_proc.waitForStarted(10000))
+            return false;
+        static const QRegularExpression listening(QStringLiteral("DevTools listening on (ws://[^\\s]+)"));
+        QByteArray err;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 30000 && m_proc.state() == QProcess::Running) {
+            m_proc.waitForReadyRead(200);
+            err += m_proc.readAllStandardError();
+            const auto m = listening.match(QString::fromUtf8(err));
+            if (m.hasMatch()) {
+                const QUrl url(m.captured(1));
+                m_port = quint16(url.port());
+                return tools.open(url);
+            }
+        }
+        qWarning("chromium did not report its DevTools port: %s", err.constData());
+        return false;
+    }
+    quint16 port() const { return m_port; }
+    // A separate profile in the same browser: another phone with its own
+    // local storage.
+    QString newContext()
+    {
+        return tools.call(QStringLiteral("Target.createBrowserContext")).value(QLatin1String("browserContextId")).toString();
+    }
+    DevTools tools;
+
+private:
+    QTemporaryDir m_profile;
+    QProcess m_proc;
+    quint16 m_port = 0;
+};
+
+QString shotPath(const QString &name) { return ProgramFolderFixture::binaryDir() + QStringLiteral("/shots/") + name; }
+
+// The host side: the real web server and buzz gate, six teams.
+struct Show {
+    BuzzGate gate;
+    StationRegistry stations;
+    WebServer web{0};
+    Show()
+    {
+        web.setGate(&gate);
+        web.setStations(&stations);
+        QStringList names;
+        for (int i = 1; i <= 12; ++i)
+            names << QStringLiteral("队伍%1").arg(i);
+        web.setShowFacts(names, 6, QList<int>(12, 0));
+        gate.setAccepting(true);
+        gate.setTeamCount(6);
+        gate.setMode(1);
+        gate.setReady();
+    }
+    QString join() const { return web.joinUrl(QStringLiteral("127.0.0.1")); }
+    QString board() const { return web.boardUrl(QStringLiteral("127.0.0.1")); }
+};
+
+const int kWait = 20000; // a cold browser on a loaded machine
+} // namespace
+
+class TestPhonePage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void phoneTakesStationBuzzesAndWins();
+    void boardFollowsScores();
+
+private:
+    std::unique_ptr<Browser> m_browser;
+};
+
+void TestPhonePage::initTestCase()
+{
+    if (!QFileInfo(kChromium).isExecutable())
+        QSKIP("no /usr/bin/chromium");
+    m_browser = std::make_unique<Browser>();
+    QVERIFY(m_browser->start());
+}
+
+void TestPhonePage::phoneTakesStationBuzzesAndWins()
+{
+    Show show;
+    QVERIFY(show.web.start());
+    Browser &b = *m_browser;
+
+    // The phone opens the join address and sees the stations.
+    Tab phone;
+    QVERIFY(phone.open(b.port(), b.tools, b.newContext()));
+    phone.go(show.join());
+    QTRY_VERIFY_WITH_TIMEOUT(phone.eval(QStringLiteral("document.querySelectorAll('button.station').length")).toInt() >= 6, kWait);
+    QVERIFY(phone.text(QStringLiteral("button.station[data-station=\"2\"]")).contains(QStringLiteral("队伍2")));
+    QVERIFY(!phone.visible(QStringLiteral("#buzz")));
+    QVERIFY(phone.screenshot(shotPath(QStringLiteral("phone_stations.png"))));
+
+    // It takes station 2 with a finger.
+    QVERIFY(phone.tap(QStringLiteral("button.station[data-station=\"2\"]")));
+    QTRY_COMPARE_WITH_TIMEOUT(phone.text(QStringLiteral("#team")), QStringLiteral("队伍2"), kWait);
+    QVERIFY(phone.visible(QStringLiteral("#buzz")));
+    QVERIFY(!phone.visible(QStringLiteral("#pick")));
+    const StationHold held = show.stations.hold(2);
+    QCOMPARE(held.link, StationLink::Phone);
+    QVERIFY(held.online);
+    QCOMPARE(phone.text(QStringLiteral("#state")), QStringLiteral("等待"));
+    // A big touch target on a 360-pixel phone.
+    const QSizeF buzz = phone.sizeOf(QStringLiteral("#buzz"));
+    QVERIFY2(buzz.width() >= 200 && buzz.height() >= 200, qPrintable(QStringLiteral("%1 x %2").arg(buzz.width()).arg(buzz.height())));
+    QVERIFY(phone.eval(QStringLiteral("document.documentElement.scrollWidth <= 360")).toBool());
+
+    // The window opens; the phone presses and wins, judged at its touch time.
+    QSignalSpy judged(&show.gate, &BuzzGate::judged);
+    show.gate.toggle();
+    QTRY_COMPARE_WITH_TIMEOUT(phone.text(QStringLiteral("#state")), QStringLiteral("开始抢答"), kWait);
+    QVERIFY(phone.tap(QStringLiteral("#buzz")));
+    QTRY_COMPARE_WITH_TIMEOUT(show.gate.decision().station, 2, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(phone.text(QStringLiteral("#state")), QStringLiteral("抢答成功"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!judged.isEmpty(), kWait);
+    const BuzzPress press = judged.first().first().value<BuzzPress>();
+    QCOMPARE(press.station, 2);
+    QCOMPARE(press.source, BuzzSource::Phone);
+    QCOMPARE(press.verdict, BuzzWindow::Verdict::Success);
+    // The page's touch time reached the host on the host's clock: the press
+    // was judged at its corrected time (bound known), not at its arrival.
+    QVERIFY2(press.boundNs >= 0, "the press fell back to its arrival time");
+    QVERIFY(press.stampNs <= press.arrivalNs);
+
+    // The question, the answer and the answer countdown as the host sends them.
+    show.web.broadcast(NetRecord::question(QStringLiteral("1"), QStringLiteral("我国最长的河流是哪一条？")));
+    QTRY_COMPARE_WITH_TIMEOUT(phone.text(QStringLiteral("#question")), QStringLiteral("我国最长的河流是哪一条？"), kWait);
+    show.web.broadcast(NetRecord::answer(QStringLiteral("1"), QStringLiteral("长江")));
+    show.web.broadcast(NetRecord::command(QStringLiteral("djs"), QStringLiteral("2|15")));
+    QTRY_COMPARE_WITH_TIMEOUT(phone.text(QStringLiteral("#answer")), QStringLiteral("长江"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(phone.text(QStringLiteral("#countdown")), QStringLiteral("15 秒"), kWait);
+    QVERIFY(phone.visible(QStringLiteral("#question")) && phone.visible(QStringLiteral("#answer")));
+    QVERIFY(phone.screenshot(shotPath(QStringLiteral("phone_won.png"))));
+
+    // Space on a keyboard buzzes as well (refused now: the window is decided).
+    const int before = show.gate.windowLog().size();
+    QVERIFY(phone.key(QStringLiteral(" "), QStringLiteral("Space"), 32));
+    QTRY_COMPARE_WITH_TIMEOUT(show.gate.windowLog().size(), before + 1, kWait);
+
+    // A reload gets the same station back by the device id.
+    phone.reload();
+    QTRY_COMPARE_WITH_TIMEOUT(phone.text(QStringLiteral("#team")), QStringLiteral("队伍2"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(phone.visible(QStringLiteral("#buzz")), kWait);
+    QCOMPARE(show.stations.hold(2).holder, held.holder);
+
+    // A second phone sees station 2 taken; asking for it anyway is refused.
+    Tab other;
+    QVERIFY(other.open(b.port(), b.tools, b.newContext()));
+    other.go(show.join());
+    QTRY_VERIFY_WITH_TIMEOUT(other.eval(QStringLiteral("document.querySelectorAll('button.station').length")).toInt() >= 6, kWait);
+    QVERIFY(other.eval(QStringLiteral("document.querySelector('button.station[data-station=\"2\"]').disabled")).toBool());
+    other.eval(QStringLiteral("(function(){var b=document.querySelector('button.station[data-station=\"2\"]');"
+                              "b.disabled=false;b.click();})()"));
+    QTRY_VERIFY_WITH_TIMEOUT(other.text(QStringLiteral("#pickNote")).contains(QStringLiteral("已被另一部手机占用")), kWait);
+    QVERIFY(!other.visible(QStringLiteral("#buzz")));
+    QCOMPARE(show.stations.hold(2).holder, held.holder);
+
+    // Without the token: no station list, and a socket without it is closed
+    // without a word about the stations.
+    Tab stranger;
+    QVERIFY(stranger.open(b.port(), b.tools, b.newContext()));
+    stranger.go(QStringLiteral("http://127.0.0.1:%1/").arg(show.web.port()));
+    QTRY_VERIFY_WITH_TIMEOUT(stranger.eval(QStringLiteral("document.readyState==='complete' && document.body.innerText.length>0")).toBool(), kWait);
+    QCOMPARE(stranger.eval(QStringLiteral("document.querySelectorAll('button.station').length")).toInt(), 0);
+    stranger.eval(QStringLiteral("window.got=[];var w=new WebSocket('ws://'+location.host+'/ws');"
+                                 "w.onopen=function(){w.send(JSON.stringify({t:'hello',device:'stranger01'}));"
+                                 "w.send(JSON.stringify({t:'claim',station:3}));};"
+                                 "w.onmessage=function(e){got.push(e.data)};w.onclose=function(){got.push('closed')};"
+                                 "w.onerror=function(){got.push('error')};"));
+    QTRY_VERIFY_WITH_TIMEOUT(stranger.eval(QStringLiteral("got.indexOf('closed')>=0")).toBool(), kWait);
+    QVERIFY(!stranger.eval(QStringLiteral("got.join('|')")).toString().contains(QStringLiteral("stations")));
+    QVERIFY(show.stations.hold(3).isFree());
+
+    // The operator frees station 2 (Delete on the join screen): the phone is
+    // told and shows the station choice again, with 2 free.
+    QVERIFY(show.stations.free(2));
+    QTRY_VERIFY_WITH_TIMEOUT(phone.visible(QStringLiteral("#pick")), kWait);
+    QVERIFY(!phone.visible(QStringLiteral("#buzz")));
+    QVERIFY(phone.text(QStringLiteral("#pickNote")).contains(QStringLiteral("释放")));
+    QTRY_VERIFY_WITH_TIMEOUT(!phone.eval(QStringLiteral("document.querySelector('button.station[data-station=\"2\"]').disabled")).toBool(), kWait);
+}
+
+void TestPhonePage::boardFollowsScores()
+{
+    Show show;
+    QVERIFY(show.web.start());
+    Tab board;
+    QVERIFY(board.open(m_browser->port(), m_browser->tools));
+    board.size(1280, 720);
+    board.go(show.board());
+    QTRY_COMPARE_WITH_TIMEOUT(board.eval(QStringLiteral("document.querySelectorAll('.row').length")).toInt(), 6, kWait);
+
+    // A score change reaches the page: ranked, highest first.
+    QElapsedTimer t;
+    t.start();
+    show.web.broadcast(NetRecord::command(QStringLiteral("ORDER"), QStringLiteral("6|100|250|90|0|300|0|0|0|0|0|0|0")));
+    QTRY_COMPARE_WITH_TIMEOUT(board.text(QStringLiteral(".row .name")), QStringLiteral("队伍5"), kWait);
+    qInfo("scoreboard page updated %lld ms after the broadcast (polled)", t.elapsed());
+    const QString order = board.eval(QStringLiteral("Array.prototype.map.call(document.querySelectorAll('.row'),"
+                                                    "function(r){return r.getAttribute('data-station')+':'+r.querySelector('.points').textContent}).join(',')"))
+                              .toString();
+    QCOMPARE(order, QStringLiteral("5:300,2:250,1:100,3:90,4:0,6:0"));
+    QVERIFY(board.screenshot(shotPath(QStringLiteral("board.png"))));
+
+    // The board's token is not a phone's: its address gives no station list.
+    Tab wrong;
+    QVERIFY(wrong.open(m_browser->port(), m_browser->tools));
+    wrong.go(QStringLiteral("http://127.0.0.1:%1/?k=%2").arg(show.web.port()).arg(show.web.boardToken()));
+    QTRY_VERIFY_WITH_TIMEOUT(wrong.eval(QStringLiteral("document.readyState==='complete'")).toBool(), kWait);
+    QTest::qWait(300);
+    QCOMPARE(wrong.eval(QStringLiteral("document.querySelectorAll('button.station').length")).toInt(), 0);
+}
+
+QTEST_MAIN(TestPhonePage)
+#include "tst_phone_page.moc"
