@@ -242,8 +242,17 @@ void HostProgram::startWebServer()
     m_web->setMessages(m_ctx.messages);
     // What the pages show before the first broadcast.
     const ScoreFile scores(m_ctx.folder.scoresIni());
-    const int teams = m_ctx.settings.teamCount();
-    const int base = m_ctx.settings.baseScore();
+    // A setting that is not a number is reported by the screens that use it;
+    // here the pages just start without scores until the first broadcast.
+    int teams = 0;
+    int base = 0;
+    try {
+        teams = m_ctx.settings.teamCount();
+        base = m_ctx.settings.baseScore();
+    } catch (const ConversionError &) {
+        teams = 0;
+        base = 0;
+    }
     QStringList names;
     QList<int> values;
     for (int s = 1; s <= 12; ++s) {
