@@ -25,6 +25,9 @@ const char *const kInsertRow =
     ":lxz1,:lxz2,:lxz3,:lxz4,:lxz5,:lxy1,:lxy2,:lxy3,:lxy4,:lxy5,:dafont,:dasize,:dacolor,:dabjs,0)";
 const char *const kRowById = "select * from tiku where rowid=:ls";
 const char *const kHasPreset = "select count(*) from djs where js=:ls";
+const char *const kIssueRows =
+    "select * from tiku where (qs=:ls) order by coalesce((select min(rowid) from bshjsz where hjmc=tiku.bshj), 1000000),"
+    " bshj, tmfz, th, ctsx, rowid";
 
 // Comparison of key texts as the bank compares them: number texts by value
 // (the bank stores them as numbers), anything else as trimmed text.
@@ -748,6 +751,24 @@ QList<QuestionRecord> QuestionTransfer::records(const QList<qint64> &rowids) con
         r.sourceRow = int(out.size()) + 1;
         out << std::move(r);
         q.finish();
+    }
+    return out;
+}
+
+QList<QuestionRecord> QuestionTransfer::issueRecords(int qs) const
+{
+    QList<QuestionRecord> out;
+    if (!m_bank.isOpen())
+        return out;
+    QSqlQuery q(m_bank.db());
+    q.setForwardOnly(true);
+    q.prepare(QLatin1String(kIssueRows));
+    q.bindValue(QStringLiteral(":ls"), qs);
+    if (!q.exec())
+        return out;
+    while (q.next()) {
+        out << recordOf(q);
+        out.last().sourceRow = int(out.size()) + 1;
     }
     return out;
 }

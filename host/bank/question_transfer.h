@@ -119,6 +119,11 @@ public:
 
     // The questions of rowids as records, in that order (missing rows are left out).
     QList<QuestionRecord> records(const QList<qint64> &rowids) const;
+    // Every question of an issue, round by round in slot order (rounds no
+    // slot names last), each round by tmfz, th and ctsx: the list of a whole
+    // issue written to one spreadsheet, which imports back into an empty
+    // issue as the same questions.
+    QList<QuestionRecord> issueRecords(int qs) const;
 
     // The bank's questions the import screen lists for a target (the lower
     // grid), with the same statements and order as the source query.

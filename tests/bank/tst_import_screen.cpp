@@ -427,6 +427,15 @@ void TestImportScreen::exportPanelCopiesAndSavesSheet()
     const auto back = sources::read(rig.fx.path("round1.xlsx"), &p);
     QVERIFY2(back, qPrintable(p.message()));
     QCOMPARE(back->questions.size(), listed.size());
+
+    // Every round of the issue the maintenance screen shows, in one file.
+    rig.dialogs.saveAnswer = rig.fx.path("issue0.xlsx");
+    click(&panel, "but_dczq");
+    QTRY_COMPARE(written.size(), 2);
+    const auto issue = sources::read(rig.fx.path("issue0.xlsx"), &p);
+    QVERIFY2(issue, qPrintable(p.message()));
+    QCOMPARE(issue->questions.size(), rig.count("where qs=0"));
+    QVERIFY(rig.dialogs.infos.last().contains(QStringLiteral("issue0.xlsx")));
 }
 
 QTEST_MAIN(TestImportScreen)

@@ -37,6 +37,7 @@ private slots:
     void failedImportChangesNothing();
     void bankDbSourceAndSkippedRows();
     void spreadsheetRoundTrip();
+    void issueSheetRoundTrip();
     void csvEncodings();
     void badSpreadsheets_data();
     void badSpreadsheets();
@@ -634,6 +635,41 @@ void TestQuestionImport::spreadsheetRoundTrip()
     QVERIFY(bank.open(fx.path("b.db")));
     QVERIFY(QuestionTransfer(bank).importWholeBank(*back).ok);
     QCOMPARE(bankRows(bank).size(), rows.size());
+}
+
+void TestQuestionImport::issueSheetRoundTrip()
+{
+    // Issue 1 of the legacy bank: every round, board items and point values.
+    ProgramFolderFixture fx;
+    Bank bank;
+    QVERIFY(bank.open(fx.path("a.db")));
+    QVERIFY(QuestionTransfer(bank).importWholeBank(*sources::read(importfx::fixture("legacy-bank.mdb"), nullptr)).ok);
+    const QList<QuestionRecord> issue = QuestionTransfer(bank).issueRecords(1);
+    QCOMPARE(issue.size(), bankRows(bank, "where qs=1").size());
+    // Round by round in slot order.
+    QCOMPARE(issue.first()[qcol::Bshj], *bank.roundNameOfSlot("第一环节"));
+    QStringList rounds;
+    for (const QuestionRecord &r : issue)
+        if (rounds.isEmpty() || rounds.last() != r[qcol::Bshj])
+            rounds << r[qcol::Bshj];
+    QCOMPARE(rounds.size(), QSet<QString>(rounds.cbegin(), rounds.cend()).size());
+
+    QString error;
+    QVERIFY2(writeQuestionSheet(fx.path("issue1.xlsx"), issue, &error), qPrintable(error));
+    const auto back = sources::read(fx.path("issue1.xlsx"), nullptr);
+    QVERIFY(back);
+    // Into an empty bank: the same questions, value for value, with their
+    // order numbers (the used mark aside: imports are never used).
+    Bank empty;
+    QVERIFY(empty.open(fx.path("b.db")));
+    const TransferReport r = QuestionTransfer(empty).importWholeBank(*back);
+    QVERIFY2(r.ok && r.skipped.isEmpty() && r.duplicates.isEmpty(), qPrintable(r.summary("issue1.xlsx").join('\n')));
+    const QList<QuestionRecord> want = bankRows(bank, "where qs=1"), got = bankRows(empty);
+    QCOMPARE(got.size(), want.size());
+    for (int i = 0; i < want.size(); ++i)
+        for (int c = 0; c < qcol::Tmyes; ++c)
+            if (got[i][c] != want[i][c] || got[i][c].isNull() != want[i][c].isNull())
+                QFAIL(qPrintable(QStringLiteral("row %1 %2: '%3' != '%4'").arg(i + 1).arg(qcol::name(c), got[i][c], want[i][c])));
 }
 
 void TestQuestionImport::csvEncodings()
