@@ -30,6 +30,8 @@ QList<QuestionRecord> questions(int n)
         r[qcol::Ctsx] = QString::number(1 + i % 1000);
         r[qcol::Tmfz] = QString();
         r[qcol::Th] = QString();
+        // Each question its own, or the import would leave out the repeats.
+        r[qcol::Tmmc] = QStringLiteral("q%1_").arg(i) + r[qcol::Tmmc];
         out << r;
     }
     return out;
@@ -90,7 +92,7 @@ int main(int argc, char **argv)
     ProgramFolderFixture fx;
     const QList<QuestionRecord> rows = questions(10000);
     Figures exportMs, readXlsx, importXlsx, readMdb, importMdb, total;
-    int written = 0;
+    int written = 0, sheetWritten = 0;
     for (int run = 0; run < 3; ++run) {
         Timer t;
         QString err;
@@ -105,7 +107,7 @@ int main(int argc, char **argv)
         readXlsx << t.elapsed();
         if (!sheet || sheet->questions.size() != 10000)
             return 1;
-        importXlsx << importMs(*sheet, fx.path("a.db"), &written);
+        importXlsx << importMs(*sheet, fx.path("a.db"), &sheetWritten);
         total << qMakePair(readXlsx.last().first + importXlsx.last().first,
                            readXlsx.last().second + importXlsx.last().second);
 
@@ -125,7 +127,7 @@ int main(int argc, char **argv)
         readMdb << t.elapsed();
         importMdb << importMs(legacy, fx.path("b.db"), &written);
     }
-    std::printf("questions written per import: %d\n", written);
+    std::printf("questions written per import: spreadsheet %d, legacy %d\n", sheetWritten, written);
     print("export 10,000 questions to .xlsx", exportMs);
     print("read 10,000-question .xlsx", readXlsx);
     print("write 10,000 spreadsheet questions into sys_main.db", importXlsx);

@@ -1,4 +1,4 @@
-// quizdesk --folder DIR --import-bank FILE: takes a whole bank or spreadsheet
+// quizdesk --folder DIR --import-bank FILE [--keep-duplicates]: takes a whole bank or spreadsheet
 // into the program folder's bank without opening a window.
 #include "host/bank/question_transfer.h"
 #include "host/bank/source_readers.h"
@@ -17,7 +17,7 @@ void printLine(FILE *f, const QString &line)
 }
 } // namespace
 
-int runImportBankCommand(const QString &folder, const QString &file, FILE *out, FILE *err)
+int runImportBankCommand(const QString &folder, const QString &file, FILE *out, FILE *err, bool keepDuplicates)
 {
     if (!QFileInfo(folder).isDir()) {
         printLine(err, QStringLiteral("quizdesk: 程序文件夹 %1 不存在，没有导入。").arg(folder));
@@ -39,6 +39,7 @@ int runImportBankCommand(const QString &folder, const QString &file, FILE *out, 
     QDir().mkpath(QFileInfo(programFolder.configIni()).absolutePath());
     Settings settings(programFolder.configIni());
     QuestionTransfer transfer(bank);
+    transfer.setKeepDuplicates(keepDuplicates);
     const TransferReport report = transfer.importWholeBank(*source, source->isWholeBank() ? &settings : nullptr);
     if (!report.ok) {
         printLine(err, QStringLiteral("quizdesk: %1").arg(report.error));

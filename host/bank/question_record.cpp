@@ -103,3 +103,42 @@ QString SourceProblem::message() const
         where += QStringLiteral("，“%1”列").arg(column);
     return where + QStringLiteral("：") + reason;
 }
+
+namespace twin {
+const QList<int> &columns()
+{
+    using namespace qcol;
+    static const QList<int> cols = {Tmlx, Tmmc, Danr, Zqda, Da1, Da2, Da3, Da4, Da5, Da6,
+                                    Lxz1, Lxz2, Lxz3, Lxz4, Lxz5, Lxy1, Lxy2, Lxy3, Lxy4, Lxy5};
+    return cols;
+}
+
+bool spaceTrimmed(int column) { return column == qcol::Tmmc || column == qcol::Danr; }
+
+QString sqlExpression(int column)
+{
+    const QString n = qcol::name(column);
+    if (column == qcol::Tmlx)
+        return n;
+    const QString v = QStringLiteral("coalesce(%1,'')").arg(n);
+    return spaceTrimmed(column) ? QStringLiteral("trim(%1)").arg(v) : v;
+}
+
+QString key(const QuestionRecord &r)
+{
+    QString out;
+    for (int c : columns()) {
+        QStringView v(r[c]);
+        if (spaceTrimmed(c)) {
+            // As SQL's trim(): spaces only, line breaks stay.
+            while (v.startsWith(QLatin1Char(' ')))
+                v = v.mid(1);
+            while (v.endsWith(QLatin1Char(' ')))
+                v.chop(1);
+        }
+        out += v;
+        out += QChar(0x1f);
+    }
+    return out;
+}
+} // namespace twin

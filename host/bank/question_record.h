@@ -49,6 +49,21 @@ struct QuestionRecord {
     bool used() const { return v[qcol::Tmyes] == QLatin1String("1"); }
 };
 
+// What makes two questions the same question: kind, question text and answer
+// (without surrounding spaces), correct options, options and matching items.
+// A NULL value and an empty one count the same. The maintenance list's
+// duplicates and the import's use this one notion.
+namespace twin {
+// The columns compared, in order.
+const QList<int> &columns();
+// Columns compared without surrounding spaces (question text and answer).
+bool spaceTrimmed(int column);
+// The SQL expression a column is compared by, e.g. "trim(coalesce(tmmc,''))".
+QString sqlExpression(int column);
+// The same comparison in C++: two records are twins when their keys are equal.
+QString key(const QuestionRecord &r);
+} // namespace twin
+
 struct RoundNameRow {
     QString slot; // "第一环节".."第十环节"
     QString name;

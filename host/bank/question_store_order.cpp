@@ -1,6 +1,7 @@
 // The maintenance list's larger operations: moving rows to a position and
 // finding questions by a word.
 #include "host/bank/bank_transaction.h"
+#include "host/bank/question_record.h"
 #include "host/bank/question_store.h"
 
 #include <QSqlError>
@@ -74,12 +75,15 @@ QString needle(const QString &text)
 namespace {
 // Questions of one issue that have a twin: partitioned by every column that
 // makes a question what it is.
-const char *const kTwins =
-    "select rowid as did from (select rowid, count(*) over (partition by tmlx, trim(tmmc), trim(coalesce(danr,'')),"
-    " coalesce(zqda,''), coalesce(da1,''), coalesce(da2,''), coalesce(da3,''), coalesce(da4,''), coalesce(da5,''),"
-    " coalesce(da6,''), coalesce(lxz1,''), coalesce(lxz2,''), coalesce(lxz3,''), coalesce(lxz4,''), coalesce(lxz5,''),"
-    " coalesce(lxy1,''), coalesce(lxy2,''), coalesce(lxy3,''), coalesce(lxy4,''), coalesce(lxy5,'')) as n"
-    " from tiku where qs=:ls) where n > 1";
+QString twinsStatement()
+{
+    QStringList by;
+    for (int c : twin::columns())
+        by << twin::sqlExpression(c);
+    return QStringLiteral("select rowid as did from (select rowid, count(*) over (partition by %1) as n"
+                          " from tiku where qs=:ls) where n > 1")
+        .arg(by.join(QStringLiteral(", ")));
+}
 const char *const kListPositions[] = {
     "select rowid as rid, row_number() over (order by ctsx,rowid) - 1 as pos from tiku where (qs=:ls) and (bshj=:ls1) %USED%",
     "select rowid as rid, row_number() over (order by tmfz,ctsx,rowid) - 1 as pos from tiku where (qs=:ls) and (bshj=:ls1) %USED%",
@@ -100,7 +104,7 @@ QList<ListHit> QuestionStore::duplicates(const ListQuery &l) const
     QString list = QLatin1String(kListPositions[shape]);
     list.replace(QStringLiteral("%USED%"), l.filter == UsedFilter::All ? QString() : QStringLiteral("and (tmyes=:lsy)"));
     const QString statement = QStringLiteral("select l.pos, l.rid from (") + list + QStringLiteral(") l join (") +
-                              QLatin1String(kTwins) + QStringLiteral(") d on d.did = l.rid order by l.pos");
+                              twinsStatement() + QStringLiteral(") d on d.did = l.rid order by l.pos");
     QSqlQuery q(m_bank->db());
     q.setForwardOnly(true);
     q.prepare(statement);
@@ -127,7 +131,7 @@ int QuestionStore::duplicateCount(int qs) const
         return -1;
     QSqlQuery q(m_bank->db());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select count(*) from (") + QLatin1String(kTwins) + QLatin1Char(')'));
+    q.prepare(QStringLiteral("select count(*) from (") + twinsStatement() + QLatin1Char(')'));
     q.bindValue(QStringLiteral(":ls"), qs);
     if (!q.exec() || !q.next()) {
         fail(QStringLiteral("查找重复题目失败"), q.lastError().text());

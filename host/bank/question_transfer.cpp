@@ -25,6 +25,9 @@ const char *const kInsertRow =
     ":lxz1,:lxz2,:lxz3,:lxz4,:lxz5,:lxy1,:lxy2,:lxy3,:lxy4,:lxy5,:dafont,:dasize,:dacolor,:dabjs,0)";
 const char *const kRowById = "select * from tiku where rowid=:ls";
 const char *const kHasPreset = "select count(*) from djs where js=:ls";
+const char *const kIssueRows =
+    "select * from tiku where (qs=:ls) order by coalesce((select min(rowid) from bshjsz where hjmc=tiku.bshj), 1000000),"
+    " bshj, tmfz, th, ctsx, rowid";
 
 // Comparison of key texts as the bank compares them: number texts by value
 // (the bank stores them as numbers), anything else as trimmed text.
@@ -116,6 +119,26 @@ QString defaultLook(int col, const LookColumns &d)
     }
 }
 
+// The twin key of a source row as it would be written: the kind trimmed, the
+// kind's content columns as copied, the other columns empty.
+QString writtenKey(const QuestionRecord &r)
+{
+    QuestionRecord w;
+    const QString kind = r[qcol::Tmlx].trimmed();
+    w[qcol::Tmlx] = kind;
+    for (int c : contentColumns(kind))
+        w[c] = copied(r, c);
+    return twin::key(w);
+}
+
+DuplicateRow duplicateOf(const QuestionRecord &r, int qs, const QString &bshj)
+{
+    QString text = r[qcol::Tmmc].simplified();
+    if (text.size() > 40)
+        text = text.left(40) + QStringLiteral("……");
+    return {r.sourceRow, qs, bshj, text};
+}
+
 // Presentation order within a group: by ctsx, rows without one last.
 int orderKey(const QuestionRecord &r)
 {
@@ -194,6 +217,52 @@ public:
         }
         return true;
     }
+    // Whether the group already holds a question of this twin key, in the
+    // bank or written earlier by this import; a new key is remembered. The
+    // bank's keys are read once per group. Empty when the bank cannot be read.
+    std::optional<bool> seenBefore(int qs, const QString &bshj, const QString &tmfz, const QString &th,
+                                   const QString &key)
+    {
+        const QString id = groupId(qs, bshj, tmfz, th);
+        auto it = m_twins.find(id);
+        if (it == m_twins.end()) {
+            QStringList columns;
+            for (int c : twin::columns())
+                columns << qcol::name(c);
+            QString statement = QStringLiteral("select %1 from tiku where (qs=:ls) and (bshj=:ls1)").arg(columns.join(QLatin1Char(',')));
+            if (!tmfz.isNull())
+                statement += QStringLiteral(" and (tmfz=:ls2)");
+            if (!th.isNull())
+                statement += QStringLiteral(" and (th=:ls3)");
+            QSqlQuery q(m_db);
+            q.setForwardOnly(true);
+            q.prepare(statement);
+            q.bindValue(QStringLiteral(":ls"), qs);
+            q.bindValue(QStringLiteral(":ls1"), bshj);
+            if (!tmfz.isNull())
+                q.bindValue(QStringLiteral(":ls2"), tmfz);
+            if (!th.isNull())
+                q.bindValue(QStringLiteral(":ls3"), th);
+            if (!q.exec()) {
+                error = q.lastError().text();
+                return std::nullopt;
+            }
+            QSet<QString> keys;
+            while (q.next()) {
+                QuestionRecord r;
+                for (int i = 0; i < twin::columns().size(); ++i) {
+                    const QVariant v = q.value(i);
+                    r[twin::columns()[i]] = v.isNull() ? QString() : v.toString();
+                }
+                keys.insert(twin::key(r));
+            }
+            it = m_twins.insert(id, keys);
+        }
+        if (it->contains(key))
+            return true;
+        it->insert(key);
+        return false;
+    }
     QString error;
 
 private:
@@ -201,6 +270,7 @@ private:
     QSqlQuery m_insert;
     std::unique_ptr<QSqlQuery> m_maxQuery[3];
     QHash<QString, int> m_max;
+    QHash<QString, QSet<QString>> m_twins;
     LookColumns m_looks;
 };
 
@@ -218,9 +288,32 @@ QStringList TransferReport::summary(const QString &sourceFile) const
         out << error;
         return out;
     }
-    out << QStringLiteral("从 %1 导入 %2 道题：").arg(sourceFile).arg(written);
+    out << QStringLiteral("从 %1 导入 %2 道题%3")
+               .arg(sourceFile, QString::number(written), perRound.isEmpty() ? QStringLiteral("。") : QStringLiteral("："));
     for (auto it = perRound.constBegin(); it != perRound.constEnd(); ++it)
         out << QStringLiteral("  第 %1 期 %2：%3 道").arg(it.key().first).arg(it.key().second).arg(it.value());
+    return out + notes();
+}
+
+QStringList TransferReport::notes() const
+{
+    QStringList out;
+    if (!duplicates.isEmpty()) {
+        out << QStringLiteral("%1 %2 道重复的题（同组中已有题型、题目和答案都相同的题）：")
+                   .arg(duplicatesKept ? QStringLiteral("保留") : QStringLiteral("跳过"))
+                   .arg(duplicates.size());
+        QMap<QPair<int, QString>, int> per;
+        for (const DuplicateRow &d : duplicates)
+            ++per[{d.qs, d.bshj}];
+        for (auto it = per.constBegin(); it != per.constEnd(); ++it)
+            out << QStringLiteral("  第 %1 期 %2：%3 道").arg(it.key().first).arg(it.key().second).arg(it.value());
+        // The first few by name; a doubled file would otherwise list every question.
+        const qsizetype shown = qMin<qsizetype>(duplicates.size(), 10);
+        for (qsizetype i = 0; i < shown; ++i)
+            out << QStringLiteral("  第 %1 行：%2").arg(duplicates[i].sourceRow).arg(duplicates[i].text);
+        if (duplicates.size() > shown)
+            out << QStringLiteral("  ……另有 %1 道").arg(duplicates.size() - shown);
+    }
     if (!roundNames.isEmpty())
         out << QStringLiteral("环节名称：") + roundNames.join(QStringLiteral("，"));
     if (rulesPages > 0)
@@ -275,6 +368,7 @@ TransferReport QuestionTransfer::importGroup(const SourceBank &source, const Imp
 {
     using namespace qcol;
     TransferReport rep;
+    rep.duplicatesKept = m_keepDuplicates;
     if (!m_bank.isOpen()) {
         rep.error = QStringLiteral("题库没有打开，无法导入。");
         return rep;
@@ -340,9 +434,23 @@ TransferReport QuestionTransfer::importGroup(const SourceBank &source, const Imp
             }
             it = counter.insert(id, start);
         }
+        const SkippedRow fault = rowFault(r);
+        if (fault.reason.isEmpty()) {
+            // A question the group already holds takes no number when left out.
+            const auto twin = w.seenBefore(t.qs, t.roundName, tmfz, th, writtenKey(r));
+            if (!twin) {
+                rep.error = QStringLiteral("导入失败，题库没有改动：%1").arg(w.error);
+                return rep;
+            }
+            if (*twin) {
+                rep.duplicates << duplicateOf(r, t.qs, t.roundName);
+                if (!m_keepDuplicates)
+                    continue;
+            }
+        }
         const int ctsx = ++*it;
-        if (const SkippedRow s = rowFault(r); !s.reason.isEmpty()) {
-            rep.skipped << s;
+        if (!fault.reason.isEmpty()) {
+            rep.skipped << fault;
             continue;
         }
         if (!w.insert(r, t.qs, t.roundName, tmfz, th, ctsx)) {
@@ -368,6 +476,7 @@ TransferReport QuestionTransfer::importWholeBank(const SourceBank &source, Setti
 {
     using namespace qcol;
     TransferReport rep;
+    rep.duplicatesKept = m_keepDuplicates;
     if (!m_bank.isOpen()) {
         rep.error = QStringLiteral("题库没有打开，无法导入。");
         return rep;
@@ -423,6 +532,7 @@ TransferReport QuestionTransfer::importWholeBank(const SourceBank &source, Setti
         rep.roundsTaken.clear();
         rep.rulesPages = 0;
         rep.presetsAdded.clear();
+        rep.duplicates.clear();
         return rep;
     };
     rep.ignoredColumns = source.ignoredColumns;
@@ -474,10 +584,31 @@ TransferReport QuestionTransfer::importWholeBank(const SourceBank &source, Setti
             const int x = source.questions[a].ctsx(), y = source.questions[b].ctsx();
             return (x > 0 ? x : INT_MAX) < (y > 0 ? y : INT_MAX);
         });
-        bool keep = *m == 0;
+        // Questions the group already holds (or an earlier row brought in).
+        QList<int> rows;
+        bool dropped = false;
+        for (int i : g.rows) {
+            const QuestionRecord &r = source.questions[i];
+            if (rowFault(r).reason.isEmpty()) {
+                const auto twin = w.seenBefore(g.qs, g.bshj, g.tmfz, g.th, writtenKey(r));
+                if (!twin)
+                    return failed(w.error);
+                if (*twin) {
+                    rep.duplicates << duplicateOf(r, g.qs, g.bshj);
+                    if (!m_keepDuplicates) {
+                        dropped = true;
+                        ++done;
+                        continue;
+                    }
+                }
+            }
+            rows << i;
+        }
+        // Source numbers with a question left out would leave a gap.
+        bool keep = *m == 0 && !dropped;
         if (keep) {
             QSet<int> seen;
-            for (int i : g.rows) {
+            for (int i : rows) {
                 const int c = source.questions[i].ctsx();
                 if (c <= 0 || seen.contains(c)) {
                     keep = false;
@@ -487,7 +618,7 @@ TransferReport QuestionTransfer::importWholeBank(const SourceBank &source, Setti
             }
         }
         int next = *m;
-        for (int i : g.rows) {
+        for (int i : rows) {
             const QuestionRecord &r = source.questions[i];
             const int ctsx = keep ? r.ctsx() : ++next;
             ++done;
@@ -620,6 +751,24 @@ QList<QuestionRecord> QuestionTransfer::records(const QList<qint64> &rowids) con
         r.sourceRow = int(out.size()) + 1;
         out << std::move(r);
         q.finish();
+    }
+    return out;
+}
+
+QList<QuestionRecord> QuestionTransfer::issueRecords(int qs) const
+{
+    QList<QuestionRecord> out;
+    if (!m_bank.isOpen())
+        return out;
+    QSqlQuery q(m_bank.db());
+    q.setForwardOnly(true);
+    q.prepare(QLatin1String(kIssueRows));
+    q.bindValue(QStringLiteral(":ls"), qs);
+    if (!q.exec())
+        return out;
+    while (q.next()) {
+        out << recordOf(q);
+        out.last().sourceRow = int(out.size()) + 1;
     }
     return out;
 }

@@ -34,11 +34,24 @@ struct SkippedRow {
     QString reason;
 };
 
+// A source question its target group already holds (same kind, text and
+// answer), or an earlier row of the same source does.
+struct DuplicateRow {
+    int sourceRow = 0;
+    int qs = 0;
+    QString bshj;
+    QString text; // the question text, on one line
+};
+
 struct TransferReport {
     bool ok = false;
     QString error;                         // when !ok
     int written = 0;                       // questions written
     QList<SkippedRow> skipped;
+    // Questions that were already there: left out, or written all the same
+    // when the import keeps duplicates (duplicatesKept).
+    QList<DuplicateRow> duplicates;
+    bool duplicatesKept = false;
     QMap<QPair<int, QString>, int> perRound; // (issue, round name) -> questions written
     // Whole-bank migration only:
     QStringList roundNames;                // "第一环节 → 必答题" for every name taken over
@@ -50,8 +63,12 @@ struct TransferReport {
     // The round names are in the bank but could not be written to config.ini
     // (the message says why); empty when they were, or there were none.
     QString configProblem;
-    // Summary lines for the command line and the screen.
+    // Summary lines for the command line and the screen: the counts written
+    // per issue and round, then notes().
     QStringList summary(const QString &sourceFile) const;
+    // Everything beyond the counts written: duplicates, round names, rules
+    // pages, presets, columns left out, rows skipped.
+    QStringList notes() const;
 };
 
 // Source rows the import screen's query shows (the upper grid), as indexes
@@ -63,6 +80,12 @@ QList<int> sourceQuery(const SourceBank &source, const ImportTarget &target);
 class QuestionTransfer {
 public:
     explicit QuestionTransfer(Bank &bank) : m_bank(bank) {}
+
+    // Imports leave out a source question whose target group (the group it
+    // is numbered in) already holds the same question, or that an earlier row
+    // of the source brought in; with keep they write it all the same. Either
+    // way the report lists them.
+    void setKeepDuplicates(bool keep) { m_keepDuplicates = keep; }
 
     // Import screen: copies the source rows of the target group, in their
     // presentation order (ctsx). Replace first deletes the bank's rows of the
@@ -96,6 +119,11 @@ public:
 
     // The questions of rowids as records, in that order (missing rows are left out).
     QList<QuestionRecord> records(const QList<qint64> &rowids) const;
+    // Every question of an issue, round by round in slot order (rounds no
+    // slot names last), each round by tmfz, th and ctsx: the list of a whole
+    // issue written to one spreadsheet, which imports back into an empty
+    // issue as the same questions.
+    QList<QuestionRecord> issueRecords(int qs) const;
 
     // The bank's questions the import screen lists for a target (the lower
     // grid), with the same statements and order as the source query.
@@ -108,6 +136,7 @@ public:
 
 private:
     Bank &m_bank;
+    bool m_keepDuplicates = false;
 };
 
 // Writes questions to an .xlsx list with the template's header row (the same
@@ -116,6 +145,7 @@ bool writeQuestionSheet(const QString &path, const QList<QuestionRecord> &questi
                         const TransferProgress &progress = {});
 
 // Running the migration from the command line:
-//   quizdesk --folder DIR --import-bank FILE
+//   quizdesk --folder DIR --import-bank FILE [--keep-duplicates]
 // Returns the exit code; prints the summary to out, problems to err.
-int runImportBankCommand(const QString &folder, const QString &file, FILE *out, FILE *err);
+int runImportBankCommand(const QString &folder, const QString &file, FILE *out, FILE *err,
+                         bool keepDuplicates = false);

@@ -16,8 +16,9 @@ int main(int argc, char **argv)
 {
     QElapsedTimer clock;
     clock.start();
-    // --import-bank FILE: take a bank or spreadsheet into the folder's bank
-    // and exit, without a window (works with no display).
+    // --import-bank FILE [--keep-duplicates]: take a bank or spreadsheet into
+    // the folder's bank and exit, without a window (works with no display).
+    // Questions their group already holds are left out unless kept.
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--import-bank") == 0) {
             QCoreApplication app(argc, argv);
@@ -28,7 +29,8 @@ int main(int argc, char **argv)
                 return 2;
             }
             return runImportBankCommand(HostProgram::folderFromArguments(args, QCoreApplication::applicationDirPath()),
-                                        args[at + 1], stdout, stderr);
+                                        args[at + 1], stdout, stderr,
+                                        args.contains(QStringLiteral("--keep-duplicates")));
         }
     // The projector's scale factor must be known before the application
     // starts; later changes of the screens are followed by the program. A

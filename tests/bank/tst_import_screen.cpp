@@ -16,6 +16,7 @@
 #include "tests/support/import_fixtures.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -30,6 +31,7 @@ class TestImportScreen : public QObject {
 private slots:
     void legacyBankThroughTheScreen();
     void oneImportAtATime();
+    void doubleImportThroughTheScreen();
     void importedQuestionsPlayInTheRound();
     void replaceNeedsRowsOfTheChosenGroup();
     void sheetWithoutLooksPlaysInTheRound();
@@ -182,6 +184,49 @@ void TestImportScreen::oneImportAtATime()
     QVERIFY2(rig.dialogs.infos.last().contains(QStringLiteral("判断题")), qPrintable(rig.dialogs.infos.last()));
     screen->exitScreen();
     QVERIFY(rig.window.stack()->top() != screen);
+}
+
+void TestImportScreen::doubleImportThroughTheScreen()
+{
+    Rig rig;
+    auto *screen = new ImportScreen(rig.ctx);
+    rig.window.stack()->adopt(screen);
+    QVERIFY(rig.window.stack()->push(screen));
+    rig.window.show();
+    screen->openSource(importfx::fixture("legacy-bank.mdb"));
+    QTRY_VERIFY(!screen->isBusy());
+    rig.ctx.bank->setRoundName("第一环节", "必答题");
+    child<QSpinBox>(screen, "ed_qs")->setValue(2);
+    child<QComboBox>(screen, "Combo_hjlx")->setCurrentText("第一环节");
+    auto append = [&] {
+        click(screen, "Button2");
+        click(screen, "Button3");
+        click(screen, "Button6");
+        QTRY_VERIFY(!screen->isBusy());
+    };
+    auto *keep = child<QCheckBox>(screen, "chk_keepdup");
+    QVERIFY(keep->isVisible() && !keep->isChecked());
+    append();
+    QCOMPARE(rig.count("where qs=2 and bshj='必答题'"), 4);
+
+    // The same group again: nothing added, no word of success, and the
+    // duplicates counted for the issue and round.
+    rig.dialogs.infos.clear();
+    append();
+    QCOMPARE(rig.count("where qs=2 and bshj='必答题'"), 4);
+    QVERIFY(!rig.dialogs.infos.contains(QStringLiteral("题目已经成功导入到第 2 期题库中！")));
+    QVERIFY(rig.dialogs.infos.contains(QStringLiteral("没有导入新题，第 2 期题库中没有增加题目。")));
+    const QString notes = rig.dialogs.infos.last();
+    QVERIFY2(notes.contains(QStringLiteral("跳过 4 道重复的题")) && notes.contains(QStringLiteral("  第 2 期 必答题：4 道")),
+             qPrintable(notes));
+    grabTo(&rig.window, "import_screen_duplicates.png");
+
+    // Ticked: written all the same.
+    keep->setChecked(true);
+    append();
+    QCOMPARE(rig.count("where qs=2 and bshj='必答题'"), 8);
+    QVERIFY(rig.dialogs.infos.contains(QStringLiteral("题目已经成功导入到第 2 期题库中！")));
+    QVERIFY2(rig.dialogs.infos.last().contains(QStringLiteral("保留 4 道重复的题")), qPrintable(rig.dialogs.infos.last()));
 }
 
 void TestImportScreen::importedQuestionsPlayInTheRound()
@@ -382,6 +427,15 @@ void TestImportScreen::exportPanelCopiesAndSavesSheet()
     const auto back = sources::read(rig.fx.path("round1.xlsx"), &p);
     QVERIFY2(back, qPrintable(p.message()));
     QCOMPARE(back->questions.size(), listed.size());
+
+    // Every round of the issue the maintenance screen shows, in one file.
+    rig.dialogs.saveAnswer = rig.fx.path("issue0.xlsx");
+    click(&panel, "but_dczq");
+    QTRY_COMPARE(written.size(), 2);
+    const auto issue = sources::read(rig.fx.path("issue0.xlsx"), &p);
+    QVERIFY2(issue, qPrintable(p.message()));
+    QCOMPARE(issue->questions.size(), rig.count("where qs=0"));
+    QVERIFY(rig.dialogs.infos.last().contains(QStringLiteral("issue0.xlsx")));
 }
 
 QTEST_MAIN(TestImportScreen)

@@ -1,6 +1,7 @@
 // Import sources, the import screen's replace and append, the migration
 // command and the export panel's copies, on real files: the legacy fixture
 // banks, SQLite banks, .xlsx and .csv files in a temporary folder.
+#include "host/bank/question_store.h"
 #include "host/bank/question_transfer.h"
 #include "host/bank/source_readers.h"
 #include "host/config/program_folder.h"
@@ -25,6 +26,8 @@ private slots:
     void migrationWithReadOnlySettingsSaysSo();
     void issuesNoScreenCanChooseAreSkipped();
     void replaceAndAppendNumbering();
+    void doubleImportAddsNothingUnlessKept();
+    void duplicatesOfOneGroupImport();
     void boardSlotsAndRoundNames();
     void groupImportKeepsPresentationOrder();
     void wholeBankRenamesMoveTheBanksQuestions();
@@ -34,6 +37,7 @@ private slots:
     void failedImportChangesNothing();
     void bankDbSourceAndSkippedRows();
     void spreadsheetRoundTrip();
+    void issueSheetRoundTrip();
     void csvEncodings();
     void badSpreadsheets_data();
     void badSpreadsheets();
@@ -225,7 +229,9 @@ void TestQuestionImport::migrationAppendsAfterExistingQuestions()
     QCOMPARE(orders(bank, "where qs=1 and bshj='抢答题'"), (QList<int>{1, 2, 3, 4, 5, 6}));
     QCOMPARE(texts(bank, "where qs=1 and bshj='抢答题'").mid(2, 2),
              (QStringList{QStringLiteral("“喆”是下列哪个字的异体字？\r\n"), QStringLiteral("水的化学式是什么？\r\n")}));
-    // A second run appends the whole bank once more; presets are not doubled.
+    // A second run that keeps duplicates appends the whole bank once more;
+    // presets are not doubled.
+    t.setKeepDuplicates(true);
     QVERIFY(t.importWholeBank(*src).ok);
     QCOMPARE(orders(bank, "where qs=1 and bshj='风险题' and tmfz=10 and th=1"), (QList<int>{1, 2}));
     QCOMPARE(bank.presets().size(), 7);
@@ -328,6 +334,101 @@ void TestQuestionImport::replaceAndAppendNumbering()
     QVERIFY(std::is_sorted(progress.begin(), progress.end()));
 }
 
+void TestQuestionImport::doubleImportAddsNothingUnlessKept()
+{
+    // The command line, run three times on the same bank file.
+    ProgramFolderFixture fx;
+    const QString file = importfx::fixture("legacy-bank.mdb");
+    auto run = [&](bool keep) {
+        QTemporaryFile out;
+        if (!out.open())
+            return qMakePair(-1, QString());
+        FILE *o = fdopen(dup(out.handle()), "w");
+        const int code = runImportBankCommand(fx.root(), file, o, stderr, keep);
+        fclose(o);
+        out.seek(0);
+        return qMakePair(code, QString::fromUtf8(out.readAll()));
+    };
+    auto count = [&] {
+        Bank bank;
+        return bank.open(ProgramFolder(fx.root()).database()) ? int(bankRows(bank).size()) : -1;
+    };
+    const auto first = run(false);
+    QCOMPARE(first.first, 0);
+    QVERIFY2(first.second.contains(QStringLiteral("导入 44 道题")) && !first.second.contains(QStringLiteral("重复")),
+             qPrintable(first.second));
+    QCOMPARE(count(), 44);
+
+    // Second time: nothing added, and the summary says why, per issue and round.
+    const auto second = run(false);
+    QCOMPARE(second.first, 0);
+    for (const QString &line : {QStringLiteral("导入 0 道题。"), QStringLiteral("跳过 44 道重复的题"),
+                                QStringLiteral("  第 1 期 抢答题：4 道"), QStringLiteral("  第 2 期 必答题：4 道"),
+                                QStringLiteral("……另有 34 道")})
+        QVERIFY2(second.second.contains(line), qPrintable(second.second));
+    QCOMPARE(count(), 44);
+
+    // Kept: written again, and still named as duplicates.
+    const auto third = run(true);
+    QCOMPARE(third.first, 0);
+    QVERIFY2(third.second.contains(QStringLiteral("导入 44 道题")) && third.second.contains(QStringLiteral("保留 44 道重复的题")),
+             qPrintable(third.second));
+    QCOMPARE(count(), 88);
+}
+
+void TestQuestionImport::duplicatesOfOneGroupImport()
+{
+    ProgramFolderFixture fx;
+    Bank bank;
+    QVERIFY(bank.open(fx.path("b.db")));
+    auto answered = [](const QString &kind, const QString &text, const QString &answer) {
+        QuestionRecord r = question(1, "必答题", kind, text);
+        r[qcol::Danr] = answer;
+        return r;
+    };
+    // Row 4 repeats row 2 (surrounding spaces aside); the others differ from
+    // it by answer or kind only, and are other questions.
+    const SourceBank src = sheetOf({answered("问答题", "a", "x"), answered("问答题", "b", "y"), answered("问答题", "a", "z"),
+                                    answered("问答题", " a ", "x"), answered("选择题", "a", "x")});
+    const ImportTarget target{1, "必答题", false, {}, {}};
+    QuestionTransfer t(bank);
+    const TransferReport r = t.importGroup(src, target, ImportMode::Append);
+    QVERIFY(r.ok);
+    QCOMPARE(r.written, 4);
+    QCOMPARE(r.duplicates.size(), 1);
+    QCOMPARE(r.duplicates[0].sourceRow, 5);
+    // A question left out takes no number.
+    QCOMPARE(orders(bank, "where bshj='必答题'"), (QList<int>{1, 2, 3, 4}));
+
+    // Again: nothing added. A replace empties the group first, so only the
+    // source's own repeat is left out.
+    const TransferReport again = t.importGroup(src, target, ImportMode::Append);
+    QVERIFY(again.ok);
+    QCOMPARE(again.written, 0);
+    QCOMPARE(again.duplicates.size(), 5);
+    QVERIFY2(again.summary("t.xlsx").contains(QStringLiteral("  第 1 期 必答题：5 道")), qPrintable(again.summary("t.xlsx").join('\n')));
+    QCOMPARE(orders(bank, "where bshj='必答题'").size(), 4);
+    const TransferReport replaced = t.importGroup(src, target, ImportMode::Replace);
+    QCOMPARE(replaced.written, 4);
+    QCOMPARE(replaced.duplicates.size(), 1);
+
+    // The same question in another issue is no duplicate.
+    QuestionRecord other = answered("问答题", "a", "x");
+    other[qcol::Qs] = "2";
+    QCOMPARE(t.importGroup(sheetOf({other}), ImportTarget{2, "必答题", false, {}, {}}, ImportMode::Append).written, 1);
+
+    // Kept: every row written, numbered after the group's last question; the
+    // maintenance screen's duplicate list sees the same twins.
+    t.setKeepDuplicates(true);
+    const TransferReport kept = t.importGroup(src, target, ImportMode::Append);
+    QCOMPARE(kept.written, 5);
+    QVERIFY(kept.duplicatesKept);
+    QCOMPARE(orders(bank, "where bshj='必答题' and qs=1"), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    QCOMPARE(kept.duplicates.size(), 5);
+    // Now every question of the issue has a twin, " a " among them.
+    QCOMPARE(QuestionStore(&bank).duplicateCount(1), 9);
+}
+
 void TestQuestionImport::boardSlotsAndRoundNames()
 {
     ProgramFolderFixture fx;
@@ -347,8 +448,11 @@ void TestQuestionImport::boardSlotsAndRoundNames()
     QVERIFY(t.importGroup(*src, six, ImportMode::Replace).ok);
     QCOMPARE(texts(bank, "where bshj='风险题' and tmfz=20"), (QStringList{QStringLiteral("“但愿人长久，千里共婵娟”出自哪位诗人？\r\n")}));
     QCOMPARE(texts(bank, "where bshj='风险题' and tmfz=10"), (QStringList{"host 1"}));
-    // Appending the same value again numbers it after the question there.
+    // Appending the same value again (keeping the duplicate) numbers it after
+    // the question there.
+    t.setKeepDuplicates(true);
     QVERIFY(t.importGroup(*src, six, ImportMode::Append).ok);
+    t.setKeepDuplicates(false);
     QCOMPARE(orders(bank, "where bshj='风险题' and tmfz=20 and th=1"), (QList<int>{1, 2}));
 
     // Slot 8 with no tile chosen: every tile, each question keeps its tmfz;
@@ -531,6 +635,41 @@ void TestQuestionImport::spreadsheetRoundTrip()
     QVERIFY(bank.open(fx.path("b.db")));
     QVERIFY(QuestionTransfer(bank).importWholeBank(*back).ok);
     QCOMPARE(bankRows(bank).size(), rows.size());
+}
+
+void TestQuestionImport::issueSheetRoundTrip()
+{
+    // Issue 1 of the legacy bank: every round, board items and point values.
+    ProgramFolderFixture fx;
+    Bank bank;
+    QVERIFY(bank.open(fx.path("a.db")));
+    QVERIFY(QuestionTransfer(bank).importWholeBank(*sources::read(importfx::fixture("legacy-bank.mdb"), nullptr)).ok);
+    const QList<QuestionRecord> issue = QuestionTransfer(bank).issueRecords(1);
+    QCOMPARE(issue.size(), bankRows(bank, "where qs=1").size());
+    // Round by round in slot order.
+    QCOMPARE(issue.first()[qcol::Bshj], *bank.roundNameOfSlot("第一环节"));
+    QStringList rounds;
+    for (const QuestionRecord &r : issue)
+        if (rounds.isEmpty() || rounds.last() != r[qcol::Bshj])
+            rounds << r[qcol::Bshj];
+    QCOMPARE(rounds.size(), QSet<QString>(rounds.cbegin(), rounds.cend()).size());
+
+    QString error;
+    QVERIFY2(writeQuestionSheet(fx.path("issue1.xlsx"), issue, &error), qPrintable(error));
+    const auto back = sources::read(fx.path("issue1.xlsx"), nullptr);
+    QVERIFY(back);
+    // Into an empty bank: the same questions, value for value, with their
+    // order numbers (the used mark aside: imports are never used).
+    Bank empty;
+    QVERIFY(empty.open(fx.path("b.db")));
+    const TransferReport r = QuestionTransfer(empty).importWholeBank(*back);
+    QVERIFY2(r.ok && r.skipped.isEmpty() && r.duplicates.isEmpty(), qPrintable(r.summary("issue1.xlsx").join('\n')));
+    const QList<QuestionRecord> want = bankRows(bank, "where qs=1"), got = bankRows(empty);
+    QCOMPARE(got.size(), want.size());
+    for (int i = 0; i < want.size(); ++i)
+        for (int c = 0; c < qcol::Tmyes; ++c)
+            if (got[i][c] != want[i][c] || got[i][c].isNull() != want[i][c].isNull())
+                QFAIL(qPrintable(QStringLiteral("row %1 %2: '%3' != '%4'").arg(i + 1).arg(qcol::name(c), got[i][c], want[i][c])));
 }
 
 void TestQuestionImport::csvEncodings()

@@ -388,8 +388,9 @@ void TestShowScreens::lotteryUnwritableFiles()
 {
     ShowHarness h;
     QString list;
+    // No name is a part of another, so "contains" below finds one winner only.
     for (int i = 1; i <= 12; ++i)
-        list += QStringLiteral("选手%1\n").arg(i);
+        list += QStringLiteral("选手%1号\n").arg(i);
     h.fx.writeGbk("抽奖/抽奖名单.txt", list);
     const QByteArray stale = h.fx.readBytes("抽奖/抽奖名单.txt");
     QVERIFY(h.openControl());

@@ -55,10 +55,12 @@ ExportPanel::ExportPanel(AppContext &ctx, QWidget *parent) : QFrame(parent), m_c
     m_number->setObjectName(QStringLiteral("combo_dcth"));
     m_number->setGeometry(278, 84, 70, 26);
 
-    m_exportButton = formButton(this, QStringLiteral("but_daochu"), QStringLiteral("导出题目"), QRect(14, 126, 120, 32));
-    m_sheetButton = formButton(this, QStringLiteral("but_dcbg"), QStringLiteral("导出表格"), QRect(148, 126, 120, 32));
-    m_closeButton = formButton(this, QStringLiteral("but_close"), QStringLiteral("隐 藏"), QRect(282, 126, 120, 32));
-    formLabel(this, QStringLiteral("导出题目：选中的题复制到上面的期数和环节；导出表格：列表中的题存成 .xlsx，便于打印校对。"),
+    m_exportButton = formButton(this, QStringLiteral("but_daochu"), QStringLiteral("导出题目"), QRect(10, 126, 94, 32));
+    m_sheetButton = formButton(this, QStringLiteral("but_dcbg"), QStringLiteral("导出表格"), QRect(110, 126, 94, 32));
+    m_issueSheetButton = formButton(this, QStringLiteral("but_dczq"), QStringLiteral("导出整期"), QRect(210, 126, 94, 32));
+    m_closeButton = formButton(this, QStringLiteral("but_close"), QStringLiteral("隐 藏"), QRect(310, 126, 94, 32));
+    formLabel(this, QStringLiteral("导出题目：选中的题复制到上面的期数和环节；导出表格：列表中的题存成 .xlsx；"
+                                   "导出整期：本期各环节的题存成一个 .xlsx，可再导入。"),
           QRect(14, 164, 390, 34))
         ->setWordWrap(true);
     m_bar = new QProgressBar(this);
@@ -70,12 +72,14 @@ ExportPanel::ExportPanel(AppContext &ctx, QWidget *parent) : QFrame(parent), m_c
     connect(m_slot, &QComboBox::currentTextChanged, this, &ExportPanel::chooseSlot);
     connect(m_exportButton, &QPushButton::clicked, this, &ExportPanel::exportQuestions);
     connect(m_sheetButton, &QPushButton::clicked, this, &ExportPanel::exportSheet);
+    connect(m_issueSheetButton, &QPushButton::clicked, this, &ExportPanel::exportIssueSheet);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::hide);
     connect(&m_sheetWatcher, &QFutureWatcher<QString>::finished, this, [this] {
         const QString error = m_sheetWatcher.result();
         m_busy = false;
         m_bar->hide();
         m_sheetButton->setEnabled(true);
+        m_issueSheetButton->setEnabled(true);
         m_exportButton->setEnabled(true);
         if (!m_ctx.dialogs)
             return;
@@ -219,20 +223,43 @@ void ExportPanel::exportSheet()
     }
     if (!dialogs || !m_ctx.bank)
         return;
-    const QString suggested = m_ctx.folder.root() + QStringLiteral("/第%1期题目.xlsx").arg(m_issueText.trimmed());
-    QString path = dialogs->saveFileName(QStringLiteral("导出表格"), suggested, QStringLiteral("表格 (*.xlsx)"));
+    // The rows are read here (the bank's connection belongs to this thread);
+    // the file is written on a worker.
+    writeSheet(QuestionTransfer(*m_ctx.bank).records(rows), QStringLiteral("第%1期题目.xlsx").arg(m_issueText.trimmed()));
+}
+
+void ExportPanel::exportIssueSheet()
+{
+    if (m_busy || !m_ctx.dialogs || !m_ctx.bank)
+        return;
+    QString message;
+    const auto issue = parseIssue(m_issueText, &message);
+    if (!issue) {
+        m_ctx.dialogs->info(message);
+        return;
+    }
+    QList<QuestionRecord> records = QuestionTransfer(*m_ctx.bank).issueRecords(*issue);
+    if (records.isEmpty()) {
+        m_ctx.dialogs->info(QStringLiteral("第 %1 期题库中没有题目。").arg(*issue));
+        return;
+    }
+    writeSheet(std::move(records), QStringLiteral("第%1期全部题目.xlsx").arg(*issue));
+}
+
+void ExportPanel::writeSheet(QList<QuestionRecord> records, const QString &suggestedName)
+{
+    const QString suggested = m_ctx.folder.root() + QLatin1Char('/') + suggestedName;
+    QString path = m_ctx.dialogs->saveFileName(QStringLiteral("导出表格"), suggested, QStringLiteral("表格 (*.xlsx)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         path += QStringLiteral(".xlsx");
-    // The rows are read here (the bank's connection belongs to this thread);
-    // the file is written on a worker.
-    QList<QuestionRecord> records = QuestionTransfer(*m_ctx.bank).records(rows);
     m_busy = true;
     m_sheetPath = path;
     m_sheetCount = int(records.size());
     m_exportButton->setEnabled(false);
     m_sheetButton->setEnabled(false);
+    m_issueSheetButton->setEnabled(false);
     m_bar->setValue(10);
     m_bar->show();
     m_sheetWatcher.setFuture(QtConcurrent::run([path, records = std::move(records)] {

@@ -1,12 +1,15 @@
 #pragma once
 // Panel_daochu, the export panel of the question maintenance screen: copies
 // the questions selected in the maintenance list into another issue, round,
-// board item or point value of the same bank, and saves the listed questions
-// as an .xlsx file to print and proof-read.
+// board item or point value of the same bank, and saves the listed questions,
+// or every question of the issue, as an .xlsx file to print, proof-read or
+// take into another bank.
 //
 // The maintenance screen places the panel, opens it with its own issue and
 // round slot, and tells it which rows are selected and which are listed, both
 // in the order the list shows them.
+#include "host/bank/question_record.h"
+
 #include <QFrame>
 #include <QFutureWatcher>
 #include <functional>
@@ -34,7 +37,8 @@ public:
 
     void chooseSlot(const QString &slot); // combo_dc_hjlx changed
     void exportQuestions();               // "导出题目"
-    void exportSheet();                   // "导出表格"
+    void exportSheet();                   // "导出表格": the listed questions
+    void exportIssueSheet();              // "导出整期": every round of the issue
     bool isBusy() const { return m_busy; }
 
 signals:
@@ -58,6 +62,8 @@ private:
     QLabel *m_unitLabel = nullptr;    // Label16
     QLabel *m_numberLabel = nullptr;  // Label18
     QComboBox *m_number = nullptr;    // combo_dcth
-    QPushButton *m_exportButton = nullptr, *m_sheetButton = nullptr, *m_closeButton = nullptr;
+    void writeSheet(QList<QuestionRecord> records, const QString &suggestedName);
+    QPushButton *m_exportButton = nullptr, *m_sheetButton = nullptr, *m_issueSheetButton = nullptr,
+                *m_closeButton = nullptr;
     QProgressBar *m_bar = nullptr;    // Bar_daochu
 };

@@ -8,6 +8,7 @@
 #include "host/kit/app_context.h"
 #include "host/kit/dialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
@@ -111,6 +112,11 @@ ImportScreen::ImportScreen(AppContext &ctx, QWidget *parent)
     m_unitLabel->hide();
     m_numberLabel->hide();
     m_number->hide();
+    m_keepDuplicates = new QCheckBox(QStringLiteral("保留重复题目"), this);
+    m_keepDuplicates->setObjectName(QStringLiteral("chk_keepdup"));
+    m_keepDuplicates->setGeometry(885, 386, 129, 28);
+    m_keepDuplicates->setStyleSheet(looks::sheet(Look::ImportCaption));
+    m_keepDuplicates->setToolTip(QStringLiteral("不勾选时，同组中已有题型、题目和答案都相同的题不再导入；勾选后照样导入。"));
 
     m_queryButton = formButton(this, QStringLiteral("Button2"), QStringLiteral("查询数据"), QRect(10, 426, 110, 30));
     m_importButton = formButton(this, QStringLiteral("Button3"), QStringLiteral("导入题目"), QRect(130, 426, 110, 30));
@@ -379,14 +385,17 @@ void ImportScreen::importGroup(ImportMode mode)
     const ImportTarget t = target();
     const std::shared_ptr<const SourceBank> source = m_source;
     const QString db = bankPath();
-    startWork(Work::Group, [source, t, mode, db](std::atomic<int> &progress) {
+    const bool keep = m_keepDuplicates->isChecked();
+    startWork(Work::Group, [source, t, mode, db, keep](std::atomic<int> &progress) {
         Outcome o;
         Bank bank;
         if (!bank.open(db)) {
             o.report.error = bank.lastError();
             return o;
         }
-        o.report = QuestionTransfer(bank).importGroup(*source, t, mode, [&progress](int p) { progress.store(p); });
+        QuestionTransfer transfer(bank);
+        transfer.setKeepDuplicates(keep);
+        o.report = transfer.importGroup(*source, t, mode, [&progress](int p) { progress.store(p); });
         return o;
     });
 }
@@ -414,14 +423,17 @@ void ImportScreen::importWholeSource()
         return;
     const std::shared_ptr<const SourceBank> source = m_source;
     const QString db = bankPath();
-    startWork(Work::Whole, [source, db](std::atomic<int> &progress) {
+    const bool keep = m_keepDuplicates->isChecked();
+    startWork(Work::Whole, [source, db, keep](std::atomic<int> &progress) {
         Outcome o;
         Bank bank;
         if (!bank.open(db)) {
             o.report.error = bank.lastError();
             return o;
         }
-        o.report = QuestionTransfer(bank).importWholeBank(*source, nullptr, [&progress](int p) { progress.store(p); });
+        QuestionTransfer transfer(bank);
+        transfer.setKeepDuplicates(keep);
+        o.report = transfer.importWholeBank(*source, nullptr, [&progress](int p) { progress.store(p); });
         return o;
     });
 }
@@ -470,16 +482,21 @@ void ImportScreen::workDone()
         m_gauge->setValue(100);
         if (dialogs) {
             const int issue = target().qs;
-            dialogs->info(QStringLiteral("题目已经成功导入到第 ") + QString::number(issue)
-                          + QStringLiteral(" 期题库中！"));
-            // The round screen plays the current issue, which the maintenance screen sets.
-            const auto current = parseIssue(ctx().state.current_issue);
-            if (current && *current != issue)
-                dialogs->info(QStringLiteral("比赛出的是第 %1 期的题。要在比赛中出刚导入的题，请在题目维护界面把期数改为 %2。")
-                                  .arg(*current)
-                                  .arg(issue));
-            if (!o.report.skipped.isEmpty() || !o.report.ignoredColumns.isEmpty())
-                dialogs->info(o.report.summary(QFileInfo(m_source->file).fileName()).mid(2).join(QLatin1Char('\n')));
+            if (o.report.written > 0) {
+                dialogs->info(QStringLiteral("题目已经成功导入到第 ") + QString::number(issue)
+                              + QStringLiteral(" 期题库中！"));
+                // The round screen plays the current issue, which the maintenance screen sets.
+                const auto current = parseIssue(ctx().state.current_issue);
+                if (current && *current != issue)
+                    dialogs->info(QStringLiteral("比赛出的是第 %1 期的题。要在比赛中出刚导入的题，请在题目维护界面把期数改为 %2。")
+                                      .arg(*current)
+                                      .arg(issue));
+            } else {
+                // Nothing new: saying it was imported would hide that.
+                dialogs->info(QStringLiteral("没有导入新题，第 %1 期题库中没有增加题目。").arg(issue));
+            }
+            if (const QStringList notes = o.report.notes(); !notes.isEmpty())
+                dialogs->info(notes.join(QLatin1Char('\n')));
         }
         m_confirmPanel->hide();
         runQuery();

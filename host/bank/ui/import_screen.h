@@ -16,6 +16,7 @@
 #include <atomic>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -95,6 +96,7 @@ private:
     QLabel *m_unitLabel = nullptr;      // 分
     QLabel *m_numberLabel = nullptr;    // 题号：
     QComboBox *m_number = nullptr;      // combo_th
+    QCheckBox *m_keepDuplicates = nullptr; // questions the group already holds are written too
     QPushButton *m_chooseButton = nullptr, *m_queryButton = nullptr, *m_importButton = nullptr,
                 *m_wholeButton = nullptr, *m_exitButton = nullptr;
     QProgressBar *m_readGauge = nullptr;
