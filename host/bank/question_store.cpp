@@ -1,4 +1,5 @@
 #include "host/bank/question_store.h"
+#include "host/bank/list_query_sql.h"
 #include "host/bank/bank_transaction.h"
 
 #include "common/text_codec.h"
@@ -168,6 +169,10 @@ bool kindHas(const QString &kind, const char *column)
     return false;
 }
 } // namespace
+
+int list_sql::shape(const ListQuery &query) { return shapeOf(query); }
+
+void list_sql::bind(QSqlQuery &q, const ListQuery &query) { bindList(q, query, shapeOf(query)); }
 
 bool QuestionStore::fail(const QString &what, const QString &why) const
 {

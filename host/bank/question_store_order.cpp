@@ -3,6 +3,7 @@
 #include "host/bank/bank_transaction.h"
 #include "host/bank/question_record.h"
 #include "host/bank/question_store.h"
+#include "host/bank/list_query_sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -99,23 +100,14 @@ QList<ListHit> QuestionStore::duplicates(const ListQuery &l) const
     QList<ListHit> out;
     if (!m_bank || !m_bank->isOpen())
         return out;
-    const bool item = l.board && !l.tmfz.trimmed().isEmpty(), number = item && !l.th.trimmed().isEmpty();
-    const int shape = !l.board ? 0 : !item ? 1 : !number ? 2 : 3;
-    QString list = QLatin1String(kListPositions[shape]);
+    QString list = QLatin1String(kListPositions[list_sql::shape(l)]);
     list.replace(QStringLiteral("%USED%"), l.filter == UsedFilter::All ? QString() : QStringLiteral("and (tmyes=:lsy)"));
     const QString statement = QStringLiteral("select l.pos, l.rid from (") + list + QStringLiteral(") l join (") +
                               twinsStatement() + QStringLiteral(") d on d.did = l.rid order by l.pos");
     QSqlQuery q(m_bank->db());
     q.setForwardOnly(true);
     q.prepare(statement);
-    q.bindValue(QStringLiteral(":ls"), l.qs);
-    q.bindValue(QStringLiteral(":ls1"), l.bshj);
-    if (item)
-        q.bindValue(QStringLiteral(":ls2"), l.tmfz.trimmed());
-    if (number)
-        q.bindValue(QStringLiteral(":ls3"), l.th.trimmed());
-    if (l.filter != UsedFilter::All)
-        q.bindValue(QStringLiteral(":lsy"), l.filter == UsedFilter::Used ? 1 : 0);
+    list_sql::bind(q, l);
     if (!q.exec()) {
         fail(QStringLiteral("查找重复题目失败"), q.lastError().text());
         return out;
@@ -253,22 +245,13 @@ QList<ListHit> QuestionStore::find(const ListQuery &l, const QString &text) cons
     QList<ListHit> out;
     if (!m_bank || !m_bank->isOpen() || text.isEmpty())
         return out;
-    const bool board = l.board, item = board && !l.tmfz.trimmed().isEmpty(), number = item && !l.th.trimmed().isEmpty();
-    const int shape = !board ? 0 : !item ? 1 : !number ? 2 : 3;
-    QString statement = QLatin1String(kFindIn[shape]);
+    QString statement = QLatin1String(kFindIn[list_sql::shape(l)]);
     statement.replace(QStringLiteral("%USED%"), l.filter == UsedFilter::All ? QString() : QStringLiteral("and (tmyes=:lsy)"));
     statement.replace(QStringLiteral("%MATCH%"), matchExpression(hasLatinLetter(text)));
     QSqlQuery q(m_bank->db());
     q.setForwardOnly(true);
     q.prepare(statement);
-    q.bindValue(QStringLiteral(":ls"), l.qs);
-    q.bindValue(QStringLiteral(":ls1"), l.bshj);
-    if (item)
-        q.bindValue(QStringLiteral(":ls2"), l.tmfz.trimmed());
-    if (number)
-        q.bindValue(QStringLiteral(":ls3"), l.th.trimmed());
-    if (l.filter != UsedFilter::All)
-        q.bindValue(QStringLiteral(":lsy"), l.filter == UsedFilter::Used ? 1 : 0);
+    list_sql::bind(q, l);
     q.bindValue(QStringLiteral(":lk"), needle(text));
     if (!q.exec()) {
         fail(QStringLiteral("查找失败"), q.lastError().text());
