@@ -372,7 +372,13 @@ private slots:
         QTest::qWait(20);
         tcp.write(NetRecord::buzz(QStringLiteral("khd1")).bytes());
         tcp.flush();
-        QTRY_VERIFY_WITH_TIMEOUT(show.gate.heldCount() == 1, 2000); // the TCP press waits
+        // The TCP press waits; polled closely, since the phone's press must
+        // leave at once to land inside the settle time.
+        QElapsedTimer heldWait;
+        heldWait.start();
+        while (show.gate.heldCount() != 1 && heldWait.elapsed() < 2000)
+            QTest::qWait(1);
+        QCOMPARE(show.gate.heldCount(), 1);
         phone.buzzAt(touch); // sent now, 50 ms on its way
         QTRY_COMPARE_WITH_TIMEOUT(judged.size(), 2, 3000);
         const BuzzGate::Decision d = show.gate.decision();
