@@ -1,5 +1,7 @@
 #include "common/ui/key_script_widgets.h"
 
+#include "common/ui/host_window.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -164,7 +166,7 @@ QString WidgetKeyScriptTarget::shot(const KeyScriptItem &item)
     // On a real display the picture is taken from the screen, so that native
     // child windows (a playing video) are in it; off screen, or where the
     // screen cannot be read, the window paints itself into the picture.
-    QWidget *window = root->window();
+    QWidget *window = hostWindow(root);
     QPixmap picture;
     if (QGuiApplication::platformName() == QLatin1String("xcb") && window->screen()) {
         const QRect r = window->geometry();

@@ -2,6 +2,9 @@
 
 #include "host/kit/stage_plan.h"
 
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -120,7 +123,13 @@ ShowWindow::ShowWindow(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHin
     placeOnScreen();
 }
 
-QRect ShowWindow::stageRect() const { return m_stack->geometry(); }
+QRect ShowWindow::stageRect() const
+{
+    if (!m_proxy)
+        return m_stack->geometry();
+    return QRect(m_view->mapTo(this, m_view->mapFromScene(QPointF(0, 0))),
+                 m_view->mapTo(this, m_view->mapFromScene(QPointF(stage_plan::kWidth, stage_plan::kHeight))) - QPoint(1, 1));
+}
 
 void ShowWindow::placeOn(QScreen *screen)
 {
@@ -153,14 +162,71 @@ void ShowWindow::placeOnScreen()
     if (windowHandle() && windowHandle()->screen() != target)
         windowHandle()->setScreen(target);
     const QRect g = target->geometry();
-    // A fractional scale factor may leave the screen a pixel short of the stage.
-    if (g.width() >= stage.width() - 1 && g.height() >= stage.height() - 1) {
-        setGeometry(g);
+    setGeometry(g);
+    setDrawnScale(stage_plan::drawnScale(g.size()));
+    if (!m_proxy)
         m_stack->setGeometry(stage_plan::stageRect(g.size()));
-    } else {
-        setGeometry(QRect(g.topLeft(), stage.size()));
-        m_stack->setGeometry(stage);
+}
+
+void ShowWindow::setDrawnScale(qreal scale)
+{
+    m_drawnScale = scale;
+    if (scale < 1.0 && !m_proxy) {
+        if (!m_view) {
+            auto *scene = new QGraphicsScene(0, 0, stage_plan::kWidth, stage_plan::kHeight, this);
+            m_view = new QGraphicsView(scene, this);
+            m_view->setObjectName(QStringLiteral("stage_view"));
+            m_view->setFrameShape(QFrame::NoFrame);
+            m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            m_view->setBackgroundBrush(Qt::black);
+            m_view->setAlignment(Qt::AlignCenter);
+            m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+            m_view->setFocusPolicy(Qt::StrongFocus);
+        }
+        // Only a widget without a parent can be embedded; it keeps its
+        // screens, their state and their focus.
+        QWidget *focus = m_stack->focusWidget();
+        m_stack->setParent(nullptr);
+        m_stack->setGeometry(0, 0, stage_plan::kWidth, stage_plan::kHeight);
+        m_proxy = m_view->scene()->addWidget(m_stack);
+        m_proxy->setPos(0, 0);
+        m_view->show();
+        // Keys typed on the stage go to the view, which hands them to the
+        // stage's own focus widget.
+        setFocusProxy(m_view);
+        m_view->setFocus();
+        m_view->scene()->setFocusItem(m_proxy);
+        if (focus)
+            focus->setFocus();
+    } else if (scale >= 1.0 && m_proxy) {
+        QWidget *focus = m_stack->focusWidget();
+        m_proxy->setWidget(nullptr);
+        delete m_proxy;
+        m_proxy = nullptr;
+        setFocusProxy(nullptr);
+        m_view->hide();
+        m_stack->setParent(this);
+        m_stack->show();
+        if (focus)
+            focus->setFocus();
     }
+    fitView();
+}
+
+void ShowWindow::fitView()
+{
+    if (!m_view || !m_proxy)
+        return;
+    m_view->setGeometry(rect());
+    m_view->setTransform(QTransform::fromScale(m_drawnScale, m_drawnScale));
+    m_view->centerOn(stage_plan::kWidth / 2.0, stage_plan::kHeight / 2.0);
+}
+
+void ShowWindow::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    fitView();
 }
 
 void ShowWindow::paintEvent(QPaintEvent *)

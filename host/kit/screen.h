@@ -12,6 +12,8 @@
 #include <functional>
 
 class ScreenStack;
+class QGraphicsProxyWidget;
+class QGraphicsView;
 
 class Screen : public QWidget {
     Q_OBJECT
@@ -97,14 +99,26 @@ public:
     void placeOn(QScreen *screen);
     // Covers the screen given to placeOn(), else the one the setting chooses.
     void placeOnScreen();
-    // The stage's place in the window.
+    // The stage's place in the window, in the window's coordinates.
     QRect stageRect() const;
+    // The scale the stage is drawn at: 1, or below 1 on a screen smaller
+    // than the stage.
+    qreal drawnScale() const { return m_drawnScale; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
 
 private:
+    // Below 1 the stack is shown through a graphics view that draws it
+    // smaller; its widgets, keys and clicks keep stage coordinates.
+    void setDrawnScale(qreal scale);
+    void fitView();
+
     ScreenStack *m_stack;
+    qreal m_drawnScale = 1.0;
+    QGraphicsView *m_view = nullptr;
+    QGraphicsProxyWidget *m_proxy = nullptr;
     QString m_stageScreen;
     QPointer<QScreen> m_screen;
 };

@@ -1,4 +1,5 @@
 #include "host/kit/show_screen.h"
+#include "common/ui/host_window.h"
 #include "common/ui/looks.h"
 
 #include "host/kit/app_context.h"
@@ -86,7 +87,7 @@ void ShowScreen::placeOnStage()
 {
     // A screen shown in another window (the operator console) is placed by
     // that window; only a screen that is its own window is moved here.
-    if (auto *w = qobject_cast<ShowWindow *>(window()))
+    if (auto *w = qobject_cast<ShowWindow *>(hostWindow(this)))
         w->placeOnScreen();
     else if (window() == this)
         setGeometry(0, 0, 1024, 768);

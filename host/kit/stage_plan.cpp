@@ -47,6 +47,13 @@ qreal fitFactor(const QSize &screen)
     return qMin(qreal(screen.width()) / kWidth, qreal(screen.height()) / kHeight);
 }
 
+qreal drawnScale(const QSize &logicalScreen)
+{
+    if (logicalScreen.width() >= kWidth - 1 && logicalScreen.height() >= kHeight - 1)
+        return 1.0;
+    return fitFactor(logicalScreen);
+}
+
 WindowPlan arrange(const QList<StageScreen> &screens, const QString &setting, bool consoleAsked)
 {
     WindowPlan plan;
@@ -75,11 +82,11 @@ QRect stageRect(const QSize &logicalScreen)
 
 QString scaleFactorsEnv(const QList<StageScreen> &screens, const StagePlan &plan)
 {
-    if (plan.screen < 0 || qFuzzyCompare(plan.factor, 1.0))
+    if (plan.screen < 0 || qFuzzyCompare(plan.qtFactor(), 1.0))
         return {};
     QStringList parts;
     for (int i = 0; i < screens.size(); ++i)
-        parts << QStringLiteral("%1=%2").arg(screens[i].name).arg(i == plan.screen ? plan.factor : 1.0, 0, 'g', 8);
+        parts << QStringLiteral("%1=%2").arg(screens[i].name).arg(i == plan.screen ? plan.qtFactor() : 1.0, 0, 'g', 8);
     return parts.join(QLatin1Char(';'));
 }
 

@@ -13,9 +13,12 @@
 // shares the stage's screen.
 //
 // The scale keeps the aspect: the stage fills the screen's height or width,
-// up or down, and the rest is a black border (letterbox). Scaling is Qt's own
-// per-screen factor, so text and shapes are drawn at the screen's resolution
-// and every widget keeps stage coordinates.
+// up or down, and the rest is a black border (letterbox). Enlarging is Qt's
+// own per-screen factor, so text and shapes are drawn at the screen's
+// resolution and every widget keeps stage coordinates. Qt cannot scale a
+// screen below 1 (widgets are then painted unscaled and cut off), so a screen
+// smaller than the stage keeps Qt's factor 1 and the stage window draws the
+// stage smaller itself (ShowWindow); widgets keep stage coordinates there too.
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -28,7 +31,10 @@ struct StageScreen {
 
 struct StagePlan {
     int screen = -1;   // index into the list; -1 with no screen
-    qreal factor = 1.0;
+    qreal factor = 1.0; // the stage's size on the screen against 1024 x 768
+    // The part of the factor given to Qt for the screen (never below 1); the
+    // rest is drawn by the stage window.
+    qreal qtFactor() const { return factor > 1.0 ? factor : 1.0; }
     // The setting named a screen that does not exist; the automatic choice
     // was taken instead.
     bool fellBack = false;
@@ -49,15 +55,16 @@ StagePlan choose(const QList<StageScreen> &screens, const QString &setting);
 // setting or the command line asks for a console window on one screen.
 WindowPlan arrange(const QList<StageScreen> &screens, const QString &setting, bool consoleAsked);
 // The factor that fits the stage into a screen of this size, aspect kept
-// (below 1 on a screen smaller than the stage). Qt 6.4 paints some widgets
-// short at their right and bottom edges with a factor below 1 (labels with
-// large text, frames); the whole stage is on the screen, but such a screen
-// shows those edges clipped.
+// (below 1 on a screen smaller than the stage).
 qreal fitFactor(const QSize &screen);
+// The scale the stage window draws the stage at on a screen of this logical
+// size: 1 where the stage fits (give or take the pixel a fractional Qt
+// factor may round away), else the factor that fits it.
+qreal drawnScale(const QSize &logicalScreen);
 // The stage's rectangle inside a screen of this logical size: centred when it
 // has room, else at the top left.
 QRect stageRect(const QSize &logicalScreen);
-// The QT_SCREEN_SCALE_FACTORS value that scales only the chosen screen
-// ("" when no scaling is needed).
+// The QT_SCREEN_SCALE_FACTORS value that enlarges only the chosen screen
+// ("" when Qt need not scale).
 QString scaleFactorsEnv(const QList<StageScreen> &screens, const StagePlan &plan);
 } // namespace stage_plan

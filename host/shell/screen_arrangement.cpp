@@ -92,7 +92,7 @@ void ScreenArrangement::arrange()
 
     // Factors first, so each window is laid out once at its screen's scale.
     for (int i = 0; i < screens.size(); ++i)
-        setFactor(screens[i], i == m_plan.stage.screen ? m_plan.stage.factor : 1.0);
+        setFactor(screens[i], i == m_plan.stage.screen ? m_plan.stage.qtFactor() : 1.0);
 
     ScreenStack *stack = m_stage ? m_stage->stack() : nullptr;
     if (m_console && m_plan.console >= 0) {

@@ -17,6 +17,9 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +35,20 @@
 namespace {
 const QString kRound1 = QStringLiteral("必答题");
 
-QWidget *focused() { return QApplication::focusWidget(); }
+// The widget that takes the keys. On a screen smaller than the stage (the
+// offscreen screen is 800 x 600) the stage is drawn through a graphics view,
+// which holds the application's focus and hands keys to its own.
+QWidget *focused()
+{
+    QWidget *w = QApplication::focusWidget();
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (auto *view = qobject_cast<QGraphicsView *>(p)) {
+            auto *proxy = view->scene() ? dynamic_cast<QGraphicsProxyWidget *>(view->scene()->focusItem()) : nullptr;
+            if (proxy && proxy->widget())
+                return proxy->widget()->focusWidget() ? proxy->widget()->focusWidget() : proxy->widget();
+        }
+    return w;
+}
 
 void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {

@@ -2,11 +2,13 @@
 // screens: a 1024 x 768 operator screen (primary) beside a projector of
 // 1920 x 1080 and then of 1280 x 800, then a single screen of 1280 x 720
 // and of 800 x 600. The show window must cover the projector, the
-// 1024 x 768 stage must be scaled by the projector's factor, up or down,
-// with its aspect kept and centred, the whole stage must lie on the screen,
-// text must be drawn at the projector's resolution, and keys, clicks and
-// widget geometry stay in stage coordinates. With QD_GRAB_DIR set, the
-// scaled stages are saved as PNG.
+// 1024 x 768 stage must be scaled by the projector's factor, up (Qt's screen
+// factor) or down (drawn smaller by the window), with its aspect kept and
+// centred, the whole stage must lie on the screen and be drawn there, text
+// must be drawn at the projector's resolution, and keys, clicks and widget
+// geometry stay in stage coordinates. With QD_GRAB_DIR set, the scaled
+// stages are saved as PNG.
+#include "common/ui/host_window.h"
 #include "host/kit/stage_plan.h"
 #include "host/console/console_window.h"
 #include "host/screens/ui/leaderboard_screen.h"
@@ -24,6 +26,35 @@
 #include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(StageScreen)
+
+namespace {
+// Where a widget is on the screen, in the screen's coordinates (through the
+// view that draws a shrunk stage).
+QRect onScreen(const QWidget *w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->mapToGlobal(QPoint(w->width() - 1, w->height() - 1)));
+}
+
+// How far a window's picture differs from the stage drawn on its own, at the
+// stage's place and scale: the mean difference of the colour channels over a
+// grid of points (0..255).
+double differenceFromStage(const QImage &window, const QImage &stage, const QRect &at)
+{
+    double sum = 0;
+    int n = 0;
+    for (int gy = 0; gy < 48; ++gy)
+        for (int gx = 0; gx < 64; ++gx) {
+            const int sx = 8 + gx * 16, sy = 8 + gy * 16;
+            const int wx = at.x() + qRound(sx * at.width() / 1024.0), wy = at.y() + qRound(sy * at.height() / 768.0);
+            if (!window.rect().contains(wx, wy))
+                return 255;
+            const QRgb a = window.pixel(wx, wy), b = stage.pixel(sx, sy);
+            sum += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+            n += 3;
+        }
+    return sum / n;
+}
+} // namespace
 
 class TestStageScaling : public QObject {
     Q_OBJECT
@@ -62,6 +93,14 @@ void TestStageScaling::planChoosesScreenAndFactor()
     QCOMPARE(stage_plan::stageRect(QSize(1024, 800)), QRect(0, 16, 1024, 768));
     QCOMPARE(stage_plan::scaleFactorsEnv(two, p), QString("eDP-1=1;HDMI-1=1.40625"));
     QCOMPARE(stage_plan::scaleFactorsEnv(two, StagePlan{0, 1.0}), QString());
+    // Qt is never asked to scale down: a smaller screen is drawn smaller by
+    // the stage window.
+    const QList<StageScreen> tv = {{"HDMI-2", QRect(0, 0, 1280, 720), true}};
+    QCOMPARE(stage_plan::choose(tv, "").qtFactor(), 1.0);
+    QCOMPARE(stage_plan::scaleFactorsEnv(tv, stage_plan::choose(tv, "")), QString());
+    QCOMPARE(stage_plan::drawnScale(QSize(1280, 720)), 0.9375);
+    QCOMPARE(stage_plan::drawnScale(QSize(1365, 768)), 1.0);
+    QCOMPARE(stage_plan::drawnScale(QSize(1023, 767)), 1.0); // a pixel rounded away by Qt's factor
 }
 
 void TestStageScaling::windowsFollowTheScreens_data()
@@ -99,24 +138,35 @@ void TestStageScaling::windowsFollowTheScreens()
 void TestStageScaling::stageFillsProjector()
 {
     ShowHarness h({{"竞赛设置", "参赛队伍个数", "12"}});
-    QWidget *win = h.stack()->window();
+    auto *win = qobject_cast<ShowWindow *>(hostWindow(h.stack()));
+    QVERIFY(win);
     QScreen *proj = nullptr;
     for (QScreen *s : QGuiApplication::screens())
         if (s->name() == QLatin1String("PROJECTOR"))
             proj = s;
     QVERIFY(proj);
     const qreal f = stage_plan::fitFactor(projector);
-    QVERIFY(qAbs(proj->devicePixelRatio() - f) < 1e-6);
+    // Qt enlarges; a smaller screen keeps Qt's factor 1 and the window draws
+    // the stage smaller.
+    const qreal qtFactor = qMax<qreal>(f, 1.0);
+    QVERIFY(qAbs(proj->devicePixelRatio() - qtFactor) < 1e-6);
+    QCOMPARE(win->drawnScale(), qMin<qreal>(f, 1.0));
     // The window covers the projector; the stage is centred on it.
     QCOMPARE(win->screen(), proj);
     QCOMPARE(win->geometry(), proj->geometry());
-    const QRect stage = h.stack()->geometry();
-    QCOMPARE(stage.size(), QSize(1024, 768));
-    QCOMPARE(stage, stage_plan::stageRect(proj->geometry().size()));
+    const QRect stage = win->stageRect();
+    if (f >= 1.0) {
+        QCOMPARE(stage.size(), QSize(1024, 768));
+        QCOMPARE(stage, stage_plan::stageRect(proj->geometry().size()));
+    } else {
+        QCOMPARE(h.stack()->geometry(), QRect(0, 0, 1024, 768)); // still stage coordinates
+        QVERIFY(qAbs(stage.center().x() - proj->geometry().width() / 2) <= 1);
+        QVERIFY(qAbs(stage.center().y() - proj->geometry().height() / 2) <= 1);
+    }
     // Aspect kept: the stage in device pixels is 4:3 and fills one side.
-    const QSizeF device(stage.width() * f, stage.height() * f);
-    QVERIFY(qAbs(device.width() / device.height() - 4.0 / 3.0) < 1e-9);
-    QVERIFY(qAbs(device.height() - projector.height()) < 1.0 || qAbs(device.width() - projector.width()) < 1.0);
+    const QSizeF device(stage.width() * qtFactor, stage.height() * qtFactor);
+    QVERIFY(qAbs(device.width() / device.height() - 4.0 / 3.0) < 0.01);
+    QVERIFY(qAbs(device.height() - projector.height()) <= 1.0 || qAbs(device.width() - projector.width()) <= 1.0);
     // With another screen beside it the operator console has that one.
     QWidget *console = h.program->consoleWindow();
     QCOMPARE(console->isVisible(), !alone);
@@ -132,29 +182,37 @@ void TestStageScaling::stageFillsProjector()
         // Every visible control lies inside the stage, and the stage inside
         // the screen: nothing of it is cut off.
         const QRect onScreen = proj->geometry();
-        QVERIFY(onScreen.contains(QRect(s->mapToGlobal(QPoint(0, 0)), s->size())));
+        QVERIFY(onScreen.contains(::onScreen(s)));
         for (QWidget *w : s->findChildren<QWidget *>()) {
             if (!w->isVisible() || qobject_cast<QLineEdit *>(w))
                 continue;
             const QRect r(w->mapTo(s, QPoint(0, 0)), w->size());
             QVERIFY2(QRect(0, 0, 1024, 768).contains(r),
                      qPrintable(QStringLiteral("%1 %6 in %7 at %2,%3 %4x%5").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(w->metaObject()->className(), w->parentWidget()->objectName())));
-            const QRect g(w->mapToGlobal(QPoint(0, 0)), w->size());
-            QVERIFY2(onScreen.contains(g), qPrintable(w->objectName() + QStringLiteral(" is off the screen")));
+            QVERIFY2(onScreen.contains(::onScreen(w)), qPrintable(w->objectName() + QStringLiteral(" is off the screen")));
         }
         const QPixmap shot = win->grab();
         // Drawn at the projector's resolution, not a stretched 1024 x 768
         // bitmap (a fractional factor may round a pixel away).
         QVERIFY2(qAbs(shot.width() - projector.width()) <= 1 && qAbs(shot.height() - projector.height()) <= 1,
                  qPrintable(QStringLiteral("%1x%2").arg(shot.width()).arg(shot.height())));
-        QVERIFY(qAbs(shot.devicePixelRatio() - f) < 0.01);
+        QVERIFY(qAbs(shot.devicePixelRatio() - qtFactor) < 0.01);
+        // What the window shows at the stage's place is the stage, whole
+        // and at its scale (not cut off, shifted or unscaled).
+        const QImage stageAlone = s->grab().toImage().scaled(1024, 768);
+        const QRect at(stage.topLeft() * qtFactor, stage.size() * qtFactor);
+        const double diff = differenceFromStage(shot.toImage(), stageAlone, at);
+        QVERIFY2(diff < 12, qPrintable(QString::number(diff)));
         const QString dir = qEnvironmentVariable("QD_GRAB_DIR");
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);
             shot.save(QStringLiteral("%1/stage_%2_%3.png").arg(dir, tag, s->objectName()));
         }
     };
-    h.key(h.control(), Qt::Key_PageUp);
+    // A key typed into the window (through the view on a smaller screen)
+    // reaches the show screen.
+    QWidget *keys = win->focusWidget() ? win->focusWidget() : win;
+    QTest::keyClick(keys, Qt::Key_PageUp);
     QCOMPARE(h.top()->objectName(), QString("Tfrm_xsdw"));
     checkInside(h.top());
     h.key(h.top(), Qt::Key_PageDown);
@@ -166,9 +224,8 @@ void TestStageScaling::stageFillsProjector()
     // screens smaller than the stage) is on the screen.
     QAbstractButton *bar = h.control()->lotteryButton;
     QVERIFY(bar->isVisible());
-    const QRect stageOnScreen(h.stack()->mapToGlobal(QPoint(0, 0)), h.stack()->size());
-    QVERIFY(proj->geometry().contains(stageOnScreen));
-    QVERIFY(proj->geometry().contains(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())));
+    QVERIFY(proj->geometry().contains(onScreen(h.stack())));
+    QVERIFY(proj->geometry().contains(onScreen(bar)));
     QTest::mouseClick(h.control()->lotteryButton, Qt::LeftButton); // 进入抽奖, a real click
     QCOMPARE(h.top()->objectName(), QString("Tfrm_cj"));
     auto *lottery = qobject_cast<LotteryScreen *>(h.top());

@@ -209,12 +209,13 @@ void TestScreens::screensPluggedInAndRemovedMoveTheWindows()
     QCOMPARE(r.stack()->top()->window(), r.console());
     QVERIFY(r.stack()->top()->isVisible());
     QVERIFY(r.console()->showsOperatorScreen());
-    if (ScreenArrangement::canRescale()) {
-        QCOMPARE(tv->devicePixelRatio(), 0.9375);
-        QCOMPARE(r.stage()->geometry(), tv->geometry());
-        const QRect stage(r.stack()->mapToGlobal(QPoint(0, 0)), r.stack()->size());
-        QVERIFY(tv->geometry().contains(stage));
-    }
+    // Qt keeps its factor 1 there; the window draws the stage smaller.
+    QCOMPARE(tv->devicePixelRatio(), 1.0);
+    QCOMPARE(r.stage()->drawnScale(), 0.9375);
+    QCOMPARE(r.stage()->geometry(), tv->geometry());
+    const QRect stage(r.stack()->mapToGlobal(QPoint(0, 0)), r.stack()->mapToGlobal(QPoint(1023, 767)));
+    QVERIFY(tv->geometry().contains(stage));
+    QCOMPARE(stage.size(), QSize(960, 720));
 
     // A rehearsal asks for the console on one screen: the television goes,
     // both windows stay on the laptop.
