@@ -21,6 +21,8 @@ Screen::Screen(QWidget *parent) : QWidget(parent)
 
 bool Screen::isOnTop() const { return m_stack && m_stack->top() == this; }
 
+bool Screen::consoleHoldsControls() const { return m_stack && m_stack->operatorHost(); }
+
 void Screen::closeScreen()
 {
     if (m_stack)
@@ -41,6 +43,7 @@ void ScreenStack::adopt(Screen *s)
 
 void ScreenStack::setOperatorHost(QStackedWidget *host, QWidget *backdrop)
 {
+    const bool consoleChanged = bool(m_host) != bool(host);
     m_host = host;
     m_backdrop = host ? backdrop : nullptr;
     if (m_backdrop && indexOf(m_backdrop) < 0)
@@ -52,6 +55,10 @@ void ScreenStack::setOperatorHost(QStackedWidget *host, QWidget *backdrop)
         showCurrent(t);
         t->setFocus();
     }
+    if (consoleChanged)
+        for (const QPointer<Screen> &s : std::as_const(m_adopted))
+            if (s)
+                s->onConsoleChanged();
     // The top screen may now show in the other window.
     emit topChanged(top());
 }

@@ -31,6 +31,12 @@ public:
     virtual void onClose() {}
     // Runs whenever the screen becomes the top one again.
     virtual void onActivate() {}
+    // The operator console window appeared or went (a projector plugged in or
+    // removed): a screen whose control bar the console mirrors hides it from
+    // the stage while the console is there.
+    virtual void onConsoleChanged() {}
+    // Whether an operator console window holds the operator's controls.
+    bool consoleHoldsControls() const;
 
     // An operator screen (preparation: launcher, bank maintenance, editor,
     // import, settings, device test) is shown in the operator console when

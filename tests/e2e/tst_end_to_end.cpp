@@ -80,6 +80,9 @@ void TestEndToEnd::buzzInAndScoreReachTheClient()
         QVERIFY(ini.write("竞赛设置", "基础分", "100"));
         QVERIFY(ini.write("抢答设置", "抢答模式", "1"));
         QVERIFY(ini.write("竞赛环节1设置", "加减分值", "15"));
+        // No phone page: another show on this machine may hold its port, and
+        // the error box would take the script's keys.
+        QVERIFY(ini.write("网络设置", "网页端口", "0"));
     }
     ProgramFolderFixture client;
     client.writeGbk("config/config.ini", QStringLiteral("[系统设置]\n服务器名称=127.0.0.1\n端口号=%1\n客户端名称=khd3\n").arg(port));

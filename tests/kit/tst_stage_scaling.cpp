@@ -223,6 +223,10 @@ void TestStageScaling::stageFillsProjector()
     // The control bar at the bottom edge of the stage (cut off before on
     // screens smaller than the stage) is on the screen.
     QAbstractButton *bar = h.control()->lotteryButton;
+    // With the console beside it the stage shows the bar only on V.
+    QCOMPARE(bar->isVisible(), alone);
+    if (!alone)
+        h.key(h.control(), Qt::Key_V);
     QVERIFY(bar->isVisible());
     QVERIFY(proj->geometry().contains(onScreen(h.stack())));
     QVERIFY(proj->geometry().contains(onScreen(bar)));

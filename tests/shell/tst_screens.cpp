@@ -145,6 +145,14 @@ void TestScreens::stageOnProjectorConsoleOnLaptop()
     QCOMPARE(control->window(), r.stage());
     QCOMPARE(r.stack()->currentWidget(), control);
     QVERIFY(!r.console()->showsOperatorScreen());
+    // The projector shows only the stage: the control bar's buttons are the
+    // console's, V still shows them on the stage.
+    QWidget *bar = control->findChild<QWidget *>("Panel_kongzhitai");
+    QVERIFY(bar && !bar->isVisible());
+    QTest::keyClick(control, Qt::Key_V);
+    QVERIFY(bar->isVisible());
+    QTest::keyClick(control, Qt::Key_V);
+    QVERIFY(!bar->isVisible());
     grab(r.stage(), "two_screens_stage_control");
     grab(r.console(), "two_screens_console_control");
 
@@ -196,6 +204,9 @@ void TestScreens::screensPluggedInAndRemovedMoveTheWindows()
     QCOMPARE(r.stage()->screen(), laptop);
     QCOMPARE(r.stage()->geometry(), laptop->geometry());
     QCOMPARE(r.stack()->currentWidget(), control);
+    // Without the console the stage's control bar is the operator's again.
+    QWidget *bar = control->findChild<QWidget *>("Panel_kongzhitai");
+    QVERIFY(bar && bar->isVisible());
     QTest::keyClick(control, Qt::Key_Escape);
     QCOMPARE(r.stack()->top()->window(), r.stage()); // the launcher on the stage, as with one screen
 

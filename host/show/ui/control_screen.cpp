@@ -183,7 +183,7 @@ bool ControlScreen::onShow()
     // 2. Hot keys and the control bar's mode.
     for (int i = 1; i <= 10; ++i)
         roundHotkeys[i - 1] = m_ctx.settings.roundHotKey(i);
-    controlBar->setVisible(!m_ctx.settings.controlBarManual());
+    onConsoleChanged();
 
     // 3. Base score, team count and team names.
     baseScore = m_ctx.settings.baseScoreText();
@@ -405,4 +405,12 @@ void ControlScreen::startPublicity()
     }
     if (!QProcess::startDetached(exe, cmd.arguments))
         reportError(QStringLiteral("无法启动演示程序：%1").arg(cmd.program));
+}
+
+void ControlScreen::onConsoleChanged()
+{
+    // The bar starts shown unless the settings ask for it by V only; with an
+    // operator console the buttons are there and the stage shows none (V
+    // still shows them on the stage).
+    controlBar->setVisible(!m_ctx.settings.controlBarManual() && !consoleHoldsControls());
 }

@@ -26,6 +26,7 @@ public:
     void onClose() override;
     // Back on top (a round closed): the scores as the score file holds them.
     void onActivate() override { publishScores(); }
+    void onConsoleChanged() override;
 
     // State filled by the show step.
     QStringList roundHotkeys;   // 10 entries

@@ -335,7 +335,14 @@ void RoundScreen::stepLayoutScoreBar()
         m_scoreBar.stationPanels[k]->show();
     }
     m_scoreBar.bar->setVisible(settings.showScoreBar);
-    m_controls.bar->setVisible(!settings.controlBarManual);
+    onConsoleChanged();
+}
+
+void RoundScreen::onConsoleChanged()
+{
+    // With an operator console its copy of the bar is the operator's; the
+    // stage shows the bar only on V.
+    m_controls.bar->setVisible(!settings.controlBarManual && !consoleHoldsControls());
 }
 
 void RoundScreen::stepResetPanels()

@@ -65,6 +65,7 @@ public:
 
     bool onShow() override;
     void onClose() override;
+    void onConsoleChanged() override;
     bool lastShowSucceeded() const { return m_showOk; }
 
     // ---- Round state shared with question, board, buzz and score code.
