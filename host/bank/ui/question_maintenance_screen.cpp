@@ -166,6 +166,12 @@ void MaintenanceScreen::build()
     grid->horizontalHeader()->setStretchLastSection(false);
     grid->viewport()->installEventFilter(this);
     grid->installEventFilter(this);
+    // Selected rows can be dragged to another place of the list.
+    grid->setDragEnabled(true);
+    grid->setDragDropMode(QAbstractItemView::DragDrop);
+    grid->setDefaultDropAction(Qt::MoveAction);
+    grid->setDragDropOverwriteMode(false);
+    grid->setDropIndicatorShown(true);
 
     auto arrow = [this](const char *name, const QString &text, bool up, int y) {
         auto *b = named(new QToolButton(this), name, QRect(953, y, 64, 96));
@@ -285,6 +291,7 @@ void MaintenanceScreen::build()
     connect(moveUpButton, &QToolButton::clicked, this, [this] { moveCurrent(true); });
     connect(moveDownButton, &QToolButton::clicked, this, [this] { moveCurrent(false); });
     connect(grid, &QTableView::doubleClicked, this, [this] { toggleUsedOnCurrent(); });
+    connect(m_model, &QuestionListModel::rowsDropped, this, &MaintenanceScreen::moveRowsBefore);
     connect(positionButton, &QPushButton::clicked, this, [this] { moveSelectionTo(positionBox->value()); });
     connect(findBox, &QLineEdit::textChanged, this, [this] {
         m_hits.clear();
@@ -806,6 +813,23 @@ void MaintenanceScreen::moveSelectionTo(int position)
         writeFailed(m_store.lastError());
         return;
     }
+    showMoved(rows, newFirst);
+}
+
+void MaintenanceScreen::moveRowsBefore(const QList<qint64> &rows, qint64 before)
+{
+    if (rows.isEmpty() || !listIsOneGroup())
+        return;
+    int newFirst = 0;
+    if (!m_store.moveBefore(rows, before, &newFirst)) {
+        writeFailed(m_store.lastError());
+        return;
+    }
+    showMoved(rows, newFirst);
+}
+
+void MaintenanceScreen::showMoved(const QList<qint64> &rows, int newFirst)
+{
     m_model->refresh();
     QItemSelection sel;
     int first = -1;
