@@ -420,6 +420,10 @@ void TestBankKeyboard::dragMovesRowsKeepingNumberingWhole()
     QCOMPARE(tmlr->selectedRowids().size(), 2); // the moved rows stay chosen
     QCOMPARE(grid->currentIndex().row(), 1);
 
+    // Dropped on themselves (a short slip of the mouse): nothing moves.
+    QVERIFY(drop(m, grid->selectionModel()->selectedIndexes(), grid->visualRect(m->index(2, 1)).center()));
+    QCOMPARE(texts(round1()), (QStringList{"q1", "q7", "q8", "q2", "q3", "q4", "q5", "q6"}));
+
     // The first row, dropped on the empty space below the list: last.
     const QRect last = grid->visualRect(m->index(7, QuestionListModel::ColTmmc));
     QVERIFY(drop(m, {m->index(0, 0)}, QPoint(last.center().x(), last.bottom() + 40)));
