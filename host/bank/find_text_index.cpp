@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringMatcher>
 
+#include <algorithm>
+
 namespace {
 // Every text a crew may look for: question, answer, options, matching items.
 const char *const kTextColumns[] = {"tmmc", "danr", "da1", "da2", "da3", "da4", "da5", "da6", "lxz1",
@@ -80,7 +82,6 @@ bool FindTextIndex::build(QSqlDatabase db, QString *error)
     m_rounds.clear();
     m_roundOf.clear();
     m_deleted = 0;
-    m_partialReads = 0;
     QSqlQuery q(db);
     QStringList watched{QStringLiteral("qs"), QStringLiteral("bshj")};
     for (const char *c : kTextColumns)
@@ -111,7 +112,6 @@ bool FindTextIndex::build(QSqlDatabase db, QString *error)
         put(q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString());
     m_version = version;
     m_built = true;
-    ++m_builds;
     return true;
 }
 
@@ -127,7 +127,6 @@ bool FindTextIndex::applyChanges(QSqlDatabase db, QString *error)
     bool any = false;
     while (q.next()) {
         any = true;
-        ++m_partialReads;
         if (q.value(1).isNull())
             remove(q.value(0).toLongLong());
         else

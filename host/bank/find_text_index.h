@@ -28,9 +28,6 @@ public:
     // The hits of an issue counted by round name, rounds ordered by their
     // first question.
     QList<QPair<QString, int>> hitsByRound(int qs, const QString &word) const;
-    // Rows read since the texts were last read whole (for tests).
-    int rowsReadSinceBuild() const { return m_partialReads; }
-    int builds() const { return m_builds; }
 
 private:
     struct Row {
@@ -53,6 +50,4 @@ private:
     QStringList m_rounds;
     QHash<QString, int> m_roundOf;
     qsizetype m_deleted = 0;
-    int m_partialReads = 0;
-    int m_builds = 0;
 };
