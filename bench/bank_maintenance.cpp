@@ -1,7 +1,8 @@
 // The maintenance screen on a bank of 50,000 questions, 5,000 of them in one
 // round of one issue: opening that round to a painted grid, scrolling to the end
 // of the group, moving a question up, finding a word (in the listed round, and
-// in all 50,000 questions) and moving a question from position 5,000 to 1.
+// in all 50,000 questions, the first time and right after a change) and
+// moving a question from position 5,000 to 1.
 // Prints median, p95 and maximum (and p99 for the find and the move).
 #include "host/bank/bank.h"
 #include "host/bank/question_list_model.h"
@@ -143,6 +144,18 @@ int main(int argc, char **argv)
     // 50,000 questions.
     QList<double> find, findAll, moveTo, findCpu, findAllCpu, moveToCpu;
     QuestionStore &store = screen->store();
+    // The first search reads the texts of all 50,000 questions; later ones
+    // read only the questions written since.
+    {
+        t.restart();
+        const double c = cpuMs();
+        const auto first = store.findInIssue(1, QStringLiteral("第1题"));
+        std::printf("%-44s %7.2f ms (cpu %6.2f)\n", "first search (texts of 50000 read)", elapsedMs(t), cpuMs() - c);
+        if (first.isEmpty()) {
+            std::fprintf(stderr, "first search: no hit\n");
+            return 1;
+        }
+    }
     for (int i = 0; i < 100; ++i) {
         const QString word = QStringLiteral("第%1题").arg(4000 + i);
         t.restart();
@@ -173,6 +186,26 @@ int main(int argc, char **argv)
         }
     }
     reportP99("search all 50000 questions for a word", findAll, findAllCpu, 30);
+    // A question changed, then looked for by its new word.
+    {
+        QList<double> ms, cpu;
+        for (int i = 0; i < 30; ++i) {
+            auto q = bench.bank.byRowid(model->rowidAt(100 + i));
+            q->tmmc = QStringLiteral("改过的第%1题").arg(i);
+            if (!store.change(*q))
+                return 1;
+            t.restart();
+            const double c = cpuMs();
+            const auto hits = store.findInIssue(1, q->tmmc);
+            ms << elapsedMs(t);
+            cpu << cpuMs() - c;
+            if (hits.size() != 1) {
+                std::fprintf(stderr, "search after a change: %lld rounds\n", qint64(hits.size()));
+                return 1;
+            }
+        }
+        reportP99("search right after a question changed", ms, cpu, 30);
+    }
 
     // Move to a position: the last of 5000 to the front (and back again),
     // one transaction, list read again and painted.
@@ -189,6 +222,24 @@ int main(int argc, char **argv)
         moveToCpu << cpuMs() - c;
     }
     reportP99("move one question from 5000 to 1, painted", moveTo, moveToCpu, 50);
+    // The bank's part of the same move, without reading the list again.
+    {
+        QList<double> ms, cpu;
+        for (int i = 0; i < 40; ++i) {
+            const bool toFront = i % 2 == 0;
+            const qint64 id = model->rowidAt(toFront ? 4999 : 0);
+            t.restart();
+            const double c = cpuMs();
+            if (!store.moveTo({id}, toFront ? 1 : 5000)) {
+                std::fprintf(stderr, "move: %s\n", qPrintable(store.lastError()));
+                return 1;
+            }
+            ms << elapsedMs(t);
+            cpu << cpuMs() - c;
+            model->refresh();
+        }
+        reportP99("  of which the bank's transaction", ms, cpu, 50);
+    }
     if (!dialogs.all().isEmpty())
         std::printf("messages: %s\n", qPrintable(dialogs.all().join(QStringLiteral(" | "))));
     return 0;

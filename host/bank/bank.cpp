@@ -1,5 +1,6 @@
 #include "host/bank/bank.h"
 #include "host/bank/bank_transaction.h"
+#include "host/bank/find_text_index.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -174,8 +175,16 @@ QSqlDatabase Bank::db() const { return QSqlDatabase::database(m_conn, false); }
 
 bool Bank::isOpen() const { return QSqlDatabase::contains(m_conn) && db().isOpen(); }
 
+FindTextIndex &Bank::findIndex() const
+{
+    if (!m_findIndex)
+        m_findIndex = std::make_unique<FindTextIndex>();
+    return *m_findIndex;
+}
+
 void Bank::close()
 {
+    m_findIndex.reset();
     if (QSqlDatabase::contains(m_conn)) {
         {
             QSqlDatabase d = db();

@@ -8,7 +8,10 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
+
+class FindTextIndex;
 
 struct Question {
     qint64 rowid = 0;
@@ -142,8 +145,11 @@ private:
     friend class RoundNameUpdate; // the settings save's round names, in its own transaction
     friend class QuestionTransfer; // imports and copies run their own statements in one transaction
     QSqlDatabase db() const;
+    // The questions' texts for searching, kept while the file is open.
+    FindTextIndex &findIndex() const;
     bool createSchema();
     QString m_conn;
     mutable QString m_error;
     QString m_created;
+    mutable std::unique_ptr<FindTextIndex> m_findIndex;
 };

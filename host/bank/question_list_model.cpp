@@ -1,12 +1,17 @@
 #include "host/bank/question_list_model.h"
 
 #include <QColor>
+#include <algorithm>
+#include <QCoreApplication>
+#include <QDataStream>
 #include <QFont>
+#include <QMimeData>
 
 namespace {
 const char *const kNames[] = {"qs", "ctsx", "bshj", "tmfz", "tmlx", "tmmc", "tmyes", "danr", "zqda"};
 const char *const kTitles[] = {"期数", "出题顺序", "环节名称", "分值类型", "题目类型", "题目名称", "出题", "答案", "正确选项"};
 const int kWidths[] = {40, 65, 70, 65, 70, 300, 60, 150, 64};
+const char *const kRowsMime = "application/x-quizdesk-question-rows";
 // Pages kept at most; a list scrolled further drops the cache and refetches.
 const int kMaxPages = 128;
 
@@ -166,5 +171,71 @@ QVariant QuestionListModel::headerData(int section, Qt::Orientation orientation,
 
 Qt::ItemFlags QuestionListModel::flags(const QModelIndex &index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    // Rows drop between rows (or after the last one), never onto a row.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled
+                           : (m_open ? Qt::ItemIsDropEnabled : Qt::NoItemFlags);
+}
+
+QStringList QuestionListModel::mimeTypes() const { return {QLatin1String(kRowsMime)}; }
+
+QByteArray QuestionListModel::dragTag() const
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':' + QByteArray::number(quintptr(this), 16);
+}
+
+QMimeData *QuestionListModel::mimeData(const QModelIndexList &indexes) const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : indexes)
+        if (i.isValid() && i.model() == this)
+            rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QList<qint64> ids;
+    for (int r : rows)
+        if (const qint64 id = rowidAt(r))
+            ids << id;
+    if (ids.isEmpty())
+        return nullptr;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << dragTag() << ids;
+    auto *data = new QMimeData;
+    data->setData(QLatin1String(kRowsMime), bytes);
+    return data;
+}
+
+QList<qint64> QuestionListModel::droppedRows(const QMimeData *data) const
+{
+    if (!data || !m_open || !data->hasFormat(QLatin1String(kRowsMime)))
+        return {};
+    QDataStream in(data->data(QLatin1String(kRowsMime)));
+    QByteArray tag;
+    QList<qint64> ids;
+    in >> tag >> ids;
+    if (in.status() != QDataStream::Ok || tag != dragTag())
+        return {};
+    return ids;
+}
+
+bool QuestionListModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int, int, const QModelIndex &) const
+{
+    return action == Qt::MoveAction && !droppedRows(data).isEmpty();
+}
+
+bool QuestionListModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent)
+{
+    if (action != Qt::MoveAction)
+        return false;
+    const QList<qint64> ids = droppedRows(data);
+    if (ids.isEmpty())
+        return false;
+    // Between rows: row is the row it lands before; on a row (the view's
+    // own choice, not offered here) it lands before that row; on the empty
+    // space below the list, after the last.
+    if (row < 0 && parent.isValid())
+        row = parent.row();
+    const qint64 before = row >= 0 && row < m_count ? rowidAt(row) : 0;
+    emit rowsDropped(ids, before);
+    return true;
 }

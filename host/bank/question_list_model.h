@@ -41,12 +41,34 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // Dragging rows within the list: they travel as their rowids, tagged with
+    // the list they come from, so a drop only ever takes rows of this very
+    // list (never of another window or program). A drop moves nothing itself:
+    // it reports the rows and the row they were dropped before.
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+
+signals:
+    // Rows of the list dropped before the row `before` (0: after the last row),
+    // in the list's order.
+    void rowsDropped(const QList<qint64> &rowids, qint64 before);
+
+public:
+
     static QString columnName(int column);  // qs, ctsx, ...
     static QString columnTitle(int column); // 期数, 出题顺序, ...
     static int columnWidth(int column);
 
 private:
     const QList<ListRow> *pageOf(int row) const;
+    QByteArray dragTag() const;
+    QList<qint64> droppedRows(const QMimeData *data) const;
     QuestionStore *m_store;
     ListQuery m_query;
     bool m_open = false;

@@ -109,6 +109,10 @@ public:
     // group 1, 2, 3 ... in one transaction. A position past the end puts them
     // last. newFirst gets the first moved row's new order number.
     bool moveTo(const QList<qint64> &rowids, int position, int *newFirst = nullptr);
+    // The same move, the rows put just before the row `before` of their group
+    // (where rows are dropped in the list); before = 0 puts them last. A row
+    // of another group is refused.
+    bool moveBefore(const QList<qint64> &rowids, qint64 before, int *newFirst = nullptr);
     // The rows of the list whose question, options, items or answer contain
     // text (Latin letters in any case), in list order.
     QList<ListHit> find(const ListQuery &q, const QString &text) const;
@@ -123,6 +127,8 @@ public:
 private:
     bool fail(const QString &what, const QString &why) const;
     bool deleteRows(const QList<qint64> &rowids, const GroupKey *group);
+    // moveTo (before = 0) and moveBefore (before = a rowid, or -1 for the end).
+    bool moveRows(const QList<qint64> &rowids, int position, qint64 before, int *newFirst);
     bool renumberGroup(const GroupKey &group, const QString &what);
     // Runs statement once per row (":ls" = the rowid, the rest bound by
     // bindValues), all rows in one transaction.

@@ -4,6 +4,7 @@
 #include "host/bank/question_record.h"
 #include "host/bank/question_store.h"
 #include "host/bank/list_query_sql.h"
+#include "host/bank/find_text_index.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,45 +32,21 @@ const char *const kShift[] = {
     "update tiku set ctsx=ctsx-1 where (qs=:ls) and (bshj=:ls1) and (tmfz=:ls2) and (th=:ls3) and (ctsx>:lo) and (ctsx<=:hi)",
 };
 
-// Every text a crew may look for: question, answer, options, matching items.
-// A word without Latin letters is looked up with instr (a plain substring
-// search, the fastest); one with Latin letters with like, which ignores their
-// case.
-const char *const kTextColumns[] = {"tmmc", "danr", "da1", "da2", "da3", "da4", "da5", "da6", "lxz1",
-                                    "lxz2", "lxz3", "lxz4", "lxz5", "lxy1", "lxy2", "lxy3", "lxy4", "lxy5"};
-QString matchExpression(bool latin)
-{
-    QStringList parts;
-    for (const char *c : kTextColumns)
-        parts << (latin ? QStringLiteral("(%1 like :lk escape '\\')") : QStringLiteral("(instr(%1,:lk)>0)")).arg(QLatin1String(c));
-    return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
-}
-bool hasLatinLetter(const QString &text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128 && c.isLetter(); });
-}
-// The list's rows with their positions, by list shape (as the list orders them).
-const char *const kFindIn[] = {
-    "select pos, rid from (select rowid as rid, row_number() over (order by ctsx,rowid) - 1 as pos, %MATCH% as hit"
-    " from tiku where (qs=:ls) and (bshj=:ls1) %USED%) where hit order by pos",
-    "select pos, rid from (select rowid as rid, row_number() over (order by tmfz,ctsx,rowid) - 1 as pos, %MATCH% as hit"
-    " from tiku where (qs=:ls) and (bshj=:ls1) %USED%) where hit order by pos",
-    "select pos, rid from (select rowid as rid, row_number() over (order by th,ctsx,rowid) - 1 as pos, %MATCH% as hit"
-    " from tiku where (qs=:ls) and (bshj=:ls1) and (tmfz=:ls2) %USED%) where hit order by pos",
-    "select pos, rid from (select rowid as rid, row_number() over (order by ctsx,rowid) - 1 as pos, %MATCH% as hit"
-    " from tiku where (qs=:ls) and (bshj=:ls1) and (tmfz=:ls2) and (th=:ls3) %USED%) where hit order by pos",
+const char *const kListPositions[] = {
+    "select rowid as rid, row_number() over (order by ctsx,rowid) - 1 as pos from tiku where (qs=:ls) and (bshj=:ls1) %USED%",
+    "select rowid as rid, row_number() over (order by tmfz,ctsx,rowid) - 1 as pos from tiku where (qs=:ls) and (bshj=:ls1) %USED%",
+    "select rowid as rid, row_number() over (order by th,ctsx,rowid) - 1 as pos from tiku where (qs=:ls) and (bshj=:ls1)"
+    " and (tmfz=:ls2) %USED%",
+    "select rowid as rid, row_number() over (order by ctsx,rowid) - 1 as pos from tiku where (qs=:ls) and (bshj=:ls1)"
+    " and (tmfz=:ls2) and (th=:ls3) %USED%",
 };
-const char *const kFindInIssue = "select bshj, count(*) from tiku where (qs=:ls) and %MATCH% group by bshj order by min(rowid)";
 
-// The value bound as :lk: the word itself (instr), or a like pattern with
-// its wildcards escaped.
-QString needle(const QString &text)
+// A list's positions: the query over the same rows as the list, in its order.
+QString listPositions(const ListQuery &l)
 {
-    if (!hasLatinLetter(text))
-        return text;
-    QString t = text;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%")).replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
+    QString list = QLatin1String(kListPositions[list_sql::shape(l)]);
+    list.replace(QStringLiteral("%USED%"), l.filter == UsedFilter::All ? QString() : QStringLiteral("and (tmyes=:lsy)"));
+    return list;
 }
 } // namespace
 
@@ -85,14 +62,6 @@ QString twinsStatement()
                           " from tiku where qs=:ls) where n > 1")
         .arg(by.join(QStringLiteral(", ")));
 }
-const char *const kListPositions[] = {
-    "select rowid as rid, row_number() over (order by ctsx,rowid) - 1 as pos from tiku where (qs=:ls) and (bshj=:ls1) %USED%",
-    "select rowid as rid, row_number() over (order by tmfz,ctsx,rowid) - 1 as pos from tiku where (qs=:ls) and (bshj=:ls1) %USED%",
-    "select rowid as rid, row_number() over (order by th,ctsx,rowid) - 1 as pos from tiku where (qs=:ls) and (bshj=:ls1)"
-    " and (tmfz=:ls2) %USED%",
-    "select rowid as rid, row_number() over (order by ctsx,rowid) - 1 as pos from tiku where (qs=:ls) and (bshj=:ls1)"
-    " and (tmfz=:ls2) and (th=:ls3) %USED%",
-};
 } // namespace
 
 QList<ListHit> QuestionStore::duplicates(const ListQuery &l) const
@@ -100,9 +69,7 @@ QList<ListHit> QuestionStore::duplicates(const ListQuery &l) const
     QList<ListHit> out;
     if (!m_bank || !m_bank->isOpen())
         return out;
-    QString list = QLatin1String(kListPositions[list_sql::shape(l)]);
-    list.replace(QStringLiteral("%USED%"), l.filter == UsedFilter::All ? QString() : QStringLiteral("and (tmyes=:lsy)"));
-    const QString statement = QStringLiteral("select l.pos, l.rid from (") + list + QStringLiteral(") l join (") +
+    const QString statement = QStringLiteral("select l.pos, l.rid from (") + listPositions(l) + QStringLiteral(") l join (") +
                               twinsStatement() + QStringLiteral(") d on d.did = l.rid order by l.pos");
     QSqlQuery q(m_bank->db());
     q.setForwardOnly(true);
@@ -133,6 +100,16 @@ int QuestionStore::duplicateCount(int qs) const
 }
 
 bool QuestionStore::moveTo(const QList<qint64> &rowids, int position, int *newFirst)
+{
+    return moveRows(rowids, position, 0, newFirst);
+}
+
+bool QuestionStore::moveBefore(const QList<qint64> &rowids, qint64 before, int *newFirst)
+{
+    return moveRows(rowids, 0, before ? before : -1, newFirst);
+}
+
+bool QuestionStore::moveRows(const QList<qint64> &rowids, int position, qint64 before, int *newFirst)
 {
     const QString what = QStringLiteral("移动题目失败，题库未作改动");
     if (!m_bank || !m_bank->isOpen())
@@ -177,29 +154,45 @@ bool QuestionStore::moveTo(const QList<qint64> &rowids, int position, int *newFi
     if (!sel.exec())
         return fail(what, sel.lastError().text());
     const QSet<qint64> moving(rowids.cbegin(), rowids.cend());
-    QList<qint64> rest, moved;
-    QHash<qint64, int> before;
+    QList<qint64> all, rest, moved;
+    QHash<qint64, int> numberOf;
     while (sel.next()) {
         const qint64 id = sel.value(0).toLongLong();
-        before.insert(id, sel.value(1).toInt());
+        numberOf.insert(id, sel.value(1).toInt());
+        all << id;
         (moving.contains(id) ? moved : rest) << id;
     }
     sel.finish();
-    const int at = std::clamp(position - 1, 0, int(rest.size()));
+    int at = std::clamp(position - 1, 0, int(rest.size()));
+    if (before < 0) {
+        at = int(rest.size());
+    } else if (before > 0) {
+        // Before a row of the group: before the first row from there on that
+        // stays where it is (dropped on a moved row, the rows keep their place).
+        const qsizetype from = all.indexOf(before);
+        if (from < 0)
+            return fail(what, QStringLiteral("只能在同一组（同一期、环节、题号或分值）之内移动题目"));
+        at = int(rest.size());
+        for (qsizetype i = from; i < all.size(); ++i)
+            if (!moving.contains(all[i])) {
+                at = int(rest.indexOf(all[i]));
+                break;
+            }
+    }
     if (newFirst)
         *newFirst = at + 1;
     // One row of a group numbered 1..n without gaps: the rows between its
     // old and new place shift by one in a single statement.
     QList<int> numbers;
     for (qint64 id : rest + moved)
-        numbers << before.value(id);
+        numbers << numberOf.value(id);
     std::sort(numbers.begin(), numbers.end());
     bool whole = true;
     for (int i = 0; i < numbers.size(); ++i)
         if (numbers[i] != i + 1)
             whole = false;
     if (whole && moved.size() == 1) {
-        const int from = before.value(moved.first()), to = at + 1;
+        const int from = numberOf.value(moved.first()), to = at + 1;
         if (from != to) {
             QSqlQuery shift(m_bank->db());
             shift.prepare(QLatin1String(kShift[(group.hasTh() ? 2 : group.hasTmfz() ? 1 : 0) + (to < from ? 0 : 3)]));
@@ -228,7 +221,7 @@ bool QuestionStore::moveTo(const QList<qint64> &rowids, int position, int *newFi
     QSqlQuery up(m_bank->db());
     up.prepare(QLatin1String(kNumber));
     for (int i = 0; i < order.size(); ++i) {
-        if (before.value(order[i]) == i + 1)
+        if (numberOf.value(order[i]) == i + 1)
             continue;
         up.bindValue(QStringLiteral(":ls"), order[i]);
         up.bindValue(QStringLiteral(":ls1"), i + 1);
@@ -245,40 +238,41 @@ QList<ListHit> QuestionStore::find(const ListQuery &l, const QString &text) cons
     QList<ListHit> out;
     if (!m_bank || !m_bank->isOpen() || text.isEmpty())
         return out;
-    QString statement = QLatin1String(kFindIn[list_sql::shape(l)]);
-    statement.replace(QStringLiteral("%USED%"), l.filter == UsedFilter::All ? QString() : QStringLiteral("and (tmyes=:lsy)"));
-    statement.replace(QStringLiteral("%MATCH%"), matchExpression(hasLatinLetter(text)));
+    FindTextIndex &index = m_bank->findIndex();
+    QString why;
+    if (!index.refresh(m_bank->db(), &why)) {
+        fail(QStringLiteral("查找失败"), why);
+        return out;
+    }
+    const QList<qint64> hits = index.hits(l.qs, l.bshj, text);
+    if (hits.isEmpty())
+        return out;
+    // Their places in the list, in its order.
+    const QSet<qint64> wanted(hits.cbegin(), hits.cend());
     QSqlQuery q(m_bank->db());
     q.setForwardOnly(true);
-    q.prepare(statement);
+    q.prepare(listPositions(l));
     list_sql::bind(q, l);
-    q.bindValue(QStringLiteral(":lk"), needle(text));
     if (!q.exec()) {
         fail(QStringLiteral("查找失败"), q.lastError().text());
         return out;
     }
     while (q.next())
-        out.append({q.value(0).toInt(), q.value(1).toLongLong()});
+        if (const qint64 id = q.value(0).toLongLong(); wanted.contains(id))
+            out.append({q.value(1).toInt(), id});
+    std::sort(out.begin(), out.end(), [](const ListHit &a, const ListHit &b) { return a.position < b.position; });
     return out;
 }
 
 QList<QPair<QString, int>> QuestionStore::findInIssue(int qs, const QString &text) const
 {
-    QList<QPair<QString, int>> out;
     if (!m_bank || !m_bank->isOpen() || text.isEmpty())
-        return out;
-    QString statement = QLatin1String(kFindInIssue);
-    statement.replace(QStringLiteral("%MATCH%"), matchExpression(hasLatinLetter(text)));
-    QSqlQuery q(m_bank->db());
-    q.setForwardOnly(true);
-    q.prepare(statement);
-    q.bindValue(QStringLiteral(":ls"), qs);
-    q.bindValue(QStringLiteral(":lk"), needle(text));
-    if (!q.exec()) {
-        fail(QStringLiteral("查找失败"), q.lastError().text());
-        return out;
+        return {};
+    FindTextIndex &index = m_bank->findIndex();
+    QString why;
+    if (!index.refresh(m_bank->db(), &why)) {
+        fail(QStringLiteral("查找失败"), why);
+        return {};
     }
-    while (q.next())
-        out.append({q.value(0).toString(), q.value(1).toInt()});
-    return out;
+    return index.hitsByRound(qs, text);
 }

@@ -1,5 +1,6 @@
 // Spreadsheet sources (.xlsx, .csv) and the reader choice by extension.
 #include "host/bank/source_readers.h"
+#include "host/bank/sheet_values.h"
 #include "common/text_codec.h"
 #include "host/config/program_folder.h"
 
@@ -144,9 +145,24 @@ bool SheetRows::add(const QStringList &cells, int row)
                     QStringLiteral("题目类型“%1”不是选择题、问答题、连线题、图片题或多媒体题").arg(kind));
     if (r[Tmmc].isNull())
         return fail(row, cellFor(Tmmc), QStringLiteral("题目名称为空"));
-    for (int col : {int(Tmfz), int(Th), int(Tmsize), int(Tmcolor), int(Tmbjs), int(Dasize), int(Dacolor), int(Dabjs)})
+    for (int col : {int(Tmfz), int(Th), int(Tmsize), int(Dasize)})
         if (!r[col].isNull() && !parseIntStrict(r[col]))
             return fail(row, cellFor(col), QStringLiteral("“%1”不是整数").arg(r[col]));
+    // Colours by name, as #RRGGBB or as the stored number.
+    for (int col : {int(Tmcolor), int(Tmbjs), int(Dacolor), int(Dabjs)}) {
+        if (r[col].isNull())
+            continue;
+        const auto stored = sheet_values::colorFromSheet(r[col]);
+        if (!stored)
+            return fail(row, cellFor(col),
+                        QStringLiteral("“%1”不是颜色：应写颜色名（如 红色）、#RRGGBB 或颜色代码").arg(r[col]));
+        r[col] = *stored;
+    }
+    // Joins of a matching question as "1-3" or as the stored "13".
+    if (kind == questionKinds()[2])
+        for (int col = Da1; col <= Da5; ++col)
+            if (!r[col].isNull())
+                r[col] = sheet_values::pairFromSheet(r[col]);
     for (int col : mediaColumns(kind))
         if (!r[col].isNull() && !ProgramFolder::isBareName(r[col].trimmed()))
             return fail(row, cellFor(col),

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPlainTextEdit>
@@ -145,6 +146,7 @@ private slots:
     void editorTabOrderJoinsAndLeaving();
     void listKeysOpenFlipMoveAndDelete();
     void moveToPositionKeepsNumberingWhole();
+    void dragMovesRowsKeepingNumberingWhole();
     void findSelectsHitsAndShowsAnswers();
 };
 
@@ -394,6 +396,63 @@ void TestBankKeyboard::moveToPositionKeepsNumberingWhole()
     QVERIFY(!store.moveTo({other.rowid, bank->listGroup(round1())[3].rowid}, 1));
     QVERIFY(!store.lastError().isEmpty());
     QCOMPARE(texts(round1()), (QStringList{"q1", "q7", "q8", "q2", "q3", "q4", "q5", "q6"}));
+}
+
+void TestBankKeyboard::dragMovesRowsKeepingNumberingWhole()
+{
+    for (int i = 1; i <= 8; ++i)
+        addQa(QStringLiteral("q%1").arg(i));
+    QVERIFY(tmlr->runQuery());
+    QTableView *grid = tmlr->grid;
+    QuestionListModel *m = tmlr->model();
+    auto orders = [&] {
+        QList<int> out;
+        for (const Question &q : bank->listGroup(round1()))
+            out << q.ctsx;
+        return out;
+    };
+    // A drag as the list receives it: the dragged rows' data enter the list,
+    // move over it and are let go at a point.
+    auto drop = [&](QAbstractItemModel *from, const QModelIndexList &rows, const QPoint &at) {
+        std::unique_ptr<QMimeData> data(from->mimeData(rows));
+        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+        QDropEvent e(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &e);
+        return e.isAccepted();
+    };
+    // The last two rows, dropped on the upper half of row 2: they stand
+    // there, in their order, and the group is numbered 1..8.
+    grid->selectionModel()->select(QItemSelection(m->index(6, 0), m->index(7, QuestionListModel::ColumnCount - 1)),
+                                   QItemSelectionModel::ClearAndSelect);
+    const QRect second = grid->visualRect(m->index(1, QuestionListModel::ColTmmc));
+    QVERIFY(drop(m, grid->selectionModel()->selectedIndexes(), second.center() - QPoint(0, second.height() / 4)));
+    QCOMPARE(texts(round1()), (QStringList{"q1", "q7", "q8", "q2", "q3", "q4", "q5", "q6"}));
+    QCOMPARE(orders(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    QCOMPARE(tmlr->selectedRowids().size(), 2); // the moved rows stay chosen
+    QCOMPARE(grid->currentIndex().row(), 1);
+
+    // Dropped on themselves (a short slip of the mouse): nothing moves.
+    QVERIFY(drop(m, grid->selectionModel()->selectedIndexes(), grid->visualRect(m->index(2, 1)).center()));
+    QCOMPARE(texts(round1()), (QStringList{"q1", "q7", "q8", "q2", "q3", "q4", "q5", "q6"}));
+
+    // The first row, dropped on the empty space below the list: last.
+    const QRect last = grid->visualRect(m->index(7, QuestionListModel::ColTmmc));
+    QVERIFY(drop(m, {m->index(0, 0)}, QPoint(last.center().x(), last.bottom() + 40)));
+    QCOMPARE(texts(round1()), (QStringList{"q7", "q8", "q2", "q3", "q4", "q5", "q6", "q1"}));
+    QCOMPARE(orders(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+
+    // Rows dragged from another list (another window's) are not taken.
+    QuestionStore store(bank.get());
+    QuestionListModel other(&store);
+    QVERIFY(other.setQuery(m->query()));
+    QVERIFY(!drop(&other, {other.index(0, 0)}, second.center()));
+    QCOMPARE(texts(round1()), (QStringList{"q7", "q8", "q2", "q3", "q4", "q5", "q6", "q1"}));
+    QVERIFY(dialogs.all().isEmpty());
 }
 
 void TestBankKeyboard::findSelectsHitsAndShowsAnswers()

@@ -428,14 +428,20 @@ void TestImportScreen::exportPanelCopiesAndSavesSheet()
     QVERIFY2(back, qPrintable(p.message()));
     QCOMPARE(back->questions.size(), listed.size());
 
-    // Every round of the issue the maintenance screen shows, in one file.
-    rig.dialogs.saveAnswer = rig.fx.path("issue0.xlsx");
-    click(&panel, "but_dczq");
-    QTRY_COMPARE(written.size(), 2);
-    const auto issue = sources::read(rig.fx.path("issue0.xlsx"), &p);
-    QVERIFY2(issue, qPrintable(p.message()));
-    QCOMPARE(issue->questions.size(), rig.count("where qs=0"));
-    QVERIFY(rig.dialogs.infos.last().contains(QStringLiteral("issue0.xlsx")));
+    // Every round of the issue the maintenance screen shows, in one file:
+    // the name's suffix chooses the kind (.xlsx without one).
+    const QList<QPair<QString, QString>> names{{"issue0.xlsx", "issue0.xlsx"}, {"issue0.CSV", "issue0.CSV"}, {"whole", "whole.xlsx"}};
+    for (const auto &[answer, file] : names) {
+        rig.dialogs.saveAnswer = rig.fx.path(answer);
+        const qsizetype before = written.size();
+        click(&panel, "but_dczq");
+        QTRY_COMPARE(written.size(), before + 1);
+        QCOMPARE(rig.fx.readBytes(file).startsWith("\xEF\xBB\xBF"), file.endsWith(".CSV"));
+        const auto issue = sources::read(rig.fx.path(file), &p);
+        QVERIFY2(issue, qPrintable(p.message()));
+        QCOMPARE(issue->questions.size(), rig.count("where qs=0"));
+        QVERIFY(rig.dialogs.infos.last().contains(file));
+    }
 }
 
 QTEST_MAIN(TestImportScreen)

@@ -37,7 +37,9 @@ private slots:
     void failedImportChangesNothing();
     void bankDbSourceAndSkippedRows();
     void spreadsheetRoundTrip();
+    void issueSheetRoundTrip_data();
     void issueSheetRoundTrip();
+    void readableColoursAndJoins();
     void csvEncodings();
     void badSpreadsheets_data();
     void badSpreadsheets();
@@ -637,13 +639,25 @@ void TestQuestionImport::spreadsheetRoundTrip()
     QCOMPARE(bankRows(bank).size(), rows.size());
 }
 
+void TestQuestionImport::issueSheetRoundTrip_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xlsx") << "issue1.xlsx";
+    QTest::newRow("csv") << "issue1.csv";
+}
+
 void TestQuestionImport::issueSheetRoundTrip()
 {
-    // Issue 1 of the legacy bank: every round, board items and point values.
+    QFETCH(QString, file);
+    // Issue 1 of the legacy bank: every round, board items and point values,
+    // named, unnamed and system colours, matching joins.
     ProgramFolderFixture fx;
     Bank bank;
     QVERIFY(bank.open(fx.path("a.db")));
     QVERIFY(QuestionTransfer(bank).importWholeBank(*sources::read(importfx::fixture("legacy-bank.mdb"), nullptr)).ok);
+    // A colour without a name (0x123456 stored, #563412 on screen).
+    QVERIFY(QSqlQuery(BankTestAccess::database(bank))
+                .exec("update tiku set tmcolor=1193046 where rowid=(select min(rowid) from tiku where qs=1)"));
     const QList<QuestionRecord> issue = QuestionTransfer(bank).issueRecords(1);
     QCOMPARE(issue.size(), bankRows(bank, "where qs=1").size());
     // Round by round in slot order.
@@ -655,21 +669,57 @@ void TestQuestionImport::issueSheetRoundTrip()
     QCOMPARE(rounds.size(), QSet<QString>(rounds.cbegin(), rounds.cend()).size());
 
     QString error;
-    QVERIFY2(writeQuestionSheet(fx.path("issue1.xlsx"), issue, &error), qPrintable(error));
-    const auto back = sources::read(fx.path("issue1.xlsx"), nullptr);
+    QVERIFY2(writeQuestionSheet(fx.path(file), issue, &error), qPrintable(error));
+    if (file.endsWith(".csv")) {
+        // UTF-8 with a byte-order mark; colours and joins in readable forms.
+        const QByteArray bytes = fx.readBytes(file);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QString text = QString::fromUtf8(bytes.mid(3));
+        QVERIFY(text.startsWith(QStringLiteral("期数,出题顺序,环节名称")));
+        for (const char *form : {",黄色,", ",#563412,", ",1-2,", ",-16777208,"})
+            QVERIFY2(text.contains(QString::fromUtf8(form)), form);
+        QVERIFY(!text.contains(QStringLiteral(",65535,")));
+    }
+    const auto back = sources::read(fx.path(file), nullptr);
     QVERIFY(back);
     // Into an empty bank: the same questions, value for value, with their
     // order numbers (the used mark aside: imports are never used).
     Bank empty;
     QVERIFY(empty.open(fx.path("b.db")));
     const TransferReport r = QuestionTransfer(empty).importWholeBank(*back);
-    QVERIFY2(r.ok && r.skipped.isEmpty() && r.duplicates.isEmpty(), qPrintable(r.summary("issue1.xlsx").join('\n')));
+    QVERIFY2(r.ok && r.skipped.isEmpty() && r.duplicates.isEmpty(), qPrintable(r.summary(file).join('\n')));
     const QList<QuestionRecord> want = bankRows(bank, "where qs=1"), got = bankRows(empty);
     QCOMPARE(got.size(), want.size());
     for (int i = 0; i < want.size(); ++i)
         for (int c = 0; c < qcol::Tmyes; ++c)
             if (got[i][c] != want[i][c] || got[i][c].isNull() != want[i][c].isNull())
                 QFAIL(qPrintable(QStringLiteral("row %1 %2: '%3' != '%4'").arg(i + 1).arg(qcol::name(c), got[i][c], want[i][c])));
+}
+
+void TestQuestionImport::readableColoursAndJoins()
+{
+    // Colours by name, #RRGGBB or the stored number; joins as "1-3" or the
+    // stored "13"; an option of a choice question that reads like a join
+    // stays text.
+    ProgramFolderFixture fx;
+    fx.writeBytes("looks.csv", csvOf({"期数,环节名称,题目类型,题目名称,题目颜色,答案颜色,答案A,答案B,答案C",
+                                      "1,a,连线题,配对,红色,#00FF80,1-3,2 － 1,31",
+                                      "1,a,选择题,选择, 255 ,#0000ff,1-3,x,y"}));
+    SourceProblem p;
+    const auto s = sources::read(fx.path("looks.csv"), &p);
+    QVERIFY2(s, qPrintable(p.message()));
+    const QuestionRecord &match = s->questions[0], &choice = s->questions[1];
+    QCOMPARE(match[qcol::Tmcolor], QStringLiteral("255"));         // red: 0x0000FF
+    QCOMPARE(match[qcol::Dacolor], QString::number(0x80FF00));     // blue byte high
+    QCOMPARE(match[qcol::Da1], QStringLiteral("13"));
+    QCOMPARE(match[qcol::Da2], QStringLiteral("21"));
+    QCOMPARE(match[qcol::Da3], QStringLiteral("31"));
+    QCOMPARE(choice[qcol::Tmcolor], QStringLiteral("255"));
+    QCOMPARE(choice[qcol::Dacolor], QString::number(0xFF0000));
+    QCOMPARE(choice[qcol::Da1], QStringLiteral("1-3"));
+    fx.writeBytes("bad.csv", csvOf({"期数,环节名称,题目类型,题目名称,题目颜色", "1,a,问答题,q,粉红色"}));
+    QVERIFY(!sources::read(fx.path("bad.csv"), &p));
+    QVERIFY2(p.message().contains(QStringLiteral("第 2 行，“题目颜色（E列）”列：“粉红色”不是颜色")), qPrintable(p.message()));
 }
 
 void TestQuestionImport::csvEncodings()

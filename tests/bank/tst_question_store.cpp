@@ -100,11 +100,70 @@ private slots:
     void listShapesAndDisplayFilter();
     void modelFetchesPagesLazily();
     void failedWriteHalfWayChangesNothing();
+    void findFollowsEveryWrite();
     void draftChecksAndTexts_data();
     void draftChecksAndTexts();
     void issueAndFontSizeParsing();
     void mediaIsCopiedIntoItsFolder();
 };
+
+void TestQuestionStore::findFollowsEveryWrite()
+{
+    // One question ends its text with 长 and starts its answer with 江: a
+    // word never runs from one text into the next.
+    const qint64 source = addQa(QStringLiteral("长江的源头"));
+    QuestionDraft split = qaDraft(QStringLiteral("问长"));
+    split.answer = QStringLiteral("江河");
+    Question splitQ = split.toQuestion(plainTarget());
+    QVERIFY(store->add(splitQ));
+    QuestionDraft c;
+    c.kind = question_kind::choice;
+    c.question = QStringLiteral("Which river?");
+    c.options = {QStringLiteral("Yangtze"), QStringLiteral("长城"), {}, {}, {}, {}};
+    c.marks = {true, false, false, false, false, false};
+    Question choice = c.toQuestion(plainTarget());
+    QVERIFY(store->add(choice));
+    const ListQuery list{1, kPlain, false, {}, {}, UsedFilter::All};
+    auto found = [&](const QString &word) {
+        QList<qint64> ids;
+        for (const ListHit &h : store->find(list, word))
+            ids << h.rowid;
+        return ids;
+    };
+    QCOMPARE(found(QStringLiteral("长江")), QList<qint64>{source});
+    QCOMPARE(found(QStringLiteral("江")), (QList<qint64>{source, splitQ.rowid})); // one character
+    QCOMPARE(found(QStringLiteral("yangTZE")), QList<qint64>{choice.rowid});     // options, any case
+    QCOMPARE(store->find(list, QStringLiteral("长城")).first().position, 2);
+
+    // This connection's writes: a change, a delete, a new question.
+    Question changed = *bank->byRowid(source);
+    changed.tmmc = QStringLiteral("黄河的源头");
+    changed.danr = QStringLiteral("答黄河");
+    QVERIFY(store->change(changed));
+    QVERIFY(found(QStringLiteral("长江")).isEmpty());
+    QCOMPARE(found(QStringLiteral("黄河")), QList<qint64>{source});
+    QVERIFY(store->deleteAndRenumber({splitQ.rowid}, GroupKey{1, kPlain}));
+    QVERIFY(found(QStringLiteral("江河")).isEmpty());
+    const qint64 added = addQa(QStringLiteral("珠江"));
+    QCOMPARE(found(QStringLiteral("珠江")), QList<qint64>{added});
+
+    // Another connection's write (as an import's worker makes), and the
+    // bank closed and opened again.
+    {
+        Bank other;
+        QVERIFY(other.open(bank->fileName()));
+        QuestionStore otherStore(&other);
+        Question q = qaDraft(QStringLiteral("澜沧江")).toQuestion(plainTarget(2));
+        QVERIFY(otherStore.add(q));
+    }
+    QCOMPARE(store->findInIssue(2, QStringLiteral("澜沧")), (QList<QPair<QString, int>>{{kPlain, 1}}));
+    QVERIFY(store->findInIssue(1, QStringLiteral("澜沧")).isEmpty());
+    const QString file = bank->fileName();
+    bank->close();
+    QVERIFY(bank->open(file));
+    QCOMPARE(found(QStringLiteral("黄河")), QList<qint64>{source});
+    QVERIFY(store->lastError().isEmpty());
+}
 
 void TestQuestionStore::kindsWriteAndReadBack_data()
 {

@@ -59,8 +59,8 @@ ExportPanel::ExportPanel(AppContext &ctx, QWidget *parent) : QFrame(parent), m_c
     m_sheetButton = formButton(this, QStringLiteral("but_dcbg"), QStringLiteral("导出表格"), QRect(110, 126, 94, 32));
     m_issueSheetButton = formButton(this, QStringLiteral("but_dczq"), QStringLiteral("导出整期"), QRect(210, 126, 94, 32));
     m_closeButton = formButton(this, QStringLiteral("but_close"), QStringLiteral("隐 藏"), QRect(310, 126, 94, 32));
-    formLabel(this, QStringLiteral("导出题目：选中的题复制到上面的期数和环节；导出表格：列表中的题存成 .xlsx；"
-                                   "导出整期：本期各环节的题存成一个 .xlsx，可再导入。"),
+    formLabel(this, QStringLiteral("导出题目：选中的题复制到上面的期数和环节；导出表格、导出整期："
+                                   "列表中的题、本期全部的题存成 .xlsx 或 .csv。"),
           QRect(14, 164, 390, 34))
         ->setWordWrap(true);
     m_bar = new QProgressBar(this);
@@ -249,10 +249,12 @@ void ExportPanel::exportIssueSheet()
 void ExportPanel::writeSheet(QList<QuestionRecord> records, const QString &suggestedName)
 {
     const QString suggested = m_ctx.folder.root() + QLatin1Char('/') + suggestedName;
-    QString path = m_ctx.dialogs->saveFileName(QStringLiteral("导出表格"), suggested, QStringLiteral("表格 (*.xlsx)"));
+    QString path = m_ctx.dialogs->saveFileName(QStringLiteral("导出表格"), suggested,
+                                               QStringLiteral("表格 (*.xlsx);;逗号分隔的文本 (*.csv)"));
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+    // The name's suffix chooses the kind; without one it is an .xlsx.
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive) && !path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         path += QStringLiteral(".xlsx");
     m_busy = true;
     m_sheetPath = path;

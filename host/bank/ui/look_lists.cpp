@@ -1,26 +1,12 @@
 #include "host/bank/ui/look_lists.h"
 
 #include "host/bank/question_draft.h"
+#include "host/bank/sheet_values.h"
 
 #include <QPainter>
 #include <QPixmap>
 
 namespace {
-struct NamedColor {
-    const char *name;
-    QColor color;
-};
-const NamedColor kColors[] = {
-    {"黑色", QColor(0, 0, 0)},         {"白色", QColor(255, 255, 255)},   {"红色", QColor(255, 0, 0)},
-    {"黄色", QColor(255, 255, 0)},     {"绿色", QColor(0, 255, 0)},       {"蓝色", QColor(0, 0, 255)},
-    {"青色", QColor(0, 255, 255)},     {"紫红", QColor(255, 0, 255)},     {"褐红", QColor(128, 0, 0)},
-    {"墨绿", QColor(0, 128, 0)},       {"橄榄", QColor(128, 128, 0)},     {"藏青", QColor(0, 0, 128)},
-    {"紫色", QColor(128, 0, 128)},     {"蓝绿", QColor(0, 128, 128)},     {"灰色", QColor(128, 128, 128)},
-    {"银色", QColor(192, 192, 192)},   {"钱绿", QColor(192, 220, 192)},   {"天蓝", QColor(166, 202, 240)},
-    {"乳白", QColor(255, 251, 240)},   {"中灰", QColor(160, 160, 164)},   {"橙色", QColor(255, 128, 0)},
-    {"金色", QColor(255, 215, 0)},
-};
-
 QIcon swatch(const QColor &c)
 {
     QPixmap pm(28, 14);
@@ -53,8 +39,8 @@ void fillSizeList(QComboBox *box)
 void fillColorList(QComboBox *box)
 {
     box->clear();
-    for (const NamedColor &c : kColors)
-        box->addItem(swatch(c.color), QString::fromUtf8(c.name), c.color);
+    for (const NamedColor &c : namedColors())
+        box->addItem(swatch(QColor(c.rgb)), QString::fromUtf8(c.name), QColor(c.rgb));
 }
 
 void selectColor(QComboBox *box, const QColor &c)

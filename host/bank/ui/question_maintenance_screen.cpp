@@ -166,6 +166,12 @@ void MaintenanceScreen::build()
     grid->horizontalHeader()->setStretchLastSection(false);
     grid->viewport()->installEventFilter(this);
     grid->installEventFilter(this);
+    // Selected rows can be dragged to another place of the list.
+    grid->setDragEnabled(true);
+    grid->setDragDropMode(QAbstractItemView::DragDrop);
+    grid->setDefaultDropAction(Qt::MoveAction);
+    grid->setDragDropOverwriteMode(false);
+    grid->setDropIndicatorShown(true);
 
     auto arrow = [this](const char *name, const QString &text, bool up, int y) {
         auto *b = named(new QToolButton(this), name, QRect(953, y, 64, 96));
@@ -186,7 +192,7 @@ void MaintenanceScreen::build()
     helpText->setText(QStringLiteral(
         "操作说明：先选择期数、环节类型（抢答板环节再选题号或分值），按“查 询”显示题目；在列表上按鼠标右键可添加、修改、删除题目，"
         "设置字体和颜色；双击一行可取消或设置该题的出题标记；按住 Shift 或 Ctrl 可选择多行，再用右键菜单设为已出或未出；"
-        "用右侧箭头调整出题顺序。键盘：Insert 添加，回车或 F2 修改，Delete 删除，空格切换出题标记，Ctrl+↑/↓ 移动，"
+        "用右侧箭头或拖动选中的行调整出题顺序。键盘：Insert 添加，回车或 F2 修改，Delete 删除，空格切换出题标记，Ctrl+↑/↓ 移动，"
         "Ctrl+G 移到第几位，Ctrl+F 查找（F3 下一个），Ctrl+D 列出重复题目，Esc 退出。"));
 
     menu = new QMenu(this);
@@ -285,6 +291,7 @@ void MaintenanceScreen::build()
     connect(moveUpButton, &QToolButton::clicked, this, [this] { moveCurrent(true); });
     connect(moveDownButton, &QToolButton::clicked, this, [this] { moveCurrent(false); });
     connect(grid, &QTableView::doubleClicked, this, [this] { toggleUsedOnCurrent(); });
+    connect(m_model, &QuestionListModel::rowsDropped, this, &MaintenanceScreen::moveRowsBefore);
     connect(positionButton, &QPushButton::clicked, this, [this] { moveSelectionTo(positionBox->value()); });
     connect(findBox, &QLineEdit::textChanged, this, [this] {
         m_hits.clear();
@@ -806,6 +813,23 @@ void MaintenanceScreen::moveSelectionTo(int position)
         writeFailed(m_store.lastError());
         return;
     }
+    showMoved(rows, newFirst);
+}
+
+void MaintenanceScreen::moveRowsBefore(const QList<qint64> &rows, qint64 before)
+{
+    if (rows.isEmpty() || !listIsOneGroup())
+        return;
+    int newFirst = 0;
+    if (!m_store.moveBefore(rows, before, &newFirst)) {
+        writeFailed(m_store.lastError());
+        return;
+    }
+    showMoved(rows, newFirst);
+}
+
+void MaintenanceScreen::showMoved(const QList<qint64> &rows, int newFirst)
+{
     m_model->refresh();
     QItemSelection sel;
     int first = -1;

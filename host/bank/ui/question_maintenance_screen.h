@@ -63,6 +63,9 @@ public:
     // Moves the selected rows (else the current one) to the position (from
     // 1) of their group, in one transaction; the moved rows stay selected.
     void moveSelectionTo(int position);
+    // The same move for rows dragged in the list: they land before the row
+    // `before` (0: after the last row).
+    void moveRowsBefore(const QList<qint64> &rows, qint64 before);
     // Selects every question of the list that holds text (question,
     // options, items, answer) and makes the first one current; the same text
     // again (F3) moves on to the next hit. When the list holds none but
@@ -137,6 +140,8 @@ private:
     UsedFilter filter() const;
     ListQuery listQuery() const;
     void selectRow(int row);
+    // After a move: the list read again, the moved rows selected.
+    void showMoved(const QList<qint64> &rows, int newFirst);
     void writeFailed(const QString &why);
     void openEditor(EditorMode mode);
     bool listIsOneGroup();
