@@ -147,10 +147,32 @@ void ControlScreen::buildControlBar()
     if (m_ctx.volume)
         m_ctx.volume->bind(volumeSlider);
     connect(joinButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Join); });
-    connect(roundEntry, &QSpinBox::valueChanged, this, [this] {
+    connect(roundEntry, &QSpinBox::valueChanged, this, [this](int round) {
         if (keyFocus)
             keyFocus->setFocus();
+        publishBar(round);
     });
+    if (ShowModel *m = m_ctx.show)
+        connect(m, &ShowModel::commandRequested, this, &ControlScreen::runCommand);
+}
+
+void ControlScreen::publishBar(int typedRound)
+{
+    ShowModel *m = m_ctx.show;
+    if (!m)
+        return;
+    using K = ShowAction::Kind;
+    m->setChoices(objectName(), {ShowAction{QStringLiteral("ed_qs1"), QStringLiteral("第 … 环节"), true, K::Number, {}, typedRound,
+                                            roundEntry->minimum(), roundEntry->maximum()},
+                                 ShowAction{QStringLiteral("Track1"), QStringLiteral("音量"), true, K::Volume}});
+}
+
+void ControlScreen::runCommand(const ShowCommand &c)
+{
+    // The round box set from a view runs what typing into it runs; "进 入"
+    // then enters that round.
+    if (c.kind == ShowCommand::Kind::Choose && c.action == QLatin1String("ed_qs1") && isOnTop())
+        roundEntry->setValue(c.value);
 }
 
 QList<QAbstractButton *> ControlScreen::controlButtons() const
@@ -170,7 +192,9 @@ bool ControlScreen::onShow()
         const QSignalBlocker block(roundEntry);
         const auto issue = parseIntStrict(m_ctx.state.current_issue);
         // The box only holds 0..10; any other issue reads as 0, which enters nothing.
-        roundEntry->setValue(issue && *issue >= 0 && *issue <= 10 ? *issue : 0);
+        const int round = issue && *issue >= 0 && *issue <= 10 ? *issue : 0;
+        roundEntry->setValue(round);
+        publishBar(round);
     }
     showBackground(m_ctx.folder.picture(QStringLiteral("主界面.jpg")));
     helpBar->hide();
