@@ -163,9 +163,12 @@ void TestStageScaling::stageFillsProjector()
     h.key(h.top(), Qt::Key_Escape);
     QCOMPARE(h.top(), h.control());
     // The control bar at the bottom edge of the stage (cut off before on
-    // screens smaller than the stage) is on the screen.
+    // screens smaller than the stage) is on the screen, every control of it
+    // inside the stage.
     QAbstractButton *bar = h.control()->lotteryButton;
     QVERIFY(bar->isVisible());
+    QVERIFY(h.control()->volumeSlider->isVisible());
+    checkInside(h.control());
     const QRect stageOnScreen(h.stack()->mapToGlobal(QPoint(0, 0)), h.stack()->size());
     QVERIFY(proj->geometry().contains(stageOnScreen));
     QVERIFY(proj->geometry().contains(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())));
