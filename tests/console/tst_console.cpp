@@ -430,29 +430,35 @@ void TestConsole::barBoxesAndVolumeDriveTheStage()
     QVERIFY(h.panel->grab().save(QDir(QStringLiteral(QD_BINARY_DIR)).filePath(QStringLiteral("console_panel_bar.png"))));
 }
 
-// "隐藏题目" takes the question off the stage; the console still shows it to
-// the operator, marked as hidden, until a question is on the stage again.
+// "隐藏题目", or a buzz window set to hide the question, takes the question off
+// the stage; the console still shows it to the operator, marked as hidden,
+// until a question is on the stage again.
 void TestConsole::hiddenQuestionStaysListedAndMarked()
 {
-    ConsoleHarness h;
-    QVERIFY(h.enterRound(1));
-    h.click("but_chuti");
-    auto *mark = h.console<QLabel>("console_question_hidden");
-    QVERIFY(!h.model().question().hidden);
-    QVERIFY(!mark->isVisibleTo(h.panel.get()));
-    h.click("SpeedButton5");
-    QVERIFY(!h.round()->questionShown());
-    QVERIFY(h.model().question().hidden);
-    QVERIFY(mark->isVisibleTo(h.panel.get()));
-    QCOMPARE(h.text("console_question"), QStringLiteral("长江流经几个省级行政区？"));
-    QVERIFY(h.text("console_answer").endsWith(QStringLiteral("B")));
-    QVERIFY(h.panel->grab().save(QDir(QStringLiteral(QD_BINARY_DIR)).filePath(QStringLiteral("console_panel_hidden.png"))));
-    // The broken question shows nothing; the one after it is on the stage.
-    h.click("but_chuti");
-    h.click("but_chuti");
-    QVERIFY(h.round()->questionShown());
-    QVERIFY(!h.model().question().hidden);
-    QVERIFY(!mark->isVisibleTo(h.panel.get()));
+    for (const char *hide : {"SpeedButton5", "console_buzz_window"}) {
+        ConsoleHarness h({{QStringLiteral("抢答设置"), QStringLiteral("抢答隐藏题目窗口"), QStringLiteral("1")}});
+        QVERIFY(h.enterRound(1));
+        h.click("but_chuti");
+        auto *mark = h.console<QLabel>("console_question_hidden");
+        QVERIFY(!h.model().question().hidden);
+        QVERIFY(!mark->isVisibleTo(h.panel.get()));
+        h.click(QLatin1String(hide));
+        QVERIFY2(!h.round()->questionShown(), hide);
+        QVERIFY(h.model().question().hidden);
+        QVERIFY(mark->isVisibleTo(h.panel.get()));
+        QCOMPARE(h.text("console_question"), QStringLiteral("长江流经几个省级行政区？"));
+        QVERIFY(h.text("console_answer").endsWith(QStringLiteral("B")));
+        if (QLatin1String(hide) == QLatin1String("SpeedButton5"))
+            QVERIFY(h.panel->grab().save(QDir(QStringLiteral(QD_BINARY_DIR)).filePath(QStringLiteral("console_panel_hidden.png"))));
+        else
+            h.click("console_buzz_window"); // closed again
+        // The broken question shows nothing; the one after it is on the stage.
+        h.click("but_chuti");
+        h.click("but_chuti");
+        QVERIFY(h.round()->questionShown());
+        QVERIFY(!h.model().question().hidden);
+        QVERIFY(!mark->isVisibleTo(h.panel.get()));
+    }
 }
 
 // Round 8's board in the console: its tiles with names and colours while the
