@@ -462,8 +462,9 @@ void ConsolePanel::showChoices()
                 });
                 control = box;
             } else if (c.kind == K::Number) {
+                // Every change counts as it does in the stage's box (a typed
+                // number above the team count wraps at once there too).
                 auto *spin = new QSpinBox(m_choicesBox);
-                spin->setKeyboardTracking(false);
                 spin->setFocusPolicy(Qt::ClickFocus);
                 spin->setMinimumWidth(56);
                 connect(spin, &QSpinBox::valueChanged, this, [this, name](int v) {
