@@ -179,6 +179,11 @@ void TestStageScaling::stageFillsProjector()
     lottery->startRolling();
     lottery->stopRolling();
     checkInside(lottery);
+    // The round screen with its score bar of twelve teams and its control bar.
+    h.stack()->pop(lottery);
+    QVERIFY(h.enterRound(1));
+    QVERIFY(h.round()->findChild<QWidget *>(QStringLiteral("Panel_kongzhitai"))->isVisible());
+    checkInside(h.round());
 }
 
 // One run of the tests per projector size: each needs its own application

@@ -174,6 +174,7 @@ int BoardDesk::issue() const
 
 void BoardDesk::onShowStep()
 {
+    m_captions.clear(); // the round's own names come with its board
     stopAll();
     switch (m_screen.round()) {
     case 2:
