@@ -471,6 +471,8 @@ void ConsolePanel::showChoices()
                     m_model.choose(name, v);
                     showChoices();
                 });
+                // Enter ends the entry: the show's keys reach the stage again.
+                connect(spin, &QSpinBox::editingFinished, spin, [spin] { spin->clearFocus(); });
                 control = spin;
             } else if (c.kind == K::Volume && m_volume) {
                 auto *slider = new QSlider(Qt::Horizontal, m_choicesBox);
