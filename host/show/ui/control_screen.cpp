@@ -170,7 +170,7 @@ void ControlScreen::publishBar(int typedRound)
     if (!m)
         return;
     using K = ShowAction::Kind;
-    m->setChoices(objectName(), {ShowAction{QStringLiteral("ed_qs1"), QStringLiteral("第 … 环节"), true, K::Number, {}, typedRound,
+    m->setChoices(objectName(), {ShowAction{QStringLiteral("ed_qs1"), QStringLiteral("环节:"), true, K::Number, {}, typedRound,
                                             roundEntry->minimum(), roundEntry->maximum()},
                                  ShowAction{QStringLiteral("Track1"), QStringLiteral("音量"), true, K::Volume}});
 }
