@@ -519,10 +519,15 @@ void ConsolePanel::showChoices()
 void ConsolePanel::showBoard()
 {
     const ShowModel::Board &b = m_model.board();
-    const bool shown = b.round != 0 && b.shown && !b.tiles.isEmpty();
-    bool same = b.tiles.size() == m_tileButtons.size();
-    for (int i = 0; same && i < b.tiles.size(); ++i)
-        same = m_tileButtons[i]->property("place").toInt() == b.tiles[i].place;
+    // Round 6 shows its value tiles while the value board is on the stage,
+    // every board its question tiles while they are.
+    const bool values = b.round != 0 && b.valuesShown && !b.values.isEmpty();
+    const bool tiles = b.round != 0 && b.shown && !b.tiles.isEmpty();
+    const QList<ShowModel::Tile> shown = values ? b.values : tiles ? b.tiles : QList<ShowModel::Tile>();
+    const QString prefix = values ? QStringLiteral("console_value_%1") : QStringLiteral("console_tile_%1");
+    bool same = shown.size() == m_tileButtons.size();
+    for (int i = 0; same && i < shown.size(); ++i)
+        same = m_tileButtons[i]->objectName() == prefix.arg(shown[i].place);
     if (!same) {
         for (QToolButton *t : std::as_const(m_tileButtons)) {
             m_boardGrid->removeWidget(t);
@@ -531,34 +536,36 @@ void ConsolePanel::showBoard()
             t->deleteLater();
         }
         m_tileButtons.clear();
-        // 25 tiles in five columns, the 56 places in eight.
-        const int columns = b.tiles.size() > 30 ? 8 : 5;
-        for (int i = 0; i < b.tiles.size(); ++i) {
-            const int place = b.tiles[i].place;
-            auto *t = consoleButton(QStringLiteral("console_tile_%1").arg(place), QString(), m_boardBox);
-            t->setProperty("place", place);
+        // Value tiles in one row, 25 tiles in five columns, the 56 places in eight.
+        const int columns = values ? 4 : shown.size() > 30 ? 8 : 5;
+        for (int i = 0; i < shown.size(); ++i) {
+            const int place = shown[i].place;
+            auto *t = consoleButton(prefix.arg(place), QString(), m_boardBox);
             // The board takes the column's width, never widens it.
             t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             t->setMinimumWidth(24);
-            connect(t, &QToolButton::clicked, this, [this, place] { m_model.pickTile(place); });
+            if (values)
+                connect(t, &QToolButton::clicked, this, [this, place] { m_model.pickValue(place); });
+            else
+                connect(t, &QToolButton::clicked, this, [this, place] { m_model.pickTile(place); });
             m_boardGrid->addWidget(t, i / columns, i % columns);
             m_tileButtons << t;
         }
     }
-    for (int i = 0; i < b.tiles.size(); ++i) {
-        const ShowModel::Tile &tile = b.tiles[i];
+    for (int i = 0; i < shown.size(); ++i) {
+        const ShowModel::Tile &tile = shown[i];
         QToolButton *t = m_tileButtons[i];
         // An unnamed tile (no caption, the settings' "0", or its own number)
-        // shows its number only.
+        // shows its number only; a value tile its points.
         const QString name = oneLine(tile.caption);
         const bool unnamed = name.isEmpty() || name == QLatin1String("0") || name == QString::number(tile.place);
-        t->setText(unnamed ? QString::number(tile.place) : QStringLiteral("%1 %2").arg(tile.place).arg(name));
+        t->setText(values ? name : unnamed ? QString::number(tile.place) : QStringLiteral("%1 %2").arg(tile.place).arg(name));
         t->setToolTip(tile.caption);
         t->setEnabled(tile.takes);
         t->setProperty("tile", tileLook(tile.colour));
         repolish(t);
     }
-    m_boardBox->setVisible(shown);
+    m_boardBox->setVisible(!shown.isEmpty());
 }
 
 void ConsolePanel::showQuestion()

@@ -232,6 +232,18 @@ void ShowModel::pickTile(int place)
         }
 }
 
+void ShowModel::pickValue(int k)
+{
+    if (!m_board.valuesShown)
+        return;
+    for (const Tile &t : m_board.values)
+        if (t.place == k) {
+            if (t.takes)
+                request({ShowCommand::Kind::PickValue, {}, 0, {}, k});
+            return;
+        }
+}
+
 QString ShowModel::buzzPhaseText(BuzzPhase phase)
 {
     switch (phase) {

@@ -67,6 +67,7 @@ struct ShowCommand {
         EnterPoints,        // `typed` points (signed) for `station`, as the score window takes them
         Choose,             // the choice or number `action` of the control bar set to `value`
         PickTile,           // tile place `value` of the board on the stage, as a click on it
+        PickValue,          // round-6 value tile `value` (1..4), as a click on it
     };
     Kind kind = Kind::Action;
     QString action;
@@ -103,7 +104,14 @@ public:
         int round = 0;      // 0: the round has no tile board
         bool shown = false; // the board is on the stage
         QList<Tile> tiles;
-        bool operator==(const Board &o) const { return round == o.round && shown == o.shown && tiles == o.tiles; }
+        // Round 6: the point-value tiles (place k = value k, caption its
+        // points) and whether the value board is on the stage.
+        bool valuesShown = false;
+        QList<Tile> values;
+        bool operator==(const Board &o) const
+        {
+            return round == o.round && shown == o.shown && tiles == o.tiles && valuesShown == o.valuesShown && values == o.values;
+        }
     };
     // What "出题" would bring next, looked up without marking anything used.
     struct NextQuestion {
@@ -201,6 +209,8 @@ public:
     void choose(const QString &name, int value);
     // A tile of the board on the stage (refused unless a click on it would act).
     void pickTile(int place);
+    // A round-6 value tile, the same way.
+    void pickValue(int k);
 
     static QString buzzPhaseText(BuzzPhase phase);
 

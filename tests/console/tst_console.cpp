@@ -85,11 +85,13 @@ struct ConsoleHarness : ShowHarness {
     void setNumber(const QString &name, int value) { console<QSpinBox>(name)->setValue(value); }
     // An entry chosen in a combo box of the console's bar, as a click on it.
     void choose(const QString &name, int index) { emit console<QComboBox>(name)->activated(index); }
-    // Adds a question of round r to the bank.
-    qint64 add(int r, int ctsx, const QString &tmfz, const QString &text)
+    // Adds a question of round r to the bank (group tmfz, tile th in round 6).
+    qint64 add(int r, int ctsx, const QString &tmfz, const QString &text, const QString &th = {})
     {
         Question q = make(cfg::kQA, ctsx, ctx().settings.roundName(r).trimmed(), text);
         q.tmfz = tmfz;
+        if (!th.isNull())
+            q.th = th;
         q.danr = QStringLiteral("答") + text;
         if (!ctx().bank->append(q))
             qFatal("question not added");
@@ -130,6 +132,7 @@ private slots:
     void barBoxesAndVolumeDriveTheStage();
     void hiddenQuestionStaysListedAndMarked();
     void boardTilesPickedFromTheConsole();
+    void roundSixValueThenTileFromTheConsole();
 };
 
 void TestConsole::panelFollowsARoundPlayedByKeys()
@@ -514,6 +517,38 @@ void TestConsole::boardTilesPickedFromTheConsole()
     QCOMPARE(console.used().mid(3), (QList<bool>{true, true, false}));
     QCOMPARE(console.sentRecords(), stage.sentRecords());
     QVERIFY(console.sentRecords().size() >= 2);
+}
+
+// Round 6 from the console: a value tile, then a tile of its question board,
+// open the same question as the clicks on the stage; during the second before
+// it opens the console offers no tile.
+void TestConsole::roundSixValueThenTileFromTheConsole()
+{
+    const QList<std::tuple<QString, QString, QString>> settings = {
+        {cfg::roundSection(6), QStringLiteral("选择题目个数"), QStringLiteral("4")},
+        {cfg::roundSection(6), QStringLiteral("分值2"), QStringLiteral("20")}};
+    ConsoleHarness stage(settings), console(settings);
+    for (ConsoleHarness *h : {&stage, &console}) {
+        h->ctx().state.current_issue = QStringLiteral("0");
+        h->add(6, 1, QStringLiteral("10"), QStringLiteral("十分三号"), QStringLiteral("3"));
+        h->add(6, 2, QStringLiteral("20"), QStringLiteral("二十分三号"), QStringLiteral("3"));
+        QVERIFY(h->enterRound(6));
+    }
+    QVERIFY(console.model().board().valuesShown);
+    QVERIFY(console.console<QToolButton>("console_value_2")->text().startsWith(QStringLiteral("20分"))); // then its title
+    QVERIFY(!console.panel->findChild<QToolButton *>(QStringLiteral("console_tile_3"))); // question board not on the stage
+    QTest::mousePress(stage.ui().valueTiles()[1].label, Qt::LeftButton);
+    console.click("console_value_2");
+    QVERIFY(console.model().board().shown);
+    QTest::mousePress(stage.ui().tiles6()[2].label, Qt::LeftButton);
+    console.click("console_tile_3");
+    QVERIFY(!console.console<QToolButton>("console_tile_4")->isEnabled()); // the wait before the question
+    for (ConsoleHarness *h : {&stage, &console})
+        QVERIFY(h->ui().part<BoardDesk>()->finishWait());
+    QCOMPARE(console.text("console_question"), QStringLiteral("二十分三号"));
+    QCOMPARE(console.used(), stage.used());
+    QCOMPARE(console.used().mid(3), (QList<bool>{false, true}));
+    QCOMPARE(console.sentRecords(), stage.sentRecords());
 }
 
 QTEST_MAIN(TestConsole)

@@ -81,8 +81,12 @@ BoardDesk::BoardDesk(RoundScreen &s, const BoardViews &boards, QuestionDesk &que
     // A tile picked from another view runs what a click on it runs.
     if (ShowModel *m = s.ctx().show)
         connect(m, &ShowModel::commandRequested, this, [this](const ShowCommand &c) {
-            if (c.kind == ShowCommand::Kind::PickTile && m_screen.isOnTop())
+            if (!m_screen.isOnTop())
+                return;
+            if (c.kind == ShowCommand::Kind::PickTile)
                 pressTile(c.value);
+            else if (c.kind == ShowCommand::Kind::PickValue)
+                pressValue(c.value);
         });
     // Esc does nothing while the draw rolls (before any other Esc rule).
     s.addEscapeStep([this] { return draw.rolling(); }, true);
@@ -373,6 +377,20 @@ void BoardDesk::publishBoard()
             b.tiles << ShowModel::Tile{p, m_captions.value(p - 1), board->colour(p), takes};
         }
     }
+    if (b.round == 6) {
+        // The value tiles a click takes (as pressValue), each captioned with
+        // the points it gives and its own title.
+        const Settings &set = m_screen.ctx().settings;
+        b.valuesShown = m_screen.currentView() == rounds::View::ValueBoard6;
+        const int n = std::min<int>(4, std::max(2, m_screen.settings.valueCount));
+        for (int k = 1; k <= n; ++k) {
+            const QString title = set.valueTitle(k).trimmed();
+            QString caption = set.valueText(k).trimmed() + QStringLiteral("分");
+            if (!title.isEmpty() && title != QLatin1String("0"))
+                caption += QLatin1Char(' ') + title;
+            b.values << ShowModel::Tile{k, caption, value6.valueRed(k) ? TileColour::Red : TileColour::Lime, !m_waiting};
+        }
+    }
     m->setBoard(b);
 }
 
@@ -475,6 +493,7 @@ void BoardDesk::pressValue(int k)
 {
     if (m_screen.round() != 6 || m_waiting || !m_boards.valueBoard->isVisibleTo(&m_screen))
         return;
+    const auto published = qScopeGuard([this] { publishBoard(); });
     if (k < 1 || k > std::min<int>(4, std::max(2, m_screen.settings.valueCount)))
         return;
     value6.chooseValue(k);
@@ -498,6 +517,7 @@ void BoardDesk::chooseLevel(int k)
     value6.chooseLevel(k);
     syncPoint();
     paintValues();
+    publishBoard();
 }
 
 void BoardDesk::registerKeys()

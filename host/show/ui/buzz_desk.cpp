@@ -114,6 +114,7 @@ void BuzzDesk::runCommand(const ShowCommand &c)
         publishBar();
         break;
     case K::PickTile:
+    case K::PickValue:
         break; // the board desk's
     }
 }
