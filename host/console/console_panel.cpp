@@ -5,14 +5,18 @@
 #include "host/buzz/buzz_log.h"
 #include "host/buzz/station_registry.h"
 #include "host/config/settings.h"
+#include "host/media/volume.h"
 #include "host/show/show_model.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
@@ -59,6 +63,25 @@ QTableWidget *table(const QString &name, const QStringList &headers, QWidget *pa
     return t;
 }
 
+void repolish(QWidget *w)
+{
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+}
+
+QString tileLook(TileColour c)
+{
+    switch (c) {
+    case TileColour::Lime:
+        return QStringLiteral("lime");
+    case TileColour::Red:
+        return QStringLiteral("red");
+    case TileColour::Yellow:
+        return QStringLiteral("yellow");
+    }
+    return QString();
+}
+
 QString oneLine(const QString &s) { return QString(s).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).trimmed(); }
 
 QString answerText(const ShownQuestion &q)
@@ -93,7 +116,7 @@ QString stationLinkText(const StationHold &h)
 }
 } // namespace
 
-ConsolePanel::ConsolePanel(ShowModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+ConsolePanel::ConsolePanel(ShowModel &model, Volume *volume, QWidget *parent) : QWidget(parent), m_model(model), m_volume(volume)
 {
     setObjectName(QStringLiteral("ConsolePanel"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -103,6 +126,8 @@ ConsolePanel::ConsolePanel(ShowModel &model, QWidget *parent) : QWidget(parent),
     connect(&m_model, &ShowModel::screenChanged, this, &ConsolePanel::showScreen);
     connect(&m_model, &ShowModel::roundChanged, this, &ConsolePanel::showScreen);
     connect(&m_model, &ShowModel::actionsChanged, this, &ConsolePanel::showActions);
+    connect(&m_model, &ShowModel::choicesChanged, this, &ConsolePanel::showChoices);
+    connect(&m_model, &ShowModel::boardChanged, this, &ConsolePanel::showBoard);
     connect(&m_model, &ShowModel::questionChanged, this, &ConsolePanel::showQuestion);
     connect(&m_model, &ShowModel::nextQuestionChanged, this, &ConsolePanel::showNext);
     connect(&m_model, &ShowModel::countdownChanged, this, &ConsolePanel::showCountdown);
@@ -113,6 +138,8 @@ ConsolePanel::ConsolePanel(ShowModel &model, QWidget *parent) : QWidget(parent),
     followParts();
     showScreen();
     showActions();
+    showChoices();
+    showBoard();
     showQuestion();
     showNext();
     showCountdown();
@@ -167,6 +194,14 @@ void ConsolePanel::build()
     m_actionsGrid->setSpacing(3);
     root->addWidget(m_actionsBox);
 
+    m_choicesBox = new QWidget(this);
+    m_choicesBox->setObjectName(QStringLiteral("console_choices"));
+    m_choicesRow = new QHBoxLayout(m_choicesBox);
+    m_choicesRow->setContentsMargins(0, 0, 0, 0);
+    m_choicesRow->setSpacing(6);
+    m_choicesRow->addStretch(1);
+    root->addWidget(m_choicesBox);
+
     auto *body = new QGridLayout;
     body->setSpacing(6);
     body->addWidget(buildQuestionBox(), 0, 0);
@@ -186,8 +221,16 @@ QWidget *ConsolePanel::buildQuestionBox()
     auto *box = new QGroupBox(QStringLiteral("当前题目"), this);
     auto *v = new QVBoxLayout(box);
     v->setSpacing(4);
+    auto *kindRow = new QHBoxLayout;
     m_questionKind = plainLabel(QStringLiteral("console_question_kind"), box);
     m_questionKind->setProperty("role", QStringLiteral("kind"));
+    m_hiddenMark = plainLabel(QStringLiteral("console_question_hidden"), box);
+    m_hiddenMark->setProperty("role", QStringLiteral("hidden"));
+    m_hiddenMark->setText(QStringLiteral("已隐藏：台上不显示这道题"));
+    m_hiddenMark->hide();
+    kindRow->addWidget(m_questionKind);
+    kindRow->addWidget(m_hiddenMark);
+    kindRow->addStretch(1);
     m_question = plainLabel(QStringLiteral("console_question"), box, true);
     m_question->setProperty("role", QStringLiteral("question"));
     m_question->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -197,9 +240,18 @@ QWidget *ConsolePanel::buildQuestionBox()
     m_answer->setProperty("role", QStringLiteral("answer"));
     m_next = plainLabel(QStringLiteral("console_next"), box, true);
     m_next->setProperty("role", QStringLiteral("next"));
-    v->addWidget(m_questionKind);
+    // The round's board while it is on the stage: a tile clicked here is the
+    // tile clicked there.
+    m_boardBox = new QWidget(box);
+    m_boardBox->setObjectName(QStringLiteral("console_board"));
+    m_boardGrid = new QGridLayout(m_boardBox);
+    m_boardGrid->setContentsMargins(0, 0, 0, 0);
+    m_boardGrid->setSpacing(2);
+    m_boardBox->hide();
+    v->addLayout(kindRow);
     v->addWidget(m_question);
     v->addWidget(m_options);
+    v->addWidget(m_boardBox);
     v->addStretch(1);
     v->addWidget(m_answer);
     v->addWidget(m_next);
@@ -371,10 +423,161 @@ void ConsolePanel::enableRoundCommands()
     }
 }
 
+void ConsolePanel::showChoices()
+{
+    using K = ShowAction::Kind;
+    const QList<ShowAction> choices = m_model.choices();
+    // Rebuilt only when the set of controls changes; values and enabled
+    // states are updated in place.
+    QStringList names;
+    for (const ShowAction &c : choices)
+        if (c.kind != K::Volume || m_volume)
+            names << c.name;
+    QStringList built;
+    for (QWidget *w : std::as_const(m_choiceWidgets))
+        if (!qobject_cast<QLabel *>(w))
+            built << w->objectName();
+    if (names != built) {
+        for (QWidget *w : std::as_const(m_choiceWidgets)) {
+            m_choicesRow->removeWidget(w);
+            w->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
+        m_choiceWidgets.clear();
+        int at = 0;
+        auto add = [&](QWidget *w) {
+            m_choicesRow->insertWidget(at++, w);
+            m_choiceWidgets << w;
+        };
+        for (const ShowAction &c : choices) {
+            const QString name = c.name;
+            QWidget *control = nullptr;
+            if (c.kind == K::Choice) {
+                auto *box = new QComboBox(m_choicesBox);
+                box->setFocusPolicy(Qt::NoFocus);
+                connect(box, &QComboBox::activated, this, [this, name](int i) {
+                    m_model.choose(name, i);
+                    showChoices(); // a refused choice shows what the stage kept
+                });
+                control = box;
+            } else if (c.kind == K::Number) {
+                // Every change counts as it does in the stage's box (a typed
+                // number above the team count wraps at once there too).
+                auto *spin = new QSpinBox(m_choicesBox);
+                spin->setFocusPolicy(Qt::ClickFocus);
+                spin->setMinimumWidth(56);
+                connect(spin, &QSpinBox::valueChanged, this, [this, name](int v) {
+                    m_model.choose(name, v);
+                    showChoices();
+                });
+                // Enter ends the entry: the show's keys reach the stage again.
+                connect(spin, &QSpinBox::editingFinished, spin, [spin] { spin->clearFocus(); });
+                control = spin;
+            } else if (c.kind == K::Volume && m_volume) {
+                auto *slider = new QSlider(Qt::Horizontal, m_choicesBox);
+                slider->setRange(0, 255);
+                slider->setFocusPolicy(Qt::NoFocus);
+                slider->setMinimumWidth(140);
+                // The one volume: this slider, the stage's and the player levels move together.
+                m_volume->bind(slider);
+                control = slider;
+            }
+            if (!control)
+                continue;
+            control->setObjectName(name);
+            auto *caption = new QLabel(c.caption, m_choicesBox);
+            caption->setProperty("role", QStringLiteral("head"));
+            add(caption);
+            add(control);
+        }
+    }
+    for (const ShowAction &c : choices) {
+        QWidget *w = m_choicesBox->findChild<QWidget *>(c.name);
+        if (!w)
+            continue;
+        w->setEnabled(c.enabled);
+        if (auto *box = qobject_cast<QComboBox *>(w)) {
+            const QSignalBlocker block(box);
+            QStringList items;
+            for (int i = 0; i < box->count(); ++i)
+                items << box->itemText(i);
+            if (items != c.items) {
+                box->clear();
+                box->addItems(c.items);
+            }
+            box->setCurrentIndex(c.value);
+        } else if (auto *spin = qobject_cast<QSpinBox *>(w)) {
+            const QSignalBlocker block(spin);
+            spin->setRange(c.minimum, c.maximum);
+            spin->setValue(c.value);
+        }
+    }
+    m_choicesBox->setVisible(!m_choiceWidgets.isEmpty());
+}
+
+void ConsolePanel::showBoard()
+{
+    const ShowModel::Board &b = m_model.board();
+    // Round 6 shows its value tiles while the value board is on the stage,
+    // every board its question tiles while they are.
+    const bool values = b.round != 0 && b.valuesShown && !b.values.isEmpty();
+    const bool tiles = b.round != 0 && b.shown && !b.tiles.isEmpty();
+    const QList<ShowModel::Tile> shown = values ? b.values : tiles ? b.tiles : QList<ShowModel::Tile>();
+    const QString prefix = values ? QStringLiteral("console_value_%1") : QStringLiteral("console_tile_%1");
+    bool same = shown.size() == m_tileButtons.size();
+    for (int i = 0; same && i < shown.size(); ++i)
+        same = m_tileButtons[i]->objectName() == prefix.arg(shown[i].place);
+    if (!same) {
+        for (QToolButton *t : std::as_const(m_tileButtons)) {
+            m_boardGrid->removeWidget(t);
+            t->setObjectName(QString());
+            t->hide();
+            t->deleteLater();
+        }
+        m_tileButtons.clear();
+        // Value tiles in one row, 25 tiles in five columns, the 56 places in eight.
+        const int columns = values ? 4 : shown.size() > 30 ? 8 : 5;
+        for (int i = 0; i < shown.size(); ++i) {
+            const int place = shown[i].place;
+            auto *t = consoleButton(prefix.arg(place), QString(), m_boardBox);
+            // The board takes the column's width, never widens it.
+            t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            t->setMinimumWidth(24);
+            if (values)
+                connect(t, &QToolButton::clicked, this, [this, place] { m_model.pickValue(place); });
+            else
+                connect(t, &QToolButton::clicked, this, [this, place] { m_model.pickTile(place); });
+            m_boardGrid->addWidget(t, i / columns, i % columns);
+            m_tileButtons << t;
+        }
+    }
+    for (int i = 0; i < shown.size(); ++i) {
+        const ShowModel::Tile &tile = shown[i];
+        QToolButton *t = m_tileButtons[i];
+        // An unnamed tile (no caption, the settings' "0", or its own number)
+        // shows its number only; a value tile its points.
+        const QString name = oneLine(tile.caption);
+        const bool unnamed = name.isEmpty() || name == QLatin1String("0") || name == QString::number(tile.place);
+        t->setText(values ? name : unnamed ? QString::number(tile.place) : QStringLiteral("%1 %2").arg(tile.place).arg(name));
+        t->setToolTip(tile.caption);
+        t->setEnabled(tile.takes);
+        t->setProperty("tile", tileLook(tile.colour));
+        repolish(t);
+    }
+    m_boardBox->setVisible(!shown.isEmpty());
+}
+
 void ConsolePanel::showQuestion()
 {
     const ShowModel::Question &q = m_model.question();
     const ShownQuestion &s = q.shown;
+    // A question taken off the stage but still loaded is shown, marked.
+    const bool hidden = !s.kind.isEmpty() && q.hidden;
+    m_hiddenMark->setVisible(hidden);
+    m_question->setProperty("hidden", hidden);
+    repolish(m_question);
+    m_answer->setVisible(!s.kind.isEmpty());
     if (s.kind.isEmpty()) {
         m_questionKind->setText(QStringLiteral("（台上没有题目）"));
         m_question->clear();

@@ -1,8 +1,10 @@
 #pragma once
 // The operator console's content: a view of the show model for the
 // operator's screen (designed for 1366 x 768). It shows the control bar of
-// the screen on top (the same actions under the same object names), the
-// question on the stage with its answer before the audience sees it, the
+// the screen on top (the same buttons, boxes and volume slider under the same
+// object names), the tiles of the round's board while the board is on the
+// stage, the question on the stage (or loaded but hidden from the audience)
+// with its answer before the audience sees it, the
 // title of the next question, the answer countdown, the buzz window and its
 // log, every station with its link and online state, the scores with + / -
 // and a typed entry per team, and the show's message list.
@@ -15,6 +17,7 @@
 
 class QAbstractButton;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -22,12 +25,15 @@ class QToolButton;
 class ShowModel;
 class StationRegistry;
 class MessageLog;
+class Volume;
 struct ShowMessage;
 
 class ConsolePanel : public QWidget {
     Q_OBJECT
 public:
-    explicit ConsolePanel(ShowModel &model, QWidget *parent = nullptr);
+    // volume: the program's one volume, which the bar's volume slider shows
+    // and sets (none: the slider is left out).
+    explicit ConsolePanel(ShowModel &model, Volume *volume = nullptr, QWidget *parent = nullptr);
 
     static constexpr int kStations = 12;
 
@@ -42,6 +48,8 @@ private:
 
     void showScreen();
     void showActions();
+    void showChoices();
+    void showBoard();
     void showQuestion();
     void showNext();
     void showCountdown();
@@ -72,7 +80,15 @@ private:
     QWidget *m_actionsBox = nullptr;
     QGridLayout *m_actionsGrid = nullptr;
     QList<QToolButton *> m_actionButtons;
+    Volume *m_volume = nullptr;
+    QWidget *m_choicesBox = nullptr;
+    QHBoxLayout *m_choicesRow = nullptr;
+    QList<QWidget *> m_choiceWidgets; // captions and controls, in the bar's order
+    QWidget *m_boardBox = nullptr;
+    QGridLayout *m_boardGrid = nullptr;
+    QList<QToolButton *> m_tileButtons;
     QLabel *m_questionKind = nullptr;
+    QLabel *m_hiddenMark = nullptr;
     QLabel *m_question = nullptr;
     QLabel *m_options = nullptr;
     QLabel *m_answer = nullptr;

@@ -210,7 +210,7 @@ void HostProgram::start()
     m_console = std::make_unique<ConsoleWindow>(m_ctx.dialogs);
     m_console->setWindowTitle(QStringLiteral("操作台 - %1").arg(QApplication::applicationDisplayName()));
     m_console->attach(m_ctx.stack);
-    m_console->setPanel(new ConsolePanel(*m_ctx.show));
+    m_console->setPanel(new ConsolePanel(*m_ctx.show, m_ctx.volume));
     connect(m_console.get(), &ConsoleWindow::endShowRequested, qApp, &QApplication::quit);
     m_arrangement = std::make_unique<ScreenArrangement>(m_ctx, m_window.get(), m_console.get(), backdrop);
     m_arrangement->setStageSetting(m_stageScreen.isEmpty() ? m_ctx.settings.stageScreen() : m_stageScreen);

@@ -50,6 +50,9 @@ public:
     static constexpr int kBlinkTicks = 7;
 
     int lastChosen() const { return m_last; }
+    // A click on the place would choose its tile now (shown, no blink
+    // running, the tile it stands for not red).
+    bool takesPlace(int place) const { return isShown(place) && takes(tileOfPlace(place)); }
 
 private:
     bool takes(int tile) const;

@@ -33,6 +33,7 @@ void ShowModel::setScreen(const QString &name, const QString &caption)
     m_actions.clear();
     emit screenChanged(name);
     emit actionsChanged();
+    emit choicesChanged();
 }
 
 void ShowModel::setActions(const QString &screen, const QList<ShowAction> &actions)
@@ -42,6 +43,15 @@ void ShowModel::setActions(const QString &screen, const QList<ShowAction> &actio
         return;
     m_actions = actions;
     emit actionsChanged();
+}
+
+void ShowModel::setChoices(const QString &screen, const QList<ShowAction> &choices)
+{
+    if (m_choices.value(screen) == choices && m_choices.contains(screen))
+        return;
+    m_choices.insert(screen, choices);
+    if (screen == m_screen)
+        emit choicesChanged();
 }
 
 void ShowModel::setRound(int round, const QString &name)
@@ -66,6 +76,22 @@ void ShowModel::setAnswerRevealed(bool revealed)
         return;
     m_question.revealed = revealed;
     emit questionChanged();
+}
+
+void ShowModel::setQuestionHidden(bool hidden)
+{
+    if (m_question.hidden == hidden)
+        return;
+    m_question.hidden = hidden;
+    emit questionChanged();
+}
+
+void ShowModel::setBoard(const Board &board)
+{
+    if (board == m_board)
+        return;
+    m_board = board;
+    emit boardChanged();
 }
 
 void ShowModel::setNextQuestion(const NextQuestion &next)
@@ -178,6 +204,44 @@ void ShowModel::enterPoints(int station, const QString &typed)
 {
     if (stationInRange(station))
         request({ShowCommand::Kind::EnterPoints, {}, station, typed});
+}
+
+void ShowModel::choose(const QString &name, int value)
+{
+    for (const ShowAction &a : choices()) {
+        if (a.name != name)
+            continue;
+        const bool inside = a.kind == ShowAction::Kind::Choice   ? value >= 0 && value < a.items.size()
+                            : a.kind == ShowAction::Kind::Number ? value >= a.minimum && value <= a.maximum
+                                                                 : false;
+        if (a.enabled && inside)
+            request({ShowCommand::Kind::Choose, name, 0, {}, value});
+        return;
+    }
+}
+
+void ShowModel::pickTile(int place)
+{
+    if (!m_board.shown)
+        return;
+    for (const Tile &t : m_board.tiles)
+        if (t.place == place) {
+            if (t.takes)
+                request({ShowCommand::Kind::PickTile, {}, 0, {}, place});
+            return;
+        }
+}
+
+void ShowModel::pickValue(int k)
+{
+    if (!m_board.valuesShown)
+        return;
+    for (const Tile &t : m_board.values)
+        if (t.place == k) {
+            if (t.takes)
+                request({ShowCommand::Kind::PickValue, {}, 0, {}, k});
+            return;
+        }
 }
 
 QString ShowModel::buzzPhaseText(BuzzPhase phase)

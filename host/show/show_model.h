@@ -20,8 +20,10 @@
 #include "common/message_log.h"
 #include "host/buzz/buzz_gate.h"
 #include "host/buzz/station_registry.h"
+#include "host/show/board_engine.h"
 #include "host/show/question_texts.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -29,16 +31,26 @@
 #include <QStringList>
 #include <array>
 
-// One button of the control bar of the screen on top: the object name the
-// stage's button has (and the console's copy takes), its caption and whether
-// the stage would take a click now.
+// One control of the control bar of the screen on top: the object name the
+// stage's control has (and the console's copy takes), its caption and whether
+// the stage would take it now. A button is clicked; a choice (combo box)
+// holds the index of its entry, a number (spin box) its value in
+// minimum..maximum; the volume is the program's one volume, which a view
+// binds to directly.
 struct ShowAction {
+    enum class Kind { Button, Choice, Number, Volume };
     QString name;
     QString caption;
     bool enabled = true;
+    Kind kind = Kind::Button;
+    QStringList items; // Choice: the entries
+    int value = 0;     // Choice: the entry shown (-1 none); Number: the number
+    int minimum = 0;   // Number
+    int maximum = 0;
     bool operator==(const ShowAction &o) const
     {
-        return name == o.name && caption == o.caption && enabled == o.enabled;
+        return name == o.name && caption == o.caption && enabled == o.enabled && kind == o.kind && items == o.items
+            && value == o.value && minimum == o.minimum && maximum == o.maximum;
     }
 };
 
@@ -53,11 +65,15 @@ struct ShowCommand {
         AddPoints,          // select `station`, then =
         TakePoints,         // select `station`, then -
         EnterPoints,        // `typed` points (signed) for `station`, as the score window takes them
+        Choose,             // the choice or number `action` of the control bar set to `value`
+        PickTile,           // tile place `value` of the board on the stage, as a click on it
+        PickValue,          // round-6 value tile `value` (1..4), as a click on it
     };
     Kind kind = Kind::Action;
     QString action;
     int station = 0;
     QString typed;
+    int value = 0;
 };
 Q_DECLARE_METATYPE(ShowCommand)
 
@@ -70,6 +86,32 @@ public:
     struct Question {
         ShownQuestion shown;   // kind "" = none on screen
         bool revealed = false; // the answer is on the stage
+        bool hidden = false;   // loaded, but its panel is off the stage ("隐藏题目", the buzz window, Esc)
+    };
+    // The question board of the round (rounds 2, 6, 7/9, 8): its shown tiles
+    // and whether the board is on the stage now.
+    struct Tile {
+        int place = 0; // 1-based, as the board counts them
+        QString caption;
+        TileColour colour = TileColour::Lime;
+        bool takes = false; // a click on it would act now
+        bool operator==(const Tile &o) const
+        {
+            return place == o.place && caption == o.caption && colour == o.colour && takes == o.takes;
+        }
+    };
+    struct Board {
+        int round = 0;      // 0: the round has no tile board
+        bool shown = false; // the board is on the stage
+        QList<Tile> tiles;
+        // Round 6: the point-value tiles (place k = value k, caption its
+        // points) and whether the value board is on the stage.
+        bool valuesShown = false;
+        QList<Tile> values;
+        bool operator==(const Board &o) const
+        {
+            return round == o.round && shown == o.shown && tiles == o.tiles && valuesShown == o.valuesShown && values == o.values;
+        }
     };
     // What "出题" would bring next, looked up without marking anything used.
     struct NextQuestion {
@@ -115,6 +157,11 @@ public:
     const QString &screenCaption() const { return m_screenCaption; }
     void setActions(const QString &screen, const QList<ShowAction> &actions);
     const QList<ShowAction> &actions() const { return m_actions; }
+    // The choices, numbers and volume of a screen's control bar, each as the
+    // screen's own state has it (kept per screen: a screen publishes them
+    // while it is shown, whether or not it is on top yet).
+    void setChoices(const QString &screen, const QList<ShowAction> &choices);
+    QList<ShowAction> choices() const { return m_choices.value(m_screen); }
 
     void setRound(int round, const QString &name);
     int round() const { return m_round; }
@@ -122,9 +169,13 @@ public:
 
     void setQuestion(const ShownQuestion &q);
     void setAnswerRevealed(bool revealed);
+    void setQuestionHidden(bool hidden);
     const Question &question() const { return m_question; }
     void setNextQuestion(const NextQuestion &next);
     const NextQuestion &nextQuestion() const { return m_next; }
+
+    void setBoard(const Board &board);
+    const Board &board() const { return m_board; }
 
     void setCountdown(int seconds, bool running);
     const Countdown &countdown() const { return m_countdown; }
@@ -153,6 +204,13 @@ public:
     void addPoints(int station);
     void takePoints(int station);
     void enterPoints(int station, const QString &typed);
+    // A control-bar choice or number of the screen on top (refused when the
+    // screen has no such control, has it disabled, or the value is outside it).
+    void choose(const QString &name, int value);
+    // A tile of the board on the stage (refused unless a click on it would act).
+    void pickTile(int place);
+    // A round-6 value tile, the same way.
+    void pickValue(int k);
 
     static QString buzzPhaseText(BuzzPhase phase);
 
@@ -161,9 +219,11 @@ signals:
     void partsChanged();
     void screenChanged(const QString &name);
     void actionsChanged();
+    void choicesChanged();
     void roundChanged();
     void questionChanged();
     void nextQuestionChanged();
+    void boardChanged();
     void countdownChanged();
     void buzzChanged();
     void buzzLogChanged();
@@ -181,6 +241,8 @@ private:
     QPointer<MessageLog> m_messages;
     QString m_screen, m_screenCaption;
     QList<ShowAction> m_actions;
+    QHash<QString, QList<ShowAction>> m_choices;
+    Board m_board;
     int m_round = 0;
     QString m_roundName;
     Question m_question;

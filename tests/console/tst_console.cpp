@@ -8,13 +8,20 @@
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/station_registry.h"
 #include "host/console/console_panel.h"
+#include "host/media/volume.h"
 #include "host/show/show_model.h"
+#include "host/show/ui/board_desk.h"
 #include "host/show/ui/buzz_desk.h"
+#include "host/show/ui/control_screen.h"
+#include "host/show/ui/round_screen.h"
 #include "tests/show/tst_show_main_harness.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -35,7 +42,7 @@ Question make(const QString &kind, int ctsx, const QString &round, const QString
 
 // A program with round 1 holding a choice question (answer B), a broken
 // question (a font size that is not a number) and a question-and-answer
-// question, and a console panel on the show model.
+// question, and a console panel on the show model and the program's volume.
 struct ConsoleHarness : ShowHarness {
     RecordingSoundClips clips;
     std::unique_ptr<ConsolePanel> panel;
@@ -60,7 +67,7 @@ struct ConsoleHarness : ShowHarness {
             QVERIFY(bank.append(*q));
             rows << q->rowid;
         }
-        panel = std::make_unique<ConsolePanel>(*ctx().show);
+        panel = std::make_unique<ConsolePanel>(*ctx().show, ctx().volume);
         panel->resize(1366, 768);
     }
     ShowModel &model() { return *ctx().show; }
@@ -74,6 +81,23 @@ struct ConsoleHarness : ShowHarness {
     QString text(const QString &name) { return console<QLabel>(name)->text(); }
     void press(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { key(round()->focusHolder(), k, m); }
     void click(const QString &name) { console<QToolButton>(name)->click(); }
+    // A number typed into a spin box of the console's bar (Enter).
+    void setNumber(const QString &name, int value) { console<QSpinBox>(name)->setValue(value); }
+    // An entry chosen in a combo box of the console's bar, as a click on it.
+    void choose(const QString &name, int index) { emit console<QComboBox>(name)->activated(index); }
+    // Adds a question of round r to the bank (group tmfz, tile th in round 6).
+    qint64 add(int r, int ctsx, const QString &tmfz, const QString &text, const QString &th = {})
+    {
+        Question q = make(cfg::kQA, ctsx, ctx().settings.roundName(r).trimmed(), text);
+        q.tmfz = tmfz;
+        if (!th.isNull())
+            q.th = th;
+        q.danr = QStringLiteral("答") + text;
+        if (!ctx().bank->append(q))
+            qFatal("question not added");
+        rows << q.rowid;
+        return q.rowid;
+    }
     void finishResult()
     {
         int guard = 0;
@@ -105,6 +129,10 @@ private slots:
     void typedEntryAndRefusedCommands();
     void buzzWindowFollowsTheStartCountdown();
     void noticesGoToTheMessageListWithAConsole();
+    void barBoxesAndVolumeDriveTheStage();
+    void hiddenQuestionStaysListedAndMarked();
+    void boardTilesPickedFromTheConsole();
+    void roundSixValueThenTileFromTheConsole();
 };
 
 void TestConsole::panelFollowsARoundPlayedByKeys()
@@ -236,6 +264,13 @@ void TestConsole::consoleButtonsAndKeysGiveTheSameShow()
     // The stage's "加分" button, reached from the console by its name.
     keys.ui().find<QAbstractButton>(QStringLiteral("but_jiafen"))->click();
     console.click("but_jiafen");
+    // Station 3 chosen in the console's station box, then "加分"; F3 and =
+    // with the keys.
+    keys.press(Qt::Key_F3);
+    keys.press(Qt::Key_Equal);
+    console.setNumber("ed_th", 3);
+    QCOMPARE(console.model().scores().highlighted, 3);
+    console.click("but_jiafen");
 
     QCOMPARE(console.used(), keys.used());
     QCOMPARE(console.used(), (QList<bool>{true, false, true}));
@@ -243,6 +278,7 @@ void TestConsole::consoleButtonsAndKeysGiveTheSameShow()
     QCOMPARE(console.model().scores().scores, keys.model().scores().scores);
     QCOMPARE(console.model().scores().scores[4], 110);
     QCOMPARE(console.model().scores().scores[1], 100); // the winner: - once, then "加分"
+    QCOMPARE(console.model().scores().scores[2], 110);
     QCOMPARE(console.sentRecords(), keys.sentRecords());
     QVERIFY(console.sentRecords().size() >= 6);
     QCOMPARE(console.dialogs.errors, keys.dialogs.errors);
@@ -329,6 +365,190 @@ void TestConsole::noticesGoToTheMessageListWithAConsole()
             QCOMPARE(h.dialogs.questions, QStringList{QStringLiteral("确定吗？")});
         }
     }
+}
+
+// The control bar's boxes and slider in the console: the same object names,
+// values from the show's state, and a change runs what the stage's control
+// runs (wrap of the station box, the modes and their settings, the round box
+// and "进 入", the one volume).
+void TestConsole::barBoxesAndVolumeDriveTheStage()
+{
+    ConsoleHarness h;
+    QVERIFY(h.openControl());
+    ControlScreen *control = h.control();
+    QVERIFY(!h.panel->findChild<QComboBox *>(QStringLiteral("combo_qdms")));
+    auto *volume = h.console<QSlider>("Track1");
+    volume->setValue(100);
+    QCOMPARE(h.ctx().volume->slider(), 100);
+    QCOMPARE(control->volumeSlider->value(), 100);
+    control->volumeSlider->setValue(40); // and the other way round
+    QCOMPARE(volume->value(), 40);
+    // The round box, then "进 入" from the console.
+    h.setNumber("ed_qs1", 1);
+    QCOMPARE(control->roundEntry->value(), 1);
+    h.click("SpeedButton8");
+    QCOMPARE(h.top(), static_cast<Screen *>(h.round()));
+    QCOMPARE(h.ctx().state.current_round, 1);
+
+    // The round's bar: station box, the two mode boxes, the volume.
+    QVERIFY(!h.panel->findChild<QSpinBox *>(QStringLiteral("ed_qs1")));
+    QCOMPARE(h.console<QSlider>("Track1")->value(), 40);
+    auto *buzzMode = h.console<QComboBox>("combo_qdms");
+    QCOMPARE(buzzMode->currentText(), h.ui().find<QComboBox>(QStringLiteral("combo_qdms"))->currentText());
+    QVERIFY(!h.console<QToolButton>("but_zcr")->isEnabled());
+    h.choose("combo_qdms", 3);
+    QCoreApplication::processEvents(); // the bar's enabled states are published together
+    QCOMPARE(h.model().buzz().mode, 4);
+    QCOMPARE(h.ui().find<QComboBox>(QStringLiteral("combo_qdms"))->currentText(), QStringLiteral("4"));
+    QVERIFY(h.console<QToolButton>("but_zcr")->isEnabled()); // "主持人键" in buzz mode 4
+    h.choose("combo_jfms", 1);
+    QCOMPARE(h.ui().part<BuzzDesk>()->scores().mode(), 2);
+    QCOMPARE(IniFile(h.fx.path("config/config.ini")).read("竞赛设置", "显示单个分数屏"), QString("2"));
+    QCOMPARE(h.console<QComboBox>("combo_jfms")->currentText(), QStringLiteral("2"));
+
+    // The station box wraps as the stage's does: below 0 to the team count,
+    // above it to 0.
+    const int n = h.model().scores().teamCount;
+    QVERIFY(n >= 4);
+    auto *station = h.console<QSpinBox>("ed_th");
+    const struct {
+        int typed, selected;
+    } steps[] = {{2, 2}, {-1, n}, {n + 1, 0}};
+    for (const auto &step : steps) {
+        h.setNumber("ed_th", step.typed);
+        QCOMPARE(h.round()->session().selectedStation(), step.selected);
+        QCOMPARE(h.model().scores().highlighted, step.selected);
+        QCOMPARE(station->value(), step.selected);
+    }
+    // Stations chosen by key show in the box.
+    h.press(Qt::Key_F4);
+    QCOMPARE(station->value(), 4);
+
+    // Not the bar's control, or outside it: no request reaches the stage.
+    QSignalSpy requests(&h.model(), &ShowModel::commandRequested);
+    h.model().choose(QStringLiteral("combo_qdms"), 4);
+    h.model().choose(QStringLiteral("ed_qs1"), 1); // the control screen's
+    h.model().choose(QStringLiteral("Track1"), 9);
+    QCOMPARE(requests.size(), 0);
+    QVERIFY(h.panel->grab().save(QDir(QStringLiteral(QD_BINARY_DIR)).filePath(QStringLiteral("console_panel_bar.png"))));
+}
+
+// "隐藏题目", or a buzz window set to hide the question, takes the question off
+// the stage; the console still shows it to the operator, marked as hidden,
+// until a question is on the stage again.
+void TestConsole::hiddenQuestionStaysListedAndMarked()
+{
+    for (const char *hide : {"SpeedButton5", "console_buzz_window"}) {
+        ConsoleHarness h({{QStringLiteral("抢答设置"), QStringLiteral("抢答隐藏题目窗口"), QStringLiteral("1")}});
+        QVERIFY(h.enterRound(1));
+        h.click("but_chuti");
+        auto *mark = h.console<QLabel>("console_question_hidden");
+        QVERIFY(!h.model().question().hidden);
+        QVERIFY(!mark->isVisibleTo(h.panel.get()));
+        h.click(QLatin1String(hide));
+        QVERIFY2(!h.round()->questionShown(), hide);
+        QVERIFY(h.model().question().hidden);
+        QVERIFY(mark->isVisibleTo(h.panel.get()));
+        QCOMPARE(h.text("console_question"), QStringLiteral("长江流经几个省级行政区？"));
+        QVERIFY(h.text("console_answer").endsWith(QStringLiteral("B")));
+        if (QLatin1String(hide) == QLatin1String("SpeedButton5"))
+            QVERIFY(h.panel->grab().save(QDir(QStringLiteral(QD_BINARY_DIR)).filePath(QStringLiteral("console_panel_hidden.png"))));
+        else
+            h.click("console_buzz_window"); // closed again
+        // The broken question shows nothing; the one after it is on the stage.
+        h.click("but_chuti");
+        h.click("but_chuti");
+        QVERIFY(h.round()->questionShown());
+        QVERIFY(!h.model().question().hidden);
+        QVERIFY(!mark->isVisibleTo(h.panel.get()));
+    }
+}
+
+// Round 8's board in the console: its tiles with names and colours while the
+// board is on the stage; a tile picked there opens the same question, marks
+// the same rows used and sends the same records as a click on the stage.
+void TestConsole::boardTilesPickedFromTheConsole()
+{
+    const QString sec = cfg::roundSection(8);
+    const QList<std::tuple<QString, QString, QString>> settings = {{sec, QStringLiteral("选择题目个数"), QStringLiteral("56")},
+                                                                   {sec, QStringLiteral("题目1"), QStringLiteral("历史")}};
+    ConsoleHarness stage(settings), console(settings);
+    for (ConsoleHarness *h : {&stage, &console}) {
+        h->ctx().state.current_issue = QStringLiteral("0");
+        h->add(8, 1, QStringLiteral("53"), QStringLiteral("五十三甲"));
+        h->add(8, 2, QStringLiteral("53"), QStringLiteral("五十三乙"));
+        h->add(8, 3, QStringLiteral("1"), QStringLiteral("一甲"));
+        QVERIFY(h->enterRound(8));
+    }
+    const ShowModel::Board &board = console.model().board();
+    QCOMPARE(board.round, 8);
+    QVERIFY(board.shown);
+    QCOMPARE(board.tiles.size(), 56);
+    QVERIFY(console.console<QWidget>("console_board")->isVisibleTo(console.panel.get()));
+    QCOMPARE(console.console<QToolButton>("console_tile_1")->text(), QStringLiteral("1 历史"));
+    // Place 55 stands for tile 53; tile 2 has nothing left: red, not offered.
+    QVERIFY(console.console<QToolButton>("console_tile_55")->isEnabled());
+    QCOMPARE(board.tiles[1].colour, TileColour::Red);
+    QVERIFY(!console.console<QToolButton>("console_tile_2")->isEnabled());
+    QSignalSpy requests(&console.model(), &ShowModel::commandRequested);
+    console.model().pickTile(2);
+    console.model().pickTile(57);
+    QCOMPARE(requests.size(), 0);
+    QVERIFY(console.panel->grab().save(QDir(QStringLiteral(QD_BINARY_DIR)).filePath(QStringLiteral("console_panel_board8.png"))));
+
+    QTest::mousePress(stage.ui().tiles8()[54].label, Qt::LeftButton);
+    console.click("console_tile_55");
+    QCOMPARE(console.text("console_question"), QStringLiteral("五十三甲"));
+    // The board has left the stage, and the console.
+    QVERIFY(!console.model().board().shown);
+    QVERIFY(!console.console<QWidget>("console_board")->isVisibleTo(console.panel.get()));
+    for (ConsoleHarness *h : {&stage, &console})
+        h->press(Qt::Key_Escape);
+    QVERIFY(console.model().board().shown);
+    // Tile 53 taken: red, and place 55 no longer offered.
+    QCOMPARE(console.model().board().tiles[52].colour, TileColour::Red);
+    QVERIFY(!console.console<QToolButton>("console_tile_55")->isEnabled());
+    // "出题" takes the next question of the tile last chosen.
+    stage.ui().find<QAbstractButton>(QStringLiteral("but_chuti"))->click();
+    console.click("but_chuti");
+    QCOMPARE(console.text("console_question"), QStringLiteral("五十三乙"));
+
+    QCOMPARE(console.used(), stage.used());
+    QCOMPARE(console.used().mid(3), (QList<bool>{true, true, false}));
+    QCOMPARE(console.sentRecords(), stage.sentRecords());
+    QVERIFY(console.sentRecords().size() >= 2);
+}
+
+// Round 6 from the console: a value tile, then a tile of its question board,
+// open the same question as the clicks on the stage; during the second before
+// it opens the console offers no tile.
+void TestConsole::roundSixValueThenTileFromTheConsole()
+{
+    const QList<std::tuple<QString, QString, QString>> settings = {
+        {cfg::roundSection(6), QStringLiteral("选择题目个数"), QStringLiteral("4")},
+        {cfg::roundSection(6), QStringLiteral("分值2"), QStringLiteral("20")}};
+    ConsoleHarness stage(settings), console(settings);
+    for (ConsoleHarness *h : {&stage, &console}) {
+        h->ctx().state.current_issue = QStringLiteral("0");
+        h->add(6, 1, QStringLiteral("10"), QStringLiteral("十分三号"), QStringLiteral("3"));
+        h->add(6, 2, QStringLiteral("20"), QStringLiteral("二十分三号"), QStringLiteral("3"));
+        QVERIFY(h->enterRound(6));
+    }
+    QVERIFY(console.model().board().valuesShown);
+    QVERIFY(console.console<QToolButton>("console_value_2")->text().startsWith(QStringLiteral("20分"))); // then its title
+    QVERIFY(!console.panel->findChild<QToolButton *>(QStringLiteral("console_tile_3"))); // question board not on the stage
+    QTest::mousePress(stage.ui().valueTiles()[1].label, Qt::LeftButton);
+    console.click("console_value_2");
+    QVERIFY(console.model().board().shown);
+    QTest::mousePress(stage.ui().tiles6()[2].label, Qt::LeftButton);
+    console.click("console_tile_3");
+    QVERIFY(!console.console<QToolButton>("console_tile_4")->isEnabled()); // the wait before the question
+    for (ConsoleHarness *h : {&stage, &console})
+        QVERIFY(h->ui().part<BoardDesk>()->finishWait());
+    QCOMPARE(console.text("console_question"), QStringLiteral("二十分三号"));
+    QCOMPARE(console.used(), stage.used());
+    QCOMPARE(console.used().mid(3), (QList<bool>{false, true}));
+    QCOMPARE(console.sentRecords(), stage.sentRecords());
 }
 
 QTEST_MAIN(TestConsole)

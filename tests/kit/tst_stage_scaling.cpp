@@ -221,13 +221,16 @@ void TestStageScaling::stageFillsProjector()
     h.key(h.top(), Qt::Key_Escape);
     QCOMPARE(h.top(), h.control());
     // The control bar at the bottom edge of the stage (cut off before on
-    // screens smaller than the stage) is on the screen.
+    // screens smaller than the stage) is on the screen, every control of it
+    // inside the stage.
     QAbstractButton *bar = h.control()->lotteryButton;
     // With the console beside it the stage shows the bar only on V.
     QCOMPARE(bar->isVisible(), alone);
     if (!alone)
         h.key(h.control(), Qt::Key_V);
     QVERIFY(bar->isVisible());
+    QVERIFY(h.control()->volumeSlider->isVisible());
+    checkInside(h.control());
     QVERIFY(proj->geometry().contains(onScreen(h.stack())));
     QVERIFY(proj->geometry().contains(onScreen(bar)));
     QTest::mouseClick(h.control()->lotteryButton, Qt::LeftButton); // 进入抽奖, a real click
@@ -237,6 +240,15 @@ void TestStageScaling::stageFillsProjector()
     lottery->startRolling();
     lottery->stopRolling();
     checkInside(lottery);
+    // The round screen with its score bar of twelve teams and its control bar.
+    h.stack()->pop(lottery);
+    QVERIFY(h.enterRound(1));
+    QWidget *roundBar = h.round()->findChild<QWidget *>(QStringLiteral("Panel_kongzhitai"));
+    QCOMPARE(roundBar->isVisible(), alone);
+    if (!alone)
+        h.key(h.round(), Qt::Key_V);
+    QVERIFY(roundBar->isVisible());
+    checkInside(h.round());
 }
 
 // One run of the tests per projector size: each needs its own application

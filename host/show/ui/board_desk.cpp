@@ -13,6 +13,7 @@
 #include "host/show/question_selector.h"
 #include "host/show/ui/round_screen.h"
 #include "host/show/ui/value_tiles.h"
+#include "host/show/show_model.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -70,7 +72,22 @@ BoardDesk::BoardDesk(RoundScreen &s, const BoardViews &boards, QuestionDesk &que
     connect(m_boards.drawStopButton, &QAbstractButton::clicked, this, &BoardDesk::stopDraw);
 
     s.addShowHook(RoundScreen::ShowStep::Round6Board, [this] { onShowStep(); });
-    s.addCloseHook([this] { stopAll(); });
+    s.addCloseHook([this] {
+        stopAll();
+        if (ShowModel *m = m_screen.ctx().show)
+            m->setBoard({});
+    });
+    connect(&s, &RoundScreen::viewShown, this, &BoardDesk::publishBoard);
+    // A tile picked from another view runs what a click on it runs.
+    if (ShowModel *m = s.ctx().show)
+        connect(m, &ShowModel::commandRequested, this, [this](const ShowCommand &c) {
+            if (!m_screen.isOnTop())
+                return;
+            if (c.kind == ShowCommand::Kind::PickTile)
+                pressTile(c.value);
+            else if (c.kind == ShowCommand::Kind::PickValue)
+                pressValue(c.value);
+        });
     // Esc does nothing while the draw rolls (before any other Esc rule).
     s.addEscapeStep([this] { return draw.rolling(); }, true);
     // Going back from the round-6 question board during the second before the
@@ -81,6 +98,7 @@ BoardDesk::BoardDesk(RoundScreen &s, const BoardViews &boards, QuestionDesk &que
         // Back from a drawn question the draw shows "0" again.
         if (m_screen.round() == 3)
             draw.resetDisplay();
+        publishBoard();
     });
     registerKeys();
 }
@@ -160,6 +178,7 @@ int BoardDesk::issue() const
 
 void BoardDesk::onShowStep()
 {
+    m_captions.clear(); // the round's own names come with its board
     stopAll();
     switch (m_screen.round()) {
     case 2:
@@ -219,9 +238,11 @@ void BoardDesk::fillNamedBoard()
     const QString fontName = set.tileFontName(r).trimmed();
     const QString sizeText = set.tileFontSizeText(r).trimmed();
     const int size = sizeText.isEmpty() ? 0 : set.toInteger(cfg::roundSection(r), QStringLiteral("题目大小"), sizeText);
+    m_captions.clear();
     for (int i = 0; i < tiles.size(); ++i) {
         ShadowLabel *l = tiles[i].label;
-        l->setText(set.tileCaption(r, i + 1).trimmed());
+        m_captions << set.tileCaption(r, i + 1).trimmed();
+        l->setText(m_captions.last());
         QFont f = l->font();
         if (!fontName.isEmpty() && fontName != QLatin1String("0"))
             f.setFamily(storedFont(fontName, 12).family());
@@ -274,9 +295,13 @@ void BoardDesk::fillRound6Question()
     const int k = value6.level();
     m_boards.valueCaption->setText(value6.pointValue() + QStringLiteral("分"));
     m_boards.valueCaptionBox->setVisible(m_screen.settings.showValueCaption);
-    if (k >= 1 && k <= 3)
-        for (int i = 0; i < m_boards.tiles6.size(); ++i)
-            m_boards.tiles6[i].label->setText(set.round6TileCaption(k, i + 1).trimmed());
+    if (k >= 1 && k <= 3) {
+        m_captions.clear();
+        for (int i = 0; i < m_boards.tiles6.size(); ++i) {
+            m_captions << set.round6TileCaption(k, i + 1).trimmed();
+            m_boards.tiles6[i].label->setText(m_captions.last());
+        }
+    }
     const int n = m_screen.settings.round6TileCount;
     for (int i = 0; i < m_boards.tiles6.size(); ++i) {
         m_boards.tiles6[i].frame->setVisible(i < n);
@@ -315,6 +340,58 @@ void BoardDesk::paintTiles()
         return;
     for (int i = 0; i < tiles->size(); ++i)
         (*tiles)[i].label->setColor(paint(board->colour(i + 1)));
+    publishBoard();
+}
+
+rounds::View BoardDesk::boardView() const
+{
+    switch (m_screen.round()) {
+    case 2:
+        return rounds::View::Board2;
+    case 6:
+        return rounds::View::QuestionBoard6;
+    case 7:
+    case 9:
+        return rounds::View::Board7;
+    case 8:
+        return rounds::View::Board8;
+    default:
+        return rounds::View::Home;
+    }
+}
+
+void BoardDesk::publishBoard()
+{
+    ShowModel *m = m_screen.ctx().show;
+    if (!m)
+        return;
+    ShowModel::Board b;
+    const TileBoard *board = boardOfRound();
+    if (board) {
+        b.round = m_screen.round();
+        b.shown = m_screen.currentView() == boardView();
+        // Risk mode: a red tile still leads on to the value board.
+        const bool anyColour = b.round == 6 && value6.riskMode();
+        for (int p = 1; p <= board->shownCount(); ++p) {
+            const bool takes = !m_waiting && (board->takesPlace(p) || (anyColour && !board->blinking()));
+            b.tiles << ShowModel::Tile{p, m_captions.value(p - 1), board->colour(p), takes};
+        }
+    }
+    if (b.round == 6) {
+        // The value tiles a click takes (as pressValue), each captioned with
+        // the points it gives and its own title.
+        const Settings &set = m_screen.ctx().settings;
+        b.valuesShown = m_screen.currentView() == rounds::View::ValueBoard6;
+        const int n = std::min<int>(4, std::max(2, m_screen.settings.valueCount));
+        for (int k = 1; k <= n; ++k) {
+            const QString title = set.valueTitle(k).trimmed();
+            QString caption = set.valueText(k).trimmed() + QStringLiteral("分");
+            if (!title.isEmpty() && title != QLatin1String("0"))
+                caption += QLatin1Char(' ') + title;
+            b.values << ShowModel::Tile{k, caption, value6.valueRed(k) ? TileColour::Red : TileColour::Lime, !m_waiting};
+        }
+    }
+    m->setBoard(b);
 }
 
 void BoardDesk::paintValues()
@@ -331,6 +408,9 @@ void BoardDesk::pressTile(int place, Qt::KeyboardModifiers mods)
     TileBoard *board = boardOfRound();
     if (!board || m_waiting || !board->isShown(place))
         return;
+    // Whatever the press started (a blink, the wait before a question) is
+    // what the other views see next.
+    const auto published = qScopeGuard([this] { publishBoard(); });
     if ((mods & Qt::ShiftModifier) && (r == 2 || r == 8 || ((r == 7 || r == 9) && place == 1))) {
         chooseFont(place);
         return;
@@ -413,6 +493,7 @@ void BoardDesk::pressValue(int k)
 {
     if (m_screen.round() != 6 || m_waiting || !m_boards.valueBoard->isVisibleTo(&m_screen))
         return;
+    const auto published = qScopeGuard([this] { publishBoard(); });
     if (k < 1 || k > std::min<int>(4, std::max(2, m_screen.settings.valueCount)))
         return;
     value6.chooseValue(k);
@@ -436,6 +517,7 @@ void BoardDesk::chooseLevel(int k)
     value6.chooseLevel(k);
     syncPoint();
     paintValues();
+    publishBoard();
 }
 
 void BoardDesk::registerKeys()
@@ -458,6 +540,7 @@ bool BoardDesk::finishWait()
     valueWait->stop();
     m_waiting = false;
     openValue();
+    publishBoard();
     return true;
 }
 
@@ -531,4 +614,5 @@ void BoardDesk::stopAll()
     rollTimer->stop();
     rollSound->stop();
     m_waiting = false;
+    publishBoard();
 }

@@ -7,6 +7,7 @@
 // rounds 7/9, the round-6 value and tile choice in both orders and the round-3
 // draw, and hands the choice to the question desk.
 #include "host/show/board_engine.h"
+#include "host/show/round_views.h"
 #include "host/show/ui/round_screen_views.h"
 
 #include <QHash>
@@ -75,6 +76,10 @@ private:
     void stopAll();
     void registerKeys();
     void syncPoint(); // the point value and level into the round session
+    // The round's tile board (captions, colours, whether a click acts, whether
+    // it is on the stage) to the show model.
+    void publishBoard();
+    rounds::View boardView() const;
     int issue() const;
     std::function<int(int)> unusedCounter(bool underValue, const QString &value) const;
 
@@ -82,5 +87,6 @@ private:
     BoardViews m_boards;
     QuestionDesk &m_questions;
     QHash<QObject *, Place> m_places;
+    QStringList m_captions; // of the round's tile board, as filled from the settings
     bool m_waiting = false;
 };

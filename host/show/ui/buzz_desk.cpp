@@ -6,9 +6,11 @@
 #include "host/show/ui/round_screen.h"
 #include "host/show/ui/score_window.h"
 
+#include <QComboBox>
+#include <QSpinBox>
 #include <QTimer>
 
-BuzzDesk::BuzzDesk(RoundScreen &screen, const BuzzDeskViews &views) : QObject(&screen), m_screen(screen)
+BuzzDesk::BuzzDesk(RoundScreen &screen, const BuzzDeskViews &views) : QObject(&screen), m_screen(screen), m_views(views)
 {
     setObjectName(QStringLiteral("buzzDesk"));
     m_scores = new ScoreDesk(screen, views, this);
@@ -27,6 +29,37 @@ BuzzDesk::BuzzDesk(RoundScreen &screen, const BuzzDeskViews &views) : QObject(&s
     registerKeys();
     if (ShowModel *m = screen.ctx().show)
         connect(m, &ShowModel::commandRequested, this, &BuzzDesk::runCommand);
+    connect(&screen.session(), &RoundSession::selectedStationChanged, this, &BuzzDesk::publishBar);
+    connect(&screen.session(), &RoundSession::buzzModeChanged, this, &BuzzDesk::publishBar);
+    connect(m_scores, &ScoreDesk::modeChanged, this, &BuzzDesk::publishBar);
+}
+
+void BuzzDesk::publishBar()
+{
+    ShowModel *m = m_screen.ctx().show;
+    if (!m)
+        return;
+    using K = ShowAction::Kind;
+    // The entries are the boxes' own (built with the bar); what each shows is
+    // the round's state.
+    auto entries = [](QComboBox *box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    const QStringList buzzModes = entries(m_views.buzzModeBox);
+    const QStringList scoringModes = entries(m_views.scoringModeBox);
+    const RoundSession &s = m_screen.session();
+    QList<ShowAction> bar;
+    bar << ShowAction{QStringLiteral("ed_th"), QStringLiteral("台号:"), true, K::Number, {}, s.selectedStation(),
+                      m_views.stationSelector->minimum(), m_views.stationSelector->maximum()};
+    bar << ShowAction{QStringLiteral("combo_qdms"), QStringLiteral("抢答模式:"), true, K::Choice, buzzModes,
+                      int(buzzModes.indexOf(s.buzzMode().trimmed()))};
+    bar << ShowAction{QStringLiteral("combo_jfms"), QStringLiteral("记分模式:"), true, K::Choice, scoringModes,
+                      int(scoringModes.indexOf(QString::number(m_scores->mode())))};
+    bar << ShowAction{QStringLiteral("Track1"), QStringLiteral("音量"), true, K::Volume};
+    m->setChoices(m_screen.objectName(), bar);
 }
 
 void BuzzDesk::runCommand(const ShowCommand &c)
@@ -66,6 +99,23 @@ void BuzzDesk::runCommand(const ShowCommand &c)
         select(c.station);
         m_scores->enterPoints(c.station, c.typed);
         break;
+    case K::Choose:
+        // As the control itself: the station box wraps and highlights; a mode
+        // box runs what choosing its entry runs.
+        if (c.action == QLatin1String("ed_th")) {
+            m_views.stationSelector->setValue(c.value);
+        } else if (c.action == QLatin1String("combo_qdms") && c.value >= 0 && c.value < m_views.buzzModeBox->count()) {
+            m_views.buzzModeBox->setCurrentIndex(c.value);
+            m_window->chooseBuzzMode(m_views.buzzModeBox->itemText(c.value));
+        } else if (c.action == QLatin1String("combo_jfms") && c.value >= 0 && c.value < m_views.scoringModeBox->count()) {
+            m_views.scoringModeBox->setCurrentIndex(c.value);
+            m_scores->chooseMode(m_views.scoringModeBox->itemText(c.value));
+        }
+        publishBar();
+        break;
+    case K::PickTile:
+    case K::PickValue:
+        break; // the board desk's
     }
 }
 
@@ -83,6 +133,7 @@ void BuzzDesk::onShown()
 {
     m_countdown->stop();
     m_window->shown();
+    publishBar();
 }
 
 void BuzzDesk::onClosed()

@@ -56,11 +56,15 @@ private:
     // A command of a view (the console) while the round screen is on top: run
     // through the key map, as the key of the same action runs.
     void runCommand(const ShowCommand &c);
+    // The control bar's station box, mode boxes and volume to the show model,
+    // from the round's own state.
+    void publishBar();
     void onShowSettings();
     void onShown();
     void onClosed();
 
     RoundScreen &m_screen;
+    BuzzDeskViews m_views;
     ScoreDesk *m_scores = nullptr;
     BuzzWindowDesk *m_window = nullptr;
     AnswerCountdownDesk *m_countdown = nullptr;

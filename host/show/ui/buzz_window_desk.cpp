@@ -486,6 +486,7 @@ void BuzzWindowDesk::applyBuzzModeText(const QString &mode)
                                    .arg(mode, ctx.settings.lastError()));
         if (const auto m = parseIntStrict(mode))
             m_gate->setMode(*m);
+        publish(); // the other views show the mode the gate now has
         return;
     }
     try {
@@ -494,6 +495,7 @@ void BuzzWindowDesk::applyBuzzModeText(const QString &mode)
         if (ctx.dialogs)
             ctx.dialogs->error(e.message);
     }
+    publish();
 }
 
 void BuzzWindowDesk::chooseBuzzMode(const QString &mode)

@@ -103,27 +103,35 @@ void ControlScreen::buildControlBar()
     sendTeamNamesButton = button("SpeedButton20", QStringLiteral("刷新队伍名称"), 86, 2, 20);
     sendBaseScoreButton = button("SpeedButton7", QStringLiteral("刷新基础分数"), 86, 23, 20);
     bar.skip(89);
-    const B music[] = {{&entranceMusicButton, "but_scyx", "上场音乐", 60}, {&music1Button, "but_bjyy1", "背景音乐1", 64},
-                       {&music2Button, "but_bjyy2", "背景音乐2", 64}, {&music3Button, "but_bjyy3", "背景音乐3", 64},
-                       {&stopMusicButton, "SpeedButton6", "停止播放", 60}};
-    for (const B &b : music) {
-        *b.slot = button(b.name, QString::fromUtf8(b.caption), b.w);
-        bar.skip(b.w + 3);
+    // The music buttons and "手机加入" go in stacked pairs, as the two refresh
+    // buttons do, so that the volume slider still fits on the stage: "上场音乐"
+    // over "背景音乐1", "背景音乐2" over "背景音乐3", "停止播放" over "手机加入".
+    const struct {
+        B top, bottom;
+    } pairs[] = {{{&entranceMusicButton, "but_scyx", "上场音乐", 64}, {&music1Button, "but_bjyy1", "背景音乐1", 64}},
+                 {{&music2Button, "but_bjyy2", "背景音乐2", 64}, {&music3Button, "but_bjyy3", "背景音乐3", 64}},
+                 {{&stopMusicButton, "SpeedButton6", "停止播放", 64}, {&joinButton, "but_sjjr", "手机加入", 64}}};
+    for (const auto &p : pairs) {
+        *p.top.slot = button(p.top.name, QString::fromUtf8(p.top.caption), p.top.w, 2, 20);
+        *p.bottom.slot = button(p.bottom.name, QString::fromUtf8(p.bottom.caption), p.bottom.w, 23, 20);
+        bar.skip(p.top.w + 3);
     }
-    // "手机加入" shares the last column with "停止播放", as the two refresh
-    // buttons share theirs, so the bar does not grow past the stage.
-    stopMusicButton->setGeometry(stopMusicButton->x(), 2, 60, 20);
-    joinButton = button("but_sjjr", QStringLiteral("手机加入"), 60, 23, 20);
-    joinButton->move(stopMusicButton->x(), 23);
-    bar.label(QStringLiteral("小"), 16);
+    // "小 音量 大": the caption over the slider, the two ends beside it.
+    QLabel *low = bar.label(QStringLiteral("小"), 16);
+    low->setGeometry(low->x(), 19, 16, 24);
     volumeSlider = new QSlider(Qt::Horizontal, controlBar);
     volumeSlider->setObjectName(QStringLiteral("Track1"));
     volumeSlider->setRange(0, 255);
     volumeSlider->setValue(255);
     volumeSlider->setFocusPolicy(Qt::NoFocus);
-    volumeSlider->setGeometry(bar.x(), 10, std::max(40, 1024 - bar.x() - 60), 26);
-    bar.skip(volumeSlider->width());
-    bar.label(QStringLiteral("音量 大"), 56);
+    const int sliderWidth = 1024 - 4 - 16 - bar.x();
+    volumeSlider->setGeometry(bar.x(), 20, sliderWidth, 22);
+    auto *volumeCaption = new QLabel(QStringLiteral("音量"), controlBar);
+    volumeCaption->setAlignment(Qt::AlignCenter);
+    volumeCaption->setGeometry(bar.x(), 2, sliderWidth, 18);
+    bar.skip(sliderWidth);
+    QLabel *high = bar.label(QStringLiteral("大"), 16);
+    high->setGeometry(high->x(), 19, 16, 24);
 
     connect(enterButton, &QAbstractButton::clicked, this, [this] {
         enterTypedRound();
@@ -147,10 +155,32 @@ void ControlScreen::buildControlBar()
     if (m_ctx.volume)
         m_ctx.volume->bind(volumeSlider);
     connect(joinButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Join); });
-    connect(roundEntry, &QSpinBox::valueChanged, this, [this] {
+    connect(roundEntry, &QSpinBox::valueChanged, this, [this](int round) {
         if (keyFocus)
             keyFocus->setFocus();
+        publishBar(round);
     });
+    if (ShowModel *m = m_ctx.show)
+        connect(m, &ShowModel::commandRequested, this, &ControlScreen::runCommand);
+}
+
+void ControlScreen::publishBar(int typedRound)
+{
+    ShowModel *m = m_ctx.show;
+    if (!m)
+        return;
+    using K = ShowAction::Kind;
+    m->setChoices(objectName(), {ShowAction{QStringLiteral("ed_qs1"), QStringLiteral("环节:"), true, K::Number, {}, typedRound,
+                                            roundEntry->minimum(), roundEntry->maximum()},
+                                 ShowAction{QStringLiteral("Track1"), QStringLiteral("音量"), true, K::Volume}});
+}
+
+void ControlScreen::runCommand(const ShowCommand &c)
+{
+    // The round box set from a view runs what typing into it runs; "进 入"
+    // then enters that round.
+    if (c.kind == ShowCommand::Kind::Choose && c.action == QLatin1String("ed_qs1") && isOnTop())
+        roundEntry->setValue(c.value);
 }
 
 QList<QAbstractButton *> ControlScreen::controlButtons() const
@@ -170,7 +200,9 @@ bool ControlScreen::onShow()
         const QSignalBlocker block(roundEntry);
         const auto issue = parseIntStrict(m_ctx.state.current_issue);
         // The box only holds 0..10; any other issue reads as 0, which enters nothing.
-        roundEntry->setValue(issue && *issue >= 0 && *issue <= 10 ? *issue : 0);
+        const int round = issue && *issue >= 0 && *issue <= 10 ? *issue : 0;
+        roundEntry->setValue(round);
+        publishBar(round);
     }
     showBackground(m_ctx.folder.picture(QStringLiteral("主界面.jpg")));
     helpBar->hide();

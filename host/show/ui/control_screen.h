@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QSlider;
 class QSpinBox;
+struct ShowCommand;
 
 class ControlScreen : public ShowScreen {
     Q_OBJECT
@@ -84,6 +85,9 @@ private:
     void buildControlBar();
     // The teams and their scores (the score file) to the show model.
     void publishScores();
+    // The round box and the volume of the control bar to the show model.
+    void publishBar(int typedRound);
+    void runCommand(const ShowCommand &c);
     void enterRounds(QList<int> rounds);
 
     AppContext &m_ctx;

@@ -7,6 +7,7 @@
 #include "host/show/round_views.h"
 #include "host/show/show_model.h"
 
+#include <QEvent>
 #include <QFileInfo>
 
 QuestionDesk::QuestionDesk(RoundScreen &s, const QuestionPanels &panels, const RoundPlayers &players, Buttons buttons)
@@ -74,6 +75,12 @@ QuestionDesk::QuestionDesk(RoundScreen &s, const QuestionPanels &panels, const R
         }
     });
 
+    // "隐藏题目", a buzz window that hides the question and Esc back to the
+    // board take the question off the stage while it stays loaded: the other
+    // views are told so.
+    for (QWidget *p : m_panels.panels())
+        p->installEventFilter(this);
+
     if (buttons.nextQuestion)
         connect(buttons.nextQuestion, &QAbstractButton::clicked, this, [this] { nextQuestion(); });
     if (buttons.revealAnswer)
@@ -103,6 +110,14 @@ void QuestionDesk::revealAnswer()
     m_answers->revealAnswer();
     if (ShowModel *m = m_screen.ctx().show)
         m->setAnswerRevealed(m_answers->state().revealed());
+}
+
+bool QuestionDesk::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)
+        if (ShowModel *m = m_screen.ctx().show)
+            m->setQuestionHidden(!m_screen.questionShown());
+    return QObject::eventFilter(o, e);
 }
 
 void QuestionDesk::publishQuestion()

@@ -39,6 +39,10 @@ public:
     bool openDrawnQuestion(int n);
     void revealAnswer();
 
+protected:
+    // Shows and hides of the question panels: whether the question is on the stage.
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
     void registerKeys();
     // The question on screen and the next one, to the show model.

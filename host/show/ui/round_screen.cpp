@@ -205,6 +205,7 @@ void RoundScreen::showView(rounds::View v)
         m_helpBar->raise();
         m_controls.bar->raise();
     }
+    emit viewShown();
 }
 
 rounds::View RoundScreen::currentView() const

@@ -108,6 +108,8 @@ signals:
     // Esc is about to go back within the round (or close it): what waits to
     // open a question is dropped.
     void goingBack();
+    // showView() put a board, the draw or the home picture on the stage.
+    void viewShown();
 
 protected:
     bool handleKey(QKeyEvent *e) override;

@@ -245,6 +245,7 @@ void ScoreDesk::chooseMode(const QString &mode)
         if (const auto m = parseIntStrict(mode))
             m_mode = *m;
         m_views.keyFocus->setFocus(Qt::OtherFocusReason);
+        emit modeChanged(m_mode);
         return;
     }
     try {
@@ -254,4 +255,5 @@ void ScoreDesk::chooseMode(const QString &mode)
             ctx.dialogs->error(e.message);
     }
     m_views.keyFocus->setFocus(Qt::OtherFocusReason);
+    emit modeChanged(m_mode);
 }

@@ -41,6 +41,9 @@ public:
     bool skipWait();
     int mode() const { return m_mode; }
 
+signals:
+    void modeChanged(int mode);
+
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
