@@ -109,10 +109,8 @@ QString stationLinkText(const StationHold &h)
 {
     if (h.isFree())
         return QStringLiteral("未连接");
-    QString s = stationLinkName(h.link) + (h.online ? QStringLiteral(" 在线") : QStringLiteral(" 离线"));
-    if (!h.address.isEmpty())
-        s += QStringLiteral(" ") + h.address;
-    return s;
+    // The address goes to the tooltip: the column has room for the link only.
+    return stationLinkName(h.link) + (h.online ? QStringLiteral(" 在线") : QStringLiteral(" 离线"));
 }
 } // namespace
 
@@ -293,6 +291,12 @@ QWidget *ConsolePanel::buildTimingBox()
                       {QStringLiteral("顺序"), QStringLiteral("台号"), QStringLiteral("来源"), QStringLiteral("相差(秒)"),
                        QStringLiteral("时刻(秒)"), QStringLiteral("结果")},
                       box);
+    // Every column in view: the time and result columns share what is left
+    // and elide, rather than a scroll bar hiding the last rows.
+    m_buzzLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_buzzLog->horizontalHeader()->setStretchLastSection(false);
+    m_buzzLog->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
+    m_buzzLog->horizontalHeader()->setSectionResizeMode(5, QHeaderView::ResizeToContents);
     v->addWidget(m_buzzLog, 1);
     return box;
 }
@@ -353,6 +357,10 @@ QWidget *ConsolePanel::buildMessageBox()
     auto *box = new QGroupBox(QStringLiteral("消息"), this);
     auto *v = new QVBoxLayout(box);
     m_messages = table(QStringLiteral("console_messages"), {QStringLiteral("时间"), QStringLiteral("来源"), QStringLiteral("内容")}, box);
+    // A message is read whole: long ones wrap onto more lines.
+    m_messages->setWordWrap(true);
+    m_messages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_messages->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     v->addWidget(m_messages);
     return box;
 }
@@ -718,6 +726,7 @@ void ConsolePanel::showStation(int station)
     StationRow &r = m_rows[size_t(station - 1)];
     const StationHold h = m_model.stations() ? m_model.stations()->hold(station) : StationHold{};
     r.link->setText(stationLinkText(h));
+    r.link->setToolTip(h.isFree() || h.address.isEmpty() ? QString() : h.address);
     r.link->setProperty("online", !h.isFree() && h.online);
     r.link->style()->unpolish(r.link);
     r.link->style()->polish(r.link);
