@@ -2,6 +2,7 @@
 
 #include "host/kit/stage_plan.h"
 
+#include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -199,6 +200,10 @@ void ShowWindow::setDrawnScale(qreal scale)
         m_proxy = m_view->scene()->addWidget(m_stack);
         m_proxy->setPos(0, 0);
         m_view->show();
+        // A combo box's list opens as a popup window inside the view; keep
+        // it on the stage (Qt places it by the screen, which here is the
+        // view's, so a list near the bottom would run off it).
+        qApp->installEventFilter(this);
         // Keys typed on the stage go to the view, which hands them to the
         // stage's own focus widget.
         setFocusProxy(m_view);
@@ -213,6 +218,7 @@ void ShowWindow::setDrawnScale(qreal scale)
         m_proxy = nullptr;
         setFocusProxy(nullptr);
         m_view->hide();
+        qApp->removeEventFilter(this);
         m_stack->setParent(this);
         m_stack->show();
         if (focus)
@@ -228,6 +234,34 @@ void ShowWindow::fitView()
     m_view->setGeometry(rect());
     m_view->setTransform(QTransform::fromScale(m_drawnScale, m_drawnScale));
     m_view->centerOn(stage_plan::kWidth / 2.0, stage_plan::kHeight / 2.0);
+}
+
+bool ShowWindow::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() != QEvent::Show || !m_proxy || !o->isWidgetType())
+        return false;
+    auto *w = static_cast<QWidget *>(o);
+    if (!w->isWindow() || !(w->windowType() == Qt::Popup))
+        return false;
+    QPointer<QWidget> popup = w;
+    QTimer::singleShot(0, this, [this, popup] {
+        if (!popup || !m_view)
+            return;
+        QGraphicsProxyWidget *proxy = popup->graphicsProxyWidget();
+        if (!proxy || proxy->scene() != m_view->scene())
+            return;
+        const QRectF stage = m_view->sceneRect();
+        QRectF r = proxy->sceneBoundingRect();
+        if (r.bottom() > stage.bottom())
+            r.moveBottom(stage.bottom());
+        if (r.right() > stage.right())
+            r.moveRight(stage.right());
+        r.moveTop(qMax(r.top(), stage.top()));
+        r.moveLeft(qMax(r.left(), stage.left()));
+        if (r.topLeft() != proxy->sceneBoundingRect().topLeft())
+            proxy->setPos(proxy->pos() + (r.topLeft() - proxy->sceneBoundingRect().topLeft()));
+    });
+    return false;
 }
 
 void ShowWindow::resizeEvent(QResizeEvent *e)

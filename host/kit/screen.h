@@ -114,6 +114,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     // Below 1 the stack is shown through a graphics view that draws it

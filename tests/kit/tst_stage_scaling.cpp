@@ -20,6 +20,9 @@
 #include "host/kit/fonts.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGraphicsProxyWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -248,6 +251,20 @@ void TestStageScaling::stageFillsProjector()
     if (!alone)
         h.key(h.round(), Qt::Key_V);
     QVERIFY(roundBar->isVisible());
+    if (f < 1.0) {
+        // A list opened near the bottom of a shrunk stage stays on it.
+        auto *combo = h.round()->findChild<QComboBox *>(QStringLiteral("combo_qdms"));
+        QVERIFY(combo && combo->isVisible());
+        combo->showPopup();
+        QWidget *popup = combo->view()->window();
+        QTRY_VERIFY(popup->isVisible() && popup->graphicsProxyWidget());
+        QTRY_VERIFY2(QRectF(0, 0, 1024, 768).contains(popup->graphicsProxyWidget()->sceneBoundingRect()),
+                     qPrintable(QStringLiteral("list at %1,%2 to %3")
+                                    .arg(popup->graphicsProxyWidget()->sceneBoundingRect().x())
+                                    .arg(popup->graphicsProxyWidget()->sceneBoundingRect().y())
+                                    .arg(popup->graphicsProxyWidget()->sceneBoundingRect().bottom())));
+        combo->hidePopup();
+    }
     checkInside(h.round());
 }
 
