@@ -156,7 +156,9 @@ void bindQuestion(QSqlQuery &q, const Question &x)
     q.bindValue(QStringLiteral(":tmyes"), x.tmyes ? 1 : 0);
 }
 
-void bindKey(QSqlQuery &q, const GroupKey &k)
+} // namespace
+
+void bindGroupKey(QSqlQuery &q, const GroupKey &k)
 {
     q.bindValue(QStringLiteral(":ls"), k.qs);
     q.bindValue(QStringLiteral(":ls1"), k.bshj);
@@ -165,7 +167,6 @@ void bindKey(QSqlQuery &q, const GroupKey &k)
     if (k.hasTh())
         q.bindValue(QStringLiteral(":ls3"), k.th);
 }
-} // namespace
 
 Bank::Bank() : m_conn(QStringLiteral("bank-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
@@ -293,7 +294,7 @@ QList<Question> Bank::list(const GroupKey &key, const char *statement) const
     QSqlQuery q(db());
     q.setForwardOnly(true);
     q.prepare(QLatin1String(statement));
-    bindKey(q, key);
+    bindGroupKey(q, key);
     if (!q.exec()) {
         m_error = q.lastError().text();
         return out;
@@ -413,7 +414,7 @@ int Bank::maxOrder(const GroupKey &key) const
         return -1;
     QSqlQuery q(db());
     q.prepare(QLatin1String(key.hasTh() ? sql::kMaxTh : key.hasTmfz() ? sql::kMaxTmfz : sql::kMax));
-    bindKey(q, key);
+    bindGroupKey(q, key);
     if (!q.exec() || !q.next()) {
         m_error = q.lastError().text();
         return -1;
@@ -464,7 +465,7 @@ bool renumberIn(QSqlDatabase db, const GroupKey &key, QString &err)
     QSqlQuery sel(db);
     sel.setForwardOnly(true);
     sel.prepare(QLatin1String(key.hasTh() ? sql::kGroupThCtsx : key.hasTmfz() ? sql::kGroupTmfzCtsx : sql::kGroupQsCtsx));
-    bindKey(sel, key);
+    bindGroupKey(sel, key);
     if (!sel.exec()) {
         err = sel.lastError().text();
         return false;

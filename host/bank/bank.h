@@ -39,7 +39,14 @@ struct GroupKey {
     QString th;
     bool hasTmfz() const { return !tmfz.isNull(); }
     bool hasTh() const { return !th.isNull(); }
+    // Which of the group statements fits: 0 issue and round, 1 with the
+    // value, 2 with the number.
+    int shape() const { return hasTh() ? 2 : hasTmfz() ? 1 : 0; }
 };
+
+class QSqlQuery;
+// Binds the key as :ls, :ls1 and, when part of it, :ls2 and :ls3.
+void bindGroupKey(QSqlQuery &q, const GroupKey &k);
 
 struct RulesPage {
     QString bshj, gzbz, gznr, ziti, yanse, daxiao, yinying, bjtppath;

@@ -299,13 +299,8 @@ bool QuestionStore::renumberGroup(const GroupKey &group, const QString &what)
 {
     QSqlQuery sel(m_bank->db());
     sel.setForwardOnly(true);
-    sel.prepare(QLatin1String(kGroupOrder[group.hasTh() ? 2 : group.hasTmfz() ? 1 : 0]));
-    sel.bindValue(QStringLiteral(":ls"), group.qs);
-    sel.bindValue(QStringLiteral(":ls1"), group.bshj);
-    if (group.hasTmfz())
-        sel.bindValue(QStringLiteral(":ls2"), group.tmfz);
-    if (group.hasTh())
-        sel.bindValue(QStringLiteral(":ls3"), group.th);
+    sel.prepare(QLatin1String(kGroupOrder[group.shape()]));
+    bindGroupKey(sel, group);
     if (!sel.exec())
         return fail(what, sel.lastError().text());
     QList<QPair<qint64, int>> rows;

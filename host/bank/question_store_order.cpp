@@ -144,13 +144,8 @@ bool QuestionStore::moveRows(const QList<qint64> &rowids, int position, qint64 b
     }
     QSqlQuery sel(m_bank->db());
     sel.setForwardOnly(true);
-    sel.prepare(QLatin1String(kOrderOf[group.hasTh() ? 2 : group.hasTmfz() ? 1 : 0]));
-    sel.bindValue(QStringLiteral(":ls"), group.qs);
-    sel.bindValue(QStringLiteral(":ls1"), group.bshj);
-    if (group.hasTmfz())
-        sel.bindValue(QStringLiteral(":ls2"), group.tmfz);
-    if (group.hasTh())
-        sel.bindValue(QStringLiteral(":ls3"), group.th);
+    sel.prepare(QLatin1String(kOrderOf[group.shape()]));
+    bindGroupKey(sel, group);
     if (!sel.exec())
         return fail(what, sel.lastError().text());
     const QSet<qint64> moving(rowids.cbegin(), rowids.cend());
@@ -195,13 +190,8 @@ bool QuestionStore::moveRows(const QList<qint64> &rowids, int position, qint64 b
         const int from = numberOf.value(moved.first()), to = at + 1;
         if (from != to) {
             QSqlQuery shift(m_bank->db());
-            shift.prepare(QLatin1String(kShift[(group.hasTh() ? 2 : group.hasTmfz() ? 1 : 0) + (to < from ? 0 : 3)]));
-            shift.bindValue(QStringLiteral(":ls"), group.qs);
-            shift.bindValue(QStringLiteral(":ls1"), group.bshj);
-            if (group.hasTmfz())
-                shift.bindValue(QStringLiteral(":ls2"), group.tmfz);
-            if (group.hasTh())
-                shift.bindValue(QStringLiteral(":ls3"), group.th);
+            shift.prepare(QLatin1String(kShift[(group.shape()) + (to < from ? 0 : 3)]));
+            bindGroupKey(shift, group);
             shift.bindValue(QStringLiteral(":lo"), std::min(from, to));
             shift.bindValue(QStringLiteral(":hi"), std::max(from, to));
             QSqlQuery one(m_bank->db());
