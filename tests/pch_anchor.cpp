@@ -1,1 +1,2 @@
-// Anchors the precompiled header shared by the tests and benchmarks.
+// Anchors a precompiled header shared by several targets (the libraries of one
+// flavour, or the tests and benchmarks).
