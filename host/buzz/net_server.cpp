@@ -292,6 +292,9 @@ private:
         for (const Arrival &a : batch)
             if (!a.peer->dead)
                 handle(a.peer, NetRecord::fromBytes(a.bytes), a.stampNs);
+        // Counted once handled, so a reader of the count also sees their
+        // hand-overs queued.
+        m_owner->m_records.fetch_add(qint64(batch.size()));
         // Connections that ended are dropped after their last records.
         const auto peers = m_peers;
         for (const auto &p : peers)
@@ -352,7 +355,6 @@ private:
                 batch.push_back({p, p->pending, stamp});
                 p->pending.clear();
                 ++records;
-                m_owner->m_records.fetch_add(1);
                 if (fromKernel)
                     m_owner->m_kernelStamped.fetch_add(1);
             }

@@ -106,7 +106,8 @@ public:
 
     // Live connections as the network thread sees them (any thread).
     int connectionCount() const { return m_connections.load(); }
-    // Records read so far, and how many of them carried the kernel's stamp.
+    // Records read and handled so far, and how many of them carried the
+    // kernel's stamp.
     qint64 recordsRead() const { return m_records.load(); }
     qint64 kernelStampedRecords() const { return m_kernelStamped.load(); }
 

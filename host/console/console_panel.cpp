@@ -246,10 +246,30 @@ QWidget *ConsolePanel::buildQuestionBox()
     m_boardGrid->setContentsMargins(0, 0, 0, 0);
     m_boardGrid->setSpacing(2);
     m_boardBox->hide();
+    // Round 3's draw: its two buttons under the stage's names, and the drawn
+    // number, which opens its question as a click on the stage's number does.
+    m_drawBox = new QWidget(box);
+    m_drawBox->setObjectName(QStringLiteral("console_draw"));
+    auto *drawRow = new QHBoxLayout(m_drawBox);
+    drawRow->setContentsMargins(0, 0, 0, 0);
+    m_drawNumber = consoleButton(QStringLiteral("console_draw_number"), QString(), m_drawBox);
+    m_drawNumber->setProperty("role", QStringLiteral("draw"));
+    m_drawStart = consoleButton(QStringLiteral("but_ctks"), QStringLiteral("开始"), m_drawBox);
+    m_drawStop = consoleButton(QStringLiteral("but_cttz"), QStringLiteral("停止"), m_drawBox);
+    m_drawLeft = plainLabel(QStringLiteral("console_draw_left"), m_drawBox);
+    connect(m_drawNumber, &QToolButton::clicked, &m_model, &ShowModel::openDrawn);
+    connect(m_drawStart, &QToolButton::clicked, &m_model, &ShowModel::startDraw);
+    connect(m_drawStop, &QToolButton::clicked, &m_model, &ShowModel::stopDraw);
+    drawRow->addWidget(m_drawNumber);
+    drawRow->addWidget(m_drawStart);
+    drawRow->addWidget(m_drawStop);
+    drawRow->addWidget(m_drawLeft, 1);
+    m_drawBox->hide();
     v->addLayout(kindRow);
     v->addWidget(m_question);
     v->addWidget(m_options);
     v->addWidget(m_boardBox);
+    v->addWidget(m_drawBox);
     v->addStretch(1);
     v->addWidget(m_answer);
     v->addWidget(m_next);
@@ -574,6 +594,19 @@ void ConsolePanel::showBoard()
         repolish(t);
     }
     m_boardBox->setVisible(!shown.isEmpty());
+
+    const ShowModel::Draw &d = b.draw;
+    m_drawBox->setVisible(d.shown);
+    if (d.shown) {
+        m_drawNumber->setText(d.rolling ? QStringLiteral("……")
+                              : d.opens ? QStringLiteral("第 %1 题 出题").arg(d.display)
+                                        : d.display == QLatin1String("0") ? QStringLiteral("未抽") : d.display);
+        m_drawNumber->setToolTip(d.opens ? QStringLiteral("打开抽中的这道题（同台上点数字）") : QString());
+        m_drawNumber->setEnabled(d.opens);
+        m_drawStart->setEnabled(!d.rolling && d.left > 0);
+        m_drawStop->setEnabled(d.rolling);
+        m_drawLeft->setText(QStringLiteral("剩余 %1 题").arg(d.left));
+    }
 }
 
 void ConsolePanel::showQuestion()

@@ -87,6 +87,12 @@ private:
     QWidget *m_boardBox = nullptr;
     QGridLayout *m_boardGrid = nullptr;
     QList<QToolButton *> m_tileButtons;
+    // Round 3's draw while its panel is on the stage.
+    QWidget *m_drawBox = nullptr;
+    QToolButton *m_drawNumber = nullptr;
+    QToolButton *m_drawStart = nullptr;
+    QToolButton *m_drawStop = nullptr;
+    QLabel *m_drawLeft = nullptr;
     QLabel *m_questionKind = nullptr;
     QLabel *m_hiddenMark = nullptr;
     QLabel *m_question = nullptr;

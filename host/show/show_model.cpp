@@ -244,6 +244,25 @@ void ShowModel::pickValue(int k)
         }
 }
 
+void ShowModel::startDraw()
+{
+    const Draw &d = m_board.draw;
+    if (d.shown && !d.rolling && d.left > 0)
+        request({ShowCommand::Kind::DrawStart, {}, 0, {}});
+}
+
+void ShowModel::stopDraw()
+{
+    if (m_board.draw.shown && m_board.draw.rolling)
+        request({ShowCommand::Kind::DrawStop, {}, 0, {}});
+}
+
+void ShowModel::openDrawn()
+{
+    if (m_board.draw.shown && m_board.draw.opens)
+        request({ShowCommand::Kind::DrawOpen, {}, 0, {}});
+}
+
 QString ShowModel::buzzPhaseText(BuzzPhase phase)
 {
     switch (phase) {

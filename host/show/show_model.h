@@ -68,6 +68,9 @@ struct ShowCommand {
         Choose,             // the choice or number `action` of the control bar set to `value`
         PickTile,           // tile place `value` of the board on the stage, as a click on it
         PickValue,          // round-6 value tile `value` (1..4), as a click on it
+        DrawStart,          // round 3's "开始"
+        DrawStop,           // round 3's "停止"
+        DrawOpen,           // a click on round 3's drawn number
     };
     Kind kind = Kind::Action;
     QString action;
@@ -100,6 +103,19 @@ public:
             return place == o.place && caption == o.caption && colour == o.colour && takes == o.takes;
         }
     };
+    // Round 3: the draw of question numbers. The number on display is
+    // published when the roll starts and stops, not at every step of it.
+    struct Draw {
+        bool shown = false;   // the draw panel is on the stage
+        bool rolling = false;
+        QString display;      // the drawn number ("0": none yet)
+        int left = 0;         // numbers still in the draw
+        bool opens = false;   // a click on the number would open its question
+        bool operator==(const Draw &o) const
+        {
+            return shown == o.shown && rolling == o.rolling && display == o.display && left == o.left && opens == o.opens;
+        }
+    };
     struct Board {
         int round = 0;      // 0: the round has no tile board
         bool shown = false; // the board is on the stage
@@ -108,9 +124,11 @@ public:
         // points) and whether the value board is on the stage.
         bool valuesShown = false;
         QList<Tile> values;
+        Draw draw; // round 3 (round stays 0: the draw has no tiles)
         bool operator==(const Board &o) const
         {
-            return round == o.round && shown == o.shown && tiles == o.tiles && valuesShown == o.valuesShown && values == o.values;
+            return round == o.round && shown == o.shown && tiles == o.tiles && valuesShown == o.valuesShown && values == o.values
+                && draw == o.draw;
         }
     };
     // What "出题" would bring next, looked up without marking anything used.
@@ -211,6 +229,11 @@ public:
     void pickTile(int place);
     // A round-6 value tile, the same way.
     void pickValue(int k);
+    // Round 3's draw: "开始", "停止" and a click on the drawn number, each
+    // refused unless the stage would take it now.
+    void startDraw();
+    void stopDraw();
+    void openDrawn();
 
     static QString buzzPhaseText(BuzzPhase phase);
 

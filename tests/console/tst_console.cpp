@@ -133,6 +133,7 @@ private slots:
     void hiddenQuestionStaysListedAndMarked();
     void boardTilesPickedFromTheConsole();
     void roundSixValueThenTileFromTheConsole();
+    void roundThreeDrawFromTheConsole();
 };
 
 void TestConsole::panelFollowsARoundPlayedByKeys()
@@ -546,6 +547,66 @@ void TestConsole::roundSixValueThenTileFromTheConsole()
     for (ConsoleHarness *h : {&stage, &console})
         QVERIFY(h->ui().part<BoardDesk>()->finishWait());
     QCOMPARE(console.text("console_question"), QStringLiteral("二十分三号"));
+    QCOMPARE(console.used(), stage.used());
+    QCOMPARE(console.used().mid(3), (QList<bool>{false, true}));
+    QCOMPARE(console.sentRecords(), stage.sentRecords());
+}
+
+// Round 3's draw from the console: "开始", "停止" and the drawn number give the
+// same draw and the same question as the stage's own buttons and number; what
+// the stage would not take now is neither offered nor requested.
+void TestConsole::roundThreeDrawFromTheConsole()
+{
+    ConsoleHarness stage, console;
+    for (ConsoleHarness *h : {&stage, &console}) {
+        h->ctx().state.current_issue = QStringLiteral("0");
+        h->add(3, 1, QString(), QStringLiteral("抽题一"));
+        h->add(3, 2, QString(), QStringLiteral("抽题二"));
+        QVERIFY(h->enterRound(3));
+        h->ui().part<BoardDesk>()->draw.setGenerator([](quint32 n) { return n - 1; }); // always the last entry
+    }
+    const auto draw = [&] { return console.model().board().draw; };
+    QVERIFY(draw().shown && !draw().rolling && !draw().opens);
+    QCOMPARE(draw().left, 2);
+    QVERIFY(console.console<QWidget>("console_draw")->isVisibleTo(console.panel.get()));
+    QVERIFY(!console.console<QToolButton>("console_draw_number")->isEnabled());
+    QVERIFY(!console.console<QToolButton>("but_cttz")->isEnabled());
+    QSignalSpy requests(&console.model(), &ShowModel::commandRequested);
+    console.model().stopDraw();
+    console.model().openDrawn();
+    QCOMPARE(requests.size(), 0);
+
+    stage.ui().drawStartButton()->click();
+    console.click("but_ctks");
+    QVERIFY(draw().rolling);
+    QVERIFY(console.ui().part<BoardDesk>()->rollTimer->isActive());
+    QVERIFY(!console.console<QToolButton>("but_ctks")->isEnabled());
+    QVERIFY(!console.console<QToolButton>("console_draw_number")->isEnabled());
+    console.model().startDraw(); // rolling already
+    console.model().openDrawn();
+    QCOMPARE(requests.size(), 1);
+
+    stage.ui().drawStopButton()->click();
+    console.click("but_cttz");
+    QVERIFY(!draw().rolling && draw().opens);
+    QCOMPARE(draw().display, QStringLiteral("2"));
+    QCOMPARE(draw().left, 1);
+    QCOMPARE(console.ui().drawCount()->text(), stage.ui().drawCount()->text());
+    QCOMPARE(console.console<QToolButton>("console_draw_number")->text(), QStringLiteral("第 2 题 出题"));
+    QVERIFY(console.panel->grab().save(QDir(QStringLiteral(QD_BINARY_DIR)).filePath(QStringLiteral("console_panel_draw3.png"))));
+
+    QTest::mousePress(stage.ui().drawNumber(), Qt::LeftButton);
+    console.click("console_draw_number");
+    QCOMPARE(console.text("console_question"), QStringLiteral("抽题二"));
+    QVERIFY(!draw().shown);
+    QVERIFY(!console.console<QWidget>("console_draw")->isVisibleTo(console.panel.get()));
+    // Back on the draw: the number shows "0" again, and one number is left.
+    for (ConsoleHarness *h : {&stage, &console})
+        h->press(Qt::Key_Escape);
+    QVERIFY(draw().shown && !draw().opens);
+    QCOMPARE(draw().left, 1);
+    QCOMPARE(console.console<QToolButton>("console_draw_number")->text(), QStringLiteral("未抽"));
+
     QCOMPARE(console.used(), stage.used());
     QCOMPARE(console.used().mid(3), (QList<bool>{false, true}));
     QCOMPARE(console.sentRecords(), stage.sentRecords());

@@ -87,6 +87,16 @@ BoardDesk::BoardDesk(RoundScreen &s, const BoardViews &boards, QuestionDesk &que
                 pressTile(c.value);
             else if (c.kind == ShowCommand::Kind::PickValue)
                 pressValue(c.value);
+            // The draw's buttons are clicked, so everything tied to them
+            // (the wired box's scan frame) runs as well.
+            else if (m_screen.round() == 3 && m_screen.currentView() == rounds::View::Draw3) {
+                if (c.kind == ShowCommand::Kind::DrawStart)
+                    m_boards.drawStartButton->click();
+                else if (c.kind == ShowCommand::Kind::DrawStop)
+                    m_boards.drawStopButton->click();
+                else if (c.kind == ShowCommand::Kind::DrawOpen)
+                    pressDrawNumber();
+            }
         });
     // Esc does nothing while the draw rolls (before any other Esc rule).
     s.addEscapeStep([this] { return draw.rolling(); }, true);
@@ -391,6 +401,14 @@ void BoardDesk::publishBoard()
             b.values << ShowModel::Tile{k, caption, value6.valueRed(k) ? TileColour::Red : TileColour::Lime, !m_waiting};
         }
     }
+    if (m_screen.round() == 3) {
+        ShowModel::Draw &d = b.draw;
+        d.shown = m_screen.currentView() == rounds::View::Draw3;
+        d.rolling = draw.rolling();
+        d.display = draw.display();
+        d.left = draw.count();
+        d.opens = draw.openable() != 0;
+    }
     m->setBoard(b);
 }
 
@@ -579,6 +597,7 @@ void BoardDesk::startDraw()
     m_boards.drawNumber->setText(draw.display());
     rollTimer->start();
     rollSound->start();
+    publishBoard();
 }
 
 void BoardDesk::rollTick()
@@ -599,6 +618,7 @@ void BoardDesk::stopDraw()
     m_boards.drawCount->setText(QString::number(draw.count()));
     if (m_screen.ctx().settings.rollingSoundOn())
         m_screen.playSound(QStringLiteral("停止滚动.wav"));
+    publishBoard();
 }
 
 void BoardDesk::pressDrawNumber()
