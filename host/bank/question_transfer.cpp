@@ -159,19 +159,15 @@ public:
         if (auto it = m_max.constFind(id); it != m_max.constEnd())
             return *it;
         // One prepared look-up per group shape, reused for every group.
-        const int shape = !th.isNull() ? 2 : !tmfz.isNull() ? 1 : 0;
+        const GroupKey group{qs, bshj, tmfz, th};
+        const int shape = group.shape();
         if (!m_maxQuery[shape]) {
             m_maxQuery[shape] = std::make_unique<QSqlQuery>(m_db);
             m_maxQuery[shape]->setForwardOnly(true);
             m_maxQuery[shape]->prepare(QLatin1String(shape == 2 ? sql::kMaxTh : shape == 1 ? sql::kMaxTmfz : sql::kMax));
         }
         QSqlQuery &q = *m_maxQuery[shape];
-        q.bindValue(QStringLiteral(":ls"), qs);
-        q.bindValue(QStringLiteral(":ls1"), bshj);
-        if (!tmfz.isNull())
-            q.bindValue(QStringLiteral(":ls2"), tmfz);
-        if (!th.isNull())
-            q.bindValue(QStringLiteral(":ls3"), th);
+        bindGroupKey(q, group);
         if (!q.exec() || !q.next()) {
             error = q.lastError().text();
             return std::nullopt;
@@ -237,12 +233,7 @@ public:
             QSqlQuery q(m_db);
             q.setForwardOnly(true);
             q.prepare(statement);
-            q.bindValue(QStringLiteral(":ls"), qs);
-            q.bindValue(QStringLiteral(":ls1"), bshj);
-            if (!tmfz.isNull())
-                q.bindValue(QStringLiteral(":ls2"), tmfz);
-            if (!th.isNull())
-                q.bindValue(QStringLiteral(":ls3"), th);
+            bindGroupKey(q, GroupKey{qs, bshj, tmfz, th});
             if (!q.exec()) {
                 error = q.lastError().text();
                 return std::nullopt;
