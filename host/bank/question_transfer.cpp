@@ -354,6 +354,17 @@ QList<int> sourceQuery(const SourceBank &source, const ImportTarget &t)
     return rows;
 }
 
+namespace {
+// "第 1 期“必答题”（A组）" as the import's messages name a group.
+QString groupName(const ImportTarget &t, const QString &tmfz)
+{
+    QString group = QStringLiteral("第 %1 期“%2”").arg(t.qs).arg(t.roundName.trimmed());
+    if (!tmfz.isEmpty())
+        group += QStringLiteral("（%1）").arg(tmfz);
+    return group;
+}
+} // namespace
+
 TransferReport QuestionTransfer::importGroup(const SourceBank &source, const ImportTarget &t, ImportMode mode,
                                              const TransferProgress &progress)
 {
@@ -379,11 +390,8 @@ TransferReport QuestionTransfer::importGroup(const SourceBank &source, const Imp
     }
     // Nothing to bring in: a replace must not empty the group.
     if (rows.isEmpty()) {
-        QString group = QStringLiteral("第 %1 期“%2”").arg(t.qs).arg(t.roundName.trimmed());
-        if (withTmfz)
-            group += QStringLiteral("（%1）").arg(chosenTmfz);
         rep.error = QStringLiteral("数据源中没有%1的题，没有导入，题库没有改动。请点击查询数据，确认上方表格中有要导入的题。")
-                        .arg(group);
+                        .arg(groupName(t, chosenTmfz));
         return rep;
     }
     std::stable_sort(rows.begin(), rows.end(),
@@ -452,6 +460,14 @@ TransferReport QuestionTransfer::importGroup(const SourceBank &source, const Imp
         ++rep.perRound[{t.qs, t.roundName}];
         if ((n & 255) == 0)
             report(progress, 30 + int(60LL * n / qMax<qsizetype>(1, rows.size())));
+    }
+    // A replace that would write nothing must not empty the group: the
+    // transaction is dropped with its delete, and every row says why.
+    if (mode == ImportMode::Replace && rep.written == 0) {
+        QStringList why{QStringLiteral("数据源中%1的题都不能导入，没有导入，题库没有改动。").arg(groupName(t, chosenTmfz))};
+        why += rep.notes();
+        rep.error = why.join(QLatin1Char('\n'));
+        return rep;
     }
     if (!tx.commit()) {
         rep.error = QStringLiteral("导入失败，题库没有改动：%1").arg(tx.error());

@@ -35,6 +35,7 @@ private slots:
     void unknownColumnsAreLeftOutAndNamed();
     void failedSheetWriteKeepsTheOldFile();
     void failedImportChangesNothing();
+    void replaceWithNothingWritableKeepsTheGroup();
     void bankDbSourceAndSkippedRows();
     void spreadsheetRoundTrip();
     void issueSheetRoundTrip_data();
@@ -578,6 +579,32 @@ void TestQuestionImport::failedImportChangesNothing()
     // The bank stays usable after the rollback.
     QVERIFY(t.importGroup(sheetOf(rows.mid(0, 2)), ImportTarget{1, "必答题", false, {}, {}}, ImportMode::Append).ok);
     QCOMPARE(orders(bank, "where bshj='必答题'").last(), 9);
+}
+
+void TestQuestionImport::replaceWithNothingWritableKeepsTheGroup()
+{
+    ProgramFolderFixture fx;
+    Bank bank;
+    QVERIFY(bank.open(fx.path("b.db")));
+    addHostQuestions(bank, 7, "必答题");
+    // Every row of the group is skipped: two of a kind no round knows, and a
+    // repeat of one of them.
+    QList<QuestionRecord> rows{question(1, "必答题", "猜谜题", "a"), question(1, "必答题", "猜谜题", "b"),
+                               question(1, "必答题", "猜谜题", "a")};
+    const TransferReport r = QuestionTransfer(bank).importGroup(sheetOf(rows), ImportTarget{1, "必答题", false, {}, {}},
+                                                                ImportMode::Replace);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(QStringLiteral("题库没有改动")) && r.error.contains(QStringLiteral("跳过 3 行"))
+                 && r.error.contains(QStringLiteral("“猜谜题”不是五种题型之一")),
+             qPrintable(r.error));
+    QCOMPARE(texts(bank, "where bshj='必答题'").size(), 7);
+    QCOMPARE(orders(bank, "where bshj='必答题'"), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    // One writable row is enough for the replace to go ahead.
+    rows << question(1, "必答题", "问答题", "c");
+    const TransferReport ok = QuestionTransfer(bank).importGroup(sheetOf(rows), ImportTarget{1, "必答题", false, {}, {}},
+                                                                 ImportMode::Replace);
+    QVERIFY2(ok.ok, qPrintable(ok.error));
+    QCOMPARE(texts(bank, "where bshj='必答题'"), QStringList{"c"});
 }
 
 void TestQuestionImport::bankDbSourceAndSkippedRows()
