@@ -45,6 +45,14 @@ void ShowModel::setActions(const QString &screen, const QList<ShowAction> &actio
     emit actionsChanged();
 }
 
+bool ShowModel::roundOnTop() const
+{
+    for (const ShowAction &a : m_actions)
+        if (a.name == QLatin1String("but_jiafen"))
+            return true;
+    return false;
+}
+
 void ShowModel::setChoices(const QString &screen, const QList<ShowAction> &choices)
 {
     if (m_choices.value(screen) == choices && m_choices.contains(screen))
@@ -58,6 +66,10 @@ void ShowModel::setRound(int round, const QString &name)
 {
     if (round == m_round && name == m_roundName)
         return;
+    if (round != m_round) {
+        m_question.number = 0;
+        m_counted.clear();
+    }
     m_round = round;
     m_roundName = name;
     emit roundChanged();
@@ -67,6 +79,15 @@ void ShowModel::setQuestion(const ShownQuestion &q)
 {
     m_question.shown = q;
     m_question.revealed = false;
+    // A question is published more than once while it is put on the stage;
+    // it counts once.
+    if (!q.kind.isEmpty()) {
+        const QString key = q.kind + QLatin1Char('\n') + q.question + QLatin1Char('\n') + q.options.join(QLatin1Char('\n'));
+        if (key != m_counted) {
+            m_counted = key;
+            ++m_question.number;
+        }
+    }
     emit questionChanged();
 }
 

@@ -90,6 +90,7 @@ public:
         ShownQuestion shown;   // kind "" = none on screen
         bool revealed = false; // the answer is on the stage
         bool hidden = false;   // loaded, but its panel is off the stage ("隐藏题目", the buzz window, Esc)
+        int number = 0;        // questions shown in this round so far, this one included
     };
     // The question board of the round (rounds 2, 6, 7/9, 8): its shown tiles
     // and whether the board is on the stage now.
@@ -175,6 +176,9 @@ public:
     const QString &screenCaption() const { return m_screenCaption; }
     void setActions(const QString &screen, const QList<ShowAction> &actions);
     const QList<ShowAction> &actions() const { return m_actions; }
+    // The round screen is on top (its bar carries "加分"): the buzz window,
+    // the result and the points belong to it.
+    bool roundOnTop() const;
     // The choices, numbers and volume of a screen's control bar, each as the
     // screen's own state has it (kept per screen: a screen publishes them
     // while it is shown, whether or not it is on top yet).
@@ -269,6 +273,7 @@ private:
     int m_round = 0;
     QString m_roundName;
     Question m_question;
+    QString m_counted; // the question counted last in this round
     NextQuestion m_next;
     Countdown m_countdown;
     Buzz m_buzz;
