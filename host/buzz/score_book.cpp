@@ -123,3 +123,29 @@ std::optional<QString> ScoreBook::applyTyped(const QString &typed, int sign)
         return m_error;
     return std::nullopt;
 }
+
+bool ScoreBook::commitChanges(const QList<QPair<int, qint64>> &changes)
+{
+    const auto before = m_scores;
+    for (const auto &c : changes) {
+        if (c.first < 1 || c.first > kStations) {
+            m_scores = before;
+            m_error = QStringLiteral("台号 %1 超出 1..12，分数未改变。").arg(c.first);
+            return false;
+        }
+        const auto sum = checkedSum(c.first, c.second);
+        if (!sum) {
+            m_scores = before;
+            return false;
+        }
+        m_scores[c.first - 1] = *sum;
+    }
+    if (!save()) {
+        m_scores = before;
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("分数文件无法写入：%1").arg(m_path);
+        return false;
+    }
+    broadcast();
+    return true;
+}

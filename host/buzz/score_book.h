@@ -6,6 +6,8 @@
 // their new values and the next successful save writes them all.
 #include "common/net_record.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -67,6 +69,11 @@ public:
     // sign to the highlighted station. Returns the error text when the entry is
     // not an integer (nothing changes then).
     std::optional<QString> applyTyped(const QString &typed, int sign);
+    // Several stations at once (station, signed amount): every sum is checked
+    // first, then one save and one broadcast. When a sum does not fit, or the
+    // save fails, every score stays as it was (as the file has it), nothing
+    // is broadcast, and lastError() says why.
+    bool commitChanges(const QList<QPair<int, qint64>> &changes);
 
 private:
     QString m_path;

@@ -38,6 +38,12 @@ public:
     {
         return path(buzzLogFolder() + QLatin1Char('/') + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt"));
     }
+    // The record of every team's answers of one contest day, beside the buzz
+    // log: 抢答记录/作答记录_yyyyMMdd.csv (appended to).
+    QString answerRecordFile(const QDate &day) const
+    {
+        return path(buzzLogFolder() + QStringLiteral("/作答记录_") + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".csv"));
+    }
     // Spreadsheet template for question imports (header row and one example of every kind).
     QString questionTemplate() const { return path(QStringLiteral("database/题目导入模板.xlsx")); }
 

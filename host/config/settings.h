@@ -160,6 +160,9 @@ public:
     int pointStep(int round) const { return integer(cfg::roundSection(round), QStringLiteral("加减分值")); }
     bool countdownFixed(int round) const { return flag(cfg::roundSection(round), QStringLiteral("倒计时固定")); }
     bool randomOrder(int round) const { return flag(cfg::roundSection(round), QStringLiteral("随机出题")); }
+    // Every team answering at once: "1" takes the round's points from each team
+    // whose answer is wrong (default: a wrong answer costs nothing).
+    bool allAnswerTakesPoints(int round) const { return flag(cfg::roundSection(round), QStringLiteral("全员作答答错扣分")); }
     QString titleText(int round) const { return text(cfg::roundSection(round), QStringLiteral("标题名称")); }
     bool titleShown(int round) const { return flag(cfg::roundSection(round), QStringLiteral("显示标题")); }
     QString titleFontName(int round) const { return text(cfg::roundSection(round), QStringLiteral("字体")); }

@@ -8,6 +8,30 @@ ShowModel::ShowModel(QObject *parent) : QObject(parent)
     qRegisterMetaType<ShowCommand>();
     m_scores.teamNames = QStringList(kStations, QString());
     m_scores.scores.fill(1000);
+    connect(&m_allAnswer, &AllAnswerRound::changed, this, &ShowModel::allAnswerChanged);
+    // Every refused answer is on record.
+    connect(&m_allAnswer, &AllAnswerRound::refused, this, [this](int station, AllAnswerRound::Refusal r, const QString &answer) {
+        if (m_messages)
+            m_messages->post(ShowMessage::Level::Warning, QStringLiteral("全员作答"),
+                             QStringLiteral("%1号的答案“%2”未收下：%3").arg(station).arg(answer.left(40), AllAnswerRound::refusalText(r)));
+    });
+}
+
+void ShowModel::enterAllAnswer(int station, const QString &answer)
+{
+    if (station >= 1 && station <= kStations)
+        request({ShowCommand::Kind::AllAnswerEnter, {}, station, answer});
+}
+
+void ShowModel::markAllAnswer(int station, int mark)
+{
+    if (station >= 1 && station <= kStations && mark >= -1 && mark <= 1)
+        request({ShowCommand::Kind::AllAnswerMark, {}, station, {}, mark});
+}
+
+void ShowModel::submitPhoneAnswer(int held, int claimed, const QString &answer)
+{
+    m_allAnswer.submit(held, claimed, answer);
 }
 
 void ShowModel::setParts(BuzzGate *gate, StationRegistry *stations, MessageLog *messages)

@@ -20,6 +20,7 @@
 #include "common/message_log.h"
 #include "host/buzz/buzz_gate.h"
 #include "host/buzz/station_registry.h"
+#include "host/show/all_answer_round.h"
 #include "host/show/board_engine.h"
 #include "host/show/question_texts.h"
 
@@ -71,6 +72,10 @@ struct ShowCommand {
         DrawStart,          // round 3's "开始"
         DrawStop,           // round 3's "停止"
         DrawOpen,           // a click on round 3's drawn number
+        AllAnswerToggle,    // T / "全员作答": open or close every team's answering
+        AllAnswerEnter,     // the operator's answer `typed` for `station` (a station without a phone)
+        AllAnswerMark,      // `station`'s answer marked: `value` 1 right, 0 wrong, -1 not yet
+        AllAnswerScore,     // "记分": the revealed answers are scored
     };
     Kind kind = Kind::Action;
     QString action;
@@ -239,6 +244,19 @@ public:
     void stopDraw();
     void openDrawn();
 
+    // ---- Every team answers at once (all_answer_round.h): the engine is part
+    // of the model; the round screen drives it, phones hand in through it.
+    AllAnswerRound &allAnswer() { return m_allAnswer; }
+    const AllAnswerRound &allAnswer() const { return m_allAnswer; }
+    void toggleAllAnswer() { request({ShowCommand::Kind::AllAnswerToggle, {}, 0, {}}); }
+    void enterAllAnswer(int station, const QString &answer);
+    void markAllAnswer(int station, int mark);
+    void scoreAllAnswer() { request({ShowCommand::Kind::AllAnswerScore, {}, 0, {}}); }
+    // A phone's answer: held = the station its device holds, claimed = the
+    // one its frame names (0: the held one). Call on the model's thread (the
+    // web thread queues it).
+    Q_INVOKABLE void submitPhoneAnswer(int held, int claimed, const QString &answer);
+
     static QString buzzPhaseText(BuzzPhase phase);
 
 signals:
@@ -255,6 +273,8 @@ signals:
     void buzzChanged();
     void buzzLogChanged();
     void scoresChanged();
+    // The all-answer engine's state changed (answering, answers, marks, scores).
+    void allAnswerChanged();
     // The screen on top runs it (or ignores it when it has no such command).
     void commandRequested(const ShowCommand &command);
 
@@ -279,4 +299,5 @@ private:
     Buzz m_buzz;
     QList<BuzzPress> m_log;
     Scores m_scores;
+    AllAnswerRound m_allAnswer;
 };

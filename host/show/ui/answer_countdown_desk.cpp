@@ -129,6 +129,7 @@ void AnswerCountdownDesk::tick()
         if (t.broadcastScores)
             emit scoresDue();
         publish();
+        emit timeUp();
         return;
     }
     if (!t.djs.isEmpty() && m_screen.ctx().broadcaster)

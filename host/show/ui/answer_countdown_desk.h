@@ -39,6 +39,8 @@ public:
 signals:
     // A pause by the button or the end of the time sends the scores.
     void scoresDue();
+    // The countdown of the question on screen ran out.
+    void timeUp();
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -110,6 +110,7 @@ void QuestionDesk::revealAnswer()
     m_answers->revealAnswer();
     if (ShowModel *m = m_screen.ctx().show)
         m->setAnswerRevealed(m_answers->state().revealed());
+    emit answerRevealed();
 }
 
 bool QuestionDesk::eventFilter(QObject *o, QEvent *e)

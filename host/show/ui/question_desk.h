@@ -39,6 +39,10 @@ public:
     bool openDrawnQuestion(int n);
     void revealAnswer();
 
+signals:
+    // The reveal ran (Enter or "显示答案"), after the panels show it.
+    void answerRevealed();
+
 protected:
     // Shows and hides of the question panels: whether the question is on the stage.
     bool eventFilter(QObject *o, QEvent *e) override;

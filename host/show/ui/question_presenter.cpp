@@ -150,6 +150,7 @@ void QuestionPresenter::clearQuestion()
     m_mediaExt.clear();
     m_answerText.clear();
     m_title.clear();
+    m_number = 0;
     m_lastGroup.clear();
     m_value.clear();
     m_tile.clear();
@@ -370,6 +371,7 @@ bool QuestionPresenter::present(const QuestionPick &pick, Source source)
         return false;
     }
     m_title = q.tmmc.trimmed();
+    m_number = q.ctsx;
     emit questionKindChanged(m_kind);
     // Used from the moment it is on screen.
     if (m_ctx.bank && !m_ctx.bank->markUsed(q.rowid))

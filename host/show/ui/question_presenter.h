@@ -85,6 +85,8 @@ public:
     // The trimmed question text of the record on screen (for picture and
     // multimedia questions the media file name); "" when none.
     const QString &questionTitle() const { return m_title; }
+    // The order number (`ctsx`) of the question on screen; 0 when none.
+    int questionNumber() const { return m_number; }
     // What nextQuestion() would present now, looked up in the bank without
     // presenting it or marking it used. random: the round's question order.
     ShowModel::NextQuestion peekNext(bool random) const;
@@ -128,6 +130,7 @@ private:
     QString m_lastGroup;             // tile last chosen on a board
     QString m_value, m_tile;         // round 6
     QString m_kind, m_correct, m_title;
+    int m_number = 0;
     QStringList m_key;
     QString m_questionPicture, m_answerPicture, m_mediaExt, m_answerText;
 };

@@ -11,6 +11,7 @@
 #include "host/kit/dialogs.h"
 #include "host/kit/fonts.h"
 #include "host/kit/shadow_label.h"
+#include "host/show/ui/all_answer_desk.h"
 #include "host/show/ui/board_desk.h"
 #include "host/show/ui/serial_desk.h"
 #include "host/show/contest_control.h"
@@ -59,6 +60,7 @@ RoundScreen::RoundScreen(AppContext &ctx, QWidget *parent)
                                    {m_controls.nextQuestionButton, m_controls.revealAnswerButton});
     m_boardDesk = new BoardDesk(*this, m_boards, *m_questions);
     m_serial = new SerialDesk(*this, {m_boards.drawStartButton, m_controls.sendScoresButton}, *m_buzz, *m_boardDesk);
+    m_allAnswer = new AllAnswerDesk(*this, m_controls.allAnswerButton, *m_questions, *m_buzz);
     // Right-button presses are discarded everywhere for the whole run.
     installRightButtonDiscard();
 }
@@ -206,6 +208,16 @@ void RoundScreen::showView(rounds::View v)
         m_controls.bar->raise();
     }
     emit viewShown();
+}
+
+void RoundScreen::raiseOverlay(QWidget *w)
+{
+    if (!w)
+        return;
+    w->raise();
+    m_scoreBar.bar->raise();
+    m_helpBar->raise();
+    m_controls.bar->raise();
 }
 
 rounds::View RoundScreen::currentView() const

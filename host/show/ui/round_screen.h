@@ -29,6 +29,7 @@ class BuzzDesk;
 class QuestionDesk;
 class BoardDesk;
 class SerialDesk;
+class AllAnswerDesk;
 
 class RoundScreen : public ShowScreen {
     Q_OBJECT
@@ -90,6 +91,9 @@ public:
     void hideQuestionPanels();
     void openRules(int page);         // "规则1".."规则3"
     void showView(rounds::View v);    // one board / draw panel or the home picture
+    // Puts w over the question panels and boards, under the score, help and
+    // control bars.
+    void raiseOverlay(QWidget *w);
     rounds::View currentView() const; // what is on screen besides question panels
     void goBack();                    // Esc: close the round or back to its board
     void selectStation(int station);  // F1..F12
@@ -172,6 +176,7 @@ private:
     QuestionDesk *m_questions = nullptr; // question presentation, answer reveal and their keys
     BoardDesk *m_boardDesk = nullptr;    // question selection boards, the round-3 draw
     SerialDesk *m_serial = nullptr;      // the wired buzzer box on the serial line
+    AllAnswerDesk *m_allAnswer = nullptr; // every team answering at once
 
     QList<QPair<ShowStep, Hook>> m_showHooks;
     QList<Hook> m_closeHooks;

@@ -410,6 +410,8 @@ void RoundScreen::buildControlBar()
     m_controls.scoringModeBox->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     m_controls.scoringModeBox->setGeometry(x, y, 40, 28);
     m_controls.scoringModeBox->setFocusPolicy(Qt::NoFocus);
+    x += 43;
+    m_controls.allAnswerButton = button("AllAnswerButton", QStringLiteral("全员作答"), 66);
 
     // Second row.
     x = 4;

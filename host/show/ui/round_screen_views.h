@@ -133,6 +133,7 @@ struct ControlBarViews {
     QAbstractButton *music2Button = nullptr;        // SpeedButton15 "背景音乐2"
     QAbstractButton *stopMusicButton = nullptr;     // SpeedButton16 "音乐停止"
     QAbstractButton *hostButton = nullptr;          // but_zcr "主持人键"
+    QAbstractButton *allAnswerButton = nullptr;     // AllAnswerButton "全员作答"
 };
 
 // What the buzz desk drives: its shells, the score bar, the control-bar

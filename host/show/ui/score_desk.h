@@ -40,6 +40,9 @@ public:
     // Ends the current wait of a mode-3 change at once (tests); false when none.
     bool skipWait();
     int mode() const { return m_mode; }
+    // The book's scores to the labels and the show model (after the book
+    // changed outside the desk).
+    void showScores() { syncLabels(); }
 
 signals:
     void modeChanged(int mode);
