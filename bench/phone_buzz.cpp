@@ -61,6 +61,7 @@ int main(int argc, char **argv)
     WebServer web(0);
     web.setGate(&gate);
     web.setStations(&stations);
+    stations.setJoiningOpen(true);
     web.setShowFacts({}, 12, {});
     if (!web.start()) {
         std::fprintf(stderr, "web server: %s\n", qPrintable(web.errorText()));

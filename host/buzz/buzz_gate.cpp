@@ -24,9 +24,10 @@ BuzzPress BuzzGate::press(int station, BuzzSource source, qint64 arrivalNs)
     return pressAt(station, source, stamp, stamp, -1);
 }
 
-BuzzPress BuzzGate::pressAt(int station, BuzzSource source, qint64 stampNs, qint64 arrivalNs, qint64 boundNs)
+BuzzPress BuzzGate::pressAt(int station, BuzzSource source, qint64 stampNs, qint64 arrivalNs, qint64 boundNs,
+                            bool untrusted)
 {
-    const Held h{station, source, stampNs, arrivalNs > 0 ? arrivalNs : stampNs, boundNs};
+    const Held h{station, source, stampNs, arrivalNs > 0 ? arrivalNs : stampNs, boundNs, untrusted};
     BuzzPress p;
     bool logged = false;
     {
@@ -45,6 +46,7 @@ BuzzPress BuzzGate::pressAt(int station, BuzzSource source, qint64 stampNs, qint
             p.stampNs = stampNs;
             p.arrivalNs = h.arrivalNs;
             p.boundNs = boundNs;
+            p.untrusted = untrusted;
             p.mode = m_window.mode();
             p.held = true;
             return p;
@@ -67,6 +69,7 @@ BuzzPress BuzzGate::judgeLocked(const Held &h, bool *logged)
     p.stampNs = h.stampNs;
     p.arrivalNs = h.arrivalNs;
     p.boundNs = h.boundNs;
+    p.untrusted = h.untrusted;
     p.mode = m_window.mode();
     p.verdict = m_window.judge(h.station, m_teams, h.stampNs);
     p.judgedNs = monotonicNs();
@@ -79,6 +82,8 @@ BuzzPress BuzzGate::judgeLocked(const Held &h, bool *logged)
         m_decision.stampNs = h.stampNs;
         m_decision.leadKnown = false;
         m_decision.leadNs = 0;
+        m_decision.boundNs = qMax<qint64>(0, h.boundNs);
+        m_decision.seq = 0;
     } else if (wasDecided && !m_decision.leadKnown && h.station >= 1 && h.station <= m_teams
                && h.station != m_decision.station) {
         // The lead counts from the decisive press to the next station's
@@ -88,10 +93,19 @@ BuzzPress BuzzGate::judgeLocked(const Held &h, bool *logged)
         m_decision.leadNs = h.stampNs - m_decision.stampNs;
         p.leadOf = m_decision.station;
         p.leadNs = m_decision.leadNs;
+        // Within the two presses' combined uncertainty: a photo finish.
+        const qint64 together = m_decision.boundNs + qMax<qint64>(0, h.boundNs);
+        if (together > 0 && qAbs(m_decision.leadNs) <= together) {
+            p.closeNs = together;
+            if (m_decision.seq >= 1 && m_decision.seq <= m_log.size())
+                m_log[m_decision.seq - 1].closeNs = together;
+        }
     }
     if (m_windowNo == 0 || m_log.size() >= kLogCap)
         return p;
     p.seq = int(m_log.size()) + 1;
+    if (p.decisive())
+        m_decision.seq = p.seq;
     m_log.append(p);
     *logged = true;
     return p;
@@ -118,44 +132,72 @@ void BuzzGate::emitAll(const QList<BuzzPress> &presses)
         emit judged(p);
 }
 
+qint64 BuzzGate::nextDueLocked() const
+{
+    if (m_held.isEmpty())
+        return -1;
+    if (m_decision.station >= 1 && !m_window.isOpen())
+        return 0; // decided: nothing held can win any more
+    qint64 earliest = m_held.first().stampNs;
+    for (const Held &h : m_held)
+        earliest = qMin(earliest, h.stampNs);
+    return earliest + m_settleNs;
+}
+
+QList<BuzzPress> BuzzGate::settleLocked(qint64 nowNs, qint64 *nextDue)
+{
+    QList<BuzzPress> out;
+    // One press at a time, earliest stamp first, each when its own settle
+    // time has passed; a verdict on the way releases the rest.
+    for (qint64 due = nextDueLocked(); due >= 0 && due <= nowNs; due = nextDueLocked()) {
+        auto first = std::min_element(m_held.begin(), m_held.end(),
+                                      [](const Held &a, const Held &b) { return a.stampNs < b.stampNs; });
+        const Held h = *first;
+        m_held.erase(first);
+        bool logged = false;
+        const BuzzPress p = judgeLocked(h, &logged);
+        if (logged)
+            out << p;
+    }
+    *nextDue = nextDueLocked();
+    return out;
+}
+
 QList<BuzzPress> BuzzGate::settle(qint64 nowNs)
 {
     QList<BuzzPress> out;
     {
         QMutexLocker l(&m_lock);
-        if (m_held.isEmpty())
-            return out;
-        qint64 earliest = m_held.first().stampNs;
-        for (const Held &h : m_held)
-            earliest = qMin(earliest, h.stampNs);
-        if (nowNs < earliest + m_settleNs)
-            return out;
-        out = releaseHeldLocked();
+        qint64 next = -1;
+        out = settleLocked(nowNs, &next);
     }
     emitAll(out);
     return out;
+}
+
+qint64 BuzzGate::nextDueNs() const
+{
+    QMutexLocker l(&m_lock);
+    return nextDueLocked();
 }
 
 void BuzzGate::settleLoop()
 {
     QMutexLocker l(&m_lock);
     while (!m_stopSettle) {
-        if (m_held.isEmpty()) {
+        qint64 next = -1;
+        const QList<BuzzPress> out = settleLocked(monotonicNs(), &next);
+        if (!out.isEmpty()) {
+            l.unlock();
+            emitAll(out);
+            l.relock();
+            continue;
+        }
+        if (next < 0)
             m_settleWake.wait(&m_lock);
-            continue;
-        }
-        qint64 earliest = m_held.first().stampNs;
-        for (const Held &h : m_held)
-            earliest = qMin(earliest, h.stampNs);
-        const qint64 wait = earliest + m_settleNs - monotonicNs();
-        if (wait > 0) {
-            m_settleWake.wait(&m_lock, QDeadlineTimer(std::chrono::nanoseconds(wait), Qt::PreciseTimer));
-            continue;
-        }
-        const QList<BuzzPress> out = releaseHeldLocked();
-        l.unlock();
-        emitAll(out);
-        l.relock();
+        else
+            m_settleWake.wait(&m_lock, QDeadlineTimer(std::chrono::nanoseconds(qMax<qint64>(0, next - monotonicNs())),
+                                                      Qt::PreciseTimer));
     }
 }
 
@@ -206,6 +248,28 @@ BuzzGate::Decision BuzzGate::decision() const
 {
     QMutexLocker l(&m_lock);
     return m_decision;
+}
+
+GatePhase BuzzGate::phase(qint64 nowNs) const
+{
+    QMutexLocker l(&m_lock);
+    GatePhase p;
+    p.mode = m_window.mode();
+    p.window = m_windowNo;
+    p.decidedStation = m_decision.station;
+    p.foul = m_decision.foul;
+    if (m_decision.station >= 1 && !m_window.isOpen())
+        p.kind = GatePhase::Kind::Decided;
+    else if (m_window.countdownRunning())
+        p.kind = GatePhase::Kind::Countdown;
+    else if (m_window.indicatorLime())
+        p.kind = GatePhase::Kind::Open;
+    if (m_window.isOpen() && p.kind != GatePhase::Kind::Decided) {
+        const qint64 now = nowNs > 0 ? nowNs : monotonicNs();
+        p.pressable = m_window.mode() == 1 || m_window.goSignal()
+                      || (m_window.goAtNs() > 0 && now >= m_window.goAtNs());
+    }
+    return p;
 }
 
 void BuzzGate::setAccepting(bool on)

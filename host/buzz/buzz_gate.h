@@ -21,11 +21,18 @@
 //
 // Settle time: a phone press carries the time of the touch, mapped to the
 // host clock, and can reach the gate after a network or wired press that it
-// beat. While a settle time is set (by the web server, from the clock sync of
-// the joined phones; 0 with none), the presses of an open window are held and
-// judged together in order of their stamps once the earliest of them is
-// settle time old; with 0 every press is judged at once, as before. The
-// operator's calls (open, close, results) judge the held presses first.
+// beat. While a settle time is set (by the web server, from the host-measured
+// links of the joined phones; 0 with none), the presses of an open window are
+// held, and each is judged once its own stamp is settle time old, in stamp
+// order: a press that does not decide the window never lets a later one be
+// judged before its own settle time. Once a press has decided the window the
+// rest are judged at once (they can only be refused). With 0 every press is
+// judged at once. The operator's calls (open, close, results) judge the held
+// presses first.
+//
+// Close calls: when the press that decided the window and the next station's
+// press lie within their combined error bounds of each other, both carry
+// closeNs (that sum): the order stands, but it was a photo finish.
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/buzz_window.h"
 
@@ -61,6 +68,11 @@ struct BuzzPress {
     // Returned by press() while the verdict waits for the settle time; the
     // verdict comes with judged().
     bool held = false;
+    // The touch time the page claimed was earlier than the host's own round
+    // trip allows: the press was judged at its arrival ("时间不可信").
+    bool untrusted = false;
+    // A close call (see above): the combined error bound; -1 when not close.
+    qint64 closeNs = -1;
 
     bool decisive() const
     {
@@ -68,6 +80,20 @@ struct BuzzPress {
     }
 };
 Q_DECLARE_METATYPE(BuzzPress)
+
+// The gate's phase as every view shows it (stage, console, pages), read in
+// one step under the gate's lock.
+struct GatePhase {
+    enum class Kind { Closed, Countdown, Open, Decided };
+    Kind kind = Kind::Closed;
+    // A press now would be judged against an open window past its go signal
+    // (mode 1: as soon as it is open).
+    bool pressable = false;
+    int mode = 1;
+    int window = 0;
+    int decidedStation = -1; // -1: undecided
+    bool foul = false;
+};
 
 class BuzzGate : public QObject, public BuzzSink {
     Q_OBJECT
@@ -85,14 +111,19 @@ public:
     void buzzIn(int station, BuzzSource source, qint64 arrivalNs) override { press(station, source, arrivalNs); }
     // A press judged at stampNs (a phone's corrected touch time, error bound
     // boundNs) that reached the host at arrivalNs.
-    BuzzPress pressAt(int station, BuzzSource source, qint64 stampNs, qint64 arrivalNs, qint64 boundNs);
+    // untrusted: the page's claim was implausible and stampNs is the arrival.
+    BuzzPress pressAt(int station, BuzzSource source, qint64 stampNs, qint64 arrivalNs, qint64 boundNs,
+                      bool untrusted = false);
     // The settle time (clamped to 0..kMaxSettleNs).
     void setSettleNs(qint64 ns);
     qint64 settleNs() const;
     // Judges the held presses whose settle time has passed at nowNs and
-    // returns them. The gate's own settle thread calls it at the right time;
-    // with setSettleThread(false) (engine tests) the caller does.
+    // returns them. The gate's own settle thread calls it whenever the next
+    // held press is due; with setSettleThread(false) (engine tests) the
+    // caller does.
     QList<BuzzPress> settle(qint64 nowNs);
+    // When the next held press is due (-1: none held).
+    qint64 nextDueNs() const;
     void setSettleThread(bool on);
     int heldCount() const;
     // A copy of the window state.
@@ -109,8 +140,12 @@ public:
         qint64 stampNs = 0;
         bool leadKnown = false;
         qint64 leadNs = 0;
+        qint64 boundNs = 0; // the deciding press's error bound (0: exact)
+        int seq = 0;        // its place in the log (0: not logged)
     };
     Decision decision() const;
+    // The phase at nowNs (0: now).
+    GatePhase phase(qint64 nowNs = 0) const;
 
     // ---- The GUI thread drives the window (times are read inside, under the lock).
     // While not accepting (no round screen shown) every press is refused and
@@ -156,12 +191,17 @@ private:
         qint64 stampNs;
         qint64 arrivalNs;
         qint64 boundNs;
+        bool untrusted;
     };
     void beginWindowLog(qint64 nowNs);
     // Under the lock: judges one press now; *logged tells whether to signal it.
     BuzzPress judgeLocked(const Held &h, bool *logged);
     // Under the lock: judges every held press in stamp order.
     QList<BuzzPress> releaseHeldLocked();
+    // Under the lock: judges the held presses due at nowNs (all of them once
+    // the window is decided); *nextDue: when the next is due (-1: none).
+    QList<BuzzPress> settleLocked(qint64 nowNs, qint64 *nextDue);
+    qint64 nextDueLocked() const;
     void emitAll(const QList<BuzzPress> &presses);
     void settleLoop();
 

@@ -137,3 +137,38 @@ bool StationRegistry::free(int station)
     emit freeRequested(station, was.link, was.holder);
     return true;
 }
+
+void StationRegistry::setJoiningOpen(bool open)
+{
+    {
+        QMutexLocker l(&m_lock);
+        if (m_joiningOpen == open)
+            return;
+        m_joiningOpen = open;
+    }
+    emit joiningChanged(open);
+}
+
+bool StationRegistry::joiningOpen() const
+{
+    QMutexLocker l(&m_lock);
+    return m_joiningOpen;
+}
+
+void StationRegistry::setRoundTrip(const QString &holder, double ms)
+{
+    int station = 0;
+    {
+        QMutexLocker l(&m_lock);
+        for (StationHold &h : m_holds)
+            if (!h.isFree() && h.holder == holder) {
+                if ((h.roundTripMs < 0) != (ms < 0) || qAbs(h.roundTripMs - ms) >= 1.0) {
+                    h.roundTripMs = ms;
+                    station = h.station;
+                }
+                break;
+            }
+    }
+    if (station > 0)
+        emit changed(station);
+}

@@ -11,6 +11,10 @@
 // offline (a Wi-Fi drop or a reload gets it back by its device id); a TCP
 // connection releases its station when it closes.
 //
+// Joining: new phones take stations only while joining is open (the join
+// screen is on the stage, or the operator opened it in the console); the
+// web server asks here.
+//
 // Thread-safe: claims come from the network and web threads. changed() is
 // emitted on the thread that made the change; connect views with a queued
 // connection.
@@ -34,6 +38,8 @@ struct StationHold {
     QString address; // peer address as shown to the operator
     QDateTime since;
     bool online = false;
+    // A phone's round trip as the host measured it (ms; -1: not known).
+    double roundTripMs = -1;
     bool isFree() const { return link == StationLink::None; }
 };
 Q_DECLARE_METATYPE(StationHold)
@@ -63,11 +69,20 @@ public:
     // holder's transport is told to drop it. False when it was free.
     bool free(int station);
 
+    // Any thread.
+    void setJoiningOpen(bool open);
+    bool joiningOpen() const;
+    // The host-measured round trip of a holder's link (shown to the
+    // operator); changed() only when it moved by a millisecond or more.
+    void setRoundTrip(const QString &holder, double ms);
+
 signals:
     void changed(int station);
+    void joiningChanged(bool open);
     void freeRequested(int station, StationLink link, const QString &holder);
 
 private:
     mutable QMutex m_lock;
     std::array<StationHold, kStations> m_holds;
+    bool m_joiningOpen = false;
 };

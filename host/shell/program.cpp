@@ -240,6 +240,7 @@ void HostProgram::startWebServer()
     m_web->setGate(m_ctx.gate);
     m_web->setStations(m_ctx.stations);
     m_web->setMessages(m_ctx.messages);
+    m_web->setMaxConnectionsPerAddress(m_ctx.settings.maxConnectionsPerAddress()); // as the TCP server
     // What the pages show before the first broadcast.
     const ScoreFile scores(m_ctx.folder.scoresIni());
     // A setting that is not a number is reported by the screens that use it;

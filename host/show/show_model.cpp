@@ -158,19 +158,17 @@ void ShowModel::refreshBuzz(const QString &countdownText)
     Buzz b;
     if (m_gate) {
         const BuzzWindow w = m_gate->state();
-        const BuzzGate::Decision d = m_gate->decision();
-        b.mode = w.mode();
-        b.window = m_gate->windowNumber();
-        b.decidedStation = d.station;
-        b.foul = d.foul;
-        if (d.station >= 1 && !w.isOpen())
-            b.phase = BuzzPhase::Decided;
-        else if (w.countdownRunning())
-            b.phase = BuzzPhase::Countdown;
-        else if (w.indicatorLime())
-            b.phase = BuzzPhase::Open;
-        else
-            b.phase = BuzzPhase::Closed;
+        const GatePhase phase = m_gate->phase();
+        b.mode = phase.mode;
+        b.window = phase.window;
+        b.decidedStation = phase.decidedStation;
+        b.foul = phase.foul;
+        switch (phase.kind) {
+        case GatePhase::Kind::Decided: b.phase = BuzzPhase::Decided; break;
+        case GatePhase::Kind::Countdown: b.phase = BuzzPhase::Countdown; break;
+        case GatePhase::Kind::Open: b.phase = BuzzPhase::Open; break;
+        case GatePhase::Kind::Closed: b.phase = BuzzPhase::Closed; break;
+        }
         // A null text keeps the step shown last.
         if (w.countdownShown())
             b.countdownText = countdownText.isNull() ? m_buzz.countdownText : countdownText;

@@ -11,20 +11,26 @@ void ClockSync::reset()
 
 bool ClockSync::consistent(const Sample &a, const Sample &b) const
 {
-    return std::fabs(a.offset - b.offset) <= a.rtt / 2 + b.rtt / 2 + kSlackMs;
+    return std::fabs(a.offset - b.offset) <= boundOf(a) + boundOf(b) + kSlackMs;
+}
+
+double ClockSync::boundOf(const Sample &s) const
+{
+    const double age = std::max(0.0, m_samples.back().at - s.at);
+    return s.rtt / 2 + age * kDriftPerMs;
 }
 
 const ClockSync::Sample &ClockSync::best() const
 {
     return *std::min_element(m_samples.begin(), m_samples.end(),
-                             [](const Sample &a, const Sample &b) { return a.rtt < b.rtt; });
+                             [this](const Sample &a, const Sample &b) { return boundOf(a) < boundOf(b); });
 }
 
 void ClockSync::addSample(double c, double r, double rtt)
 {
     if (!std::isfinite(c) || !std::isfinite(r) || !std::isfinite(rtt) || rtt < 0 || rtt > 10000)
         return;
-    const Sample s{r - c - rtt / 2, rtt};
+    const Sample s{r - c - rtt / 2, rtt, r};
     if (!m_samples.empty() && !consistent(s, best())) {
         // Either a stray sample or the device clock stepped: a second one
         // that agrees with the first decides for the step.
@@ -47,7 +53,7 @@ void ClockSync::addSample(double c, double r, double rtt)
 
 double ClockSync::offsetMs() const { return m_samples.empty() ? 0 : best().offset; }
 
-double ClockSync::boundMs() const { return m_samples.empty() ? 0 : best().rtt / 2; }
+double ClockSync::boundMs() const { return m_samples.empty() ? 0 : boundOf(best()); }
 
 double ClockSync::oneWayMs() const
 {
@@ -58,7 +64,7 @@ double ClockSync::oneWayMs() const
     return worst / 2;
 }
 
-ClockSync::Mapping ClockSync::toHost(double deviceMs, double arrivalMs, double openedMs) const
+ClockSync::Mapping ClockSync::toHost(double deviceMs, double arrivalMs) const
 {
     Mapping m;
     m.hostMs = arrivalMs;
@@ -66,14 +72,10 @@ ClockSync::Mapping ClockSync::toHost(double deviceMs, double arrivalMs, double o
         return m;
     const Sample &b = best();
     double h = deviceMs + b.offset;
-    const double bound = b.rtt / 2;
+    const double bound = boundOf(b);
     if (h > arrivalMs + kSlackMs)
         return m; // pressed after it arrived: not a real time
-    if (openedMs > 0 && h < openedMs - bound)
-        return m; // long before the window opened
     h = std::min(h, arrivalMs);
-    if (openedMs > 0)
-        h = std::max(h, openedMs);
     m.hostMs = h;
     m.corrected = true;
     m.boundMs = bound;

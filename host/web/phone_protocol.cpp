@@ -132,12 +132,22 @@ QByteArray refused(int station, Refusal reason)
 {
     return frame({{"t", "refused"},
                   {"station", station},
-                  {"reason", reason == Refusal::Taken ? QStringLiteral("taken") : QStringLiteral("range")}});
+                  {"reason", reason == Refusal::Taken    ? QStringLiteral("taken")
+                             : reason == Refusal::Closed ? QStringLiteral("closed")
+                                                         : QStringLiteral("range")}});
 }
+
+QByteArray replaced() { return frame({{"t", "replaced"}}); }
 
 QByteArray released(int station) { return frame({{"t", "released"}, {"station", station}}); }
 
-QByteArray state(const QString &s, int winner) { return frame({{"t", "state"}, {"state", s}, {"winner", winner}}); }
+QByteArray state(const QString &s, int winner, bool final)
+{
+    QJsonObject o{{"t", "state"}, {"state", s}, {"winner", winner}};
+    if (final)
+        o.insert(QStringLiteral("final"), true);
+    return frame(o);
+}
 
 QByteArray score(const QList<int> &scores, int teams)
 {
@@ -162,7 +172,7 @@ Translated translate(const NetRecord &r)
     if (r.isCommand("ORDER")) {
         // N, then twelve scores; a value that is not a number shows as 0.
         const QStringList items = splitItems(text);
-        out.isScore = true;
+        out.kind = Translated::Kind::Score;
         out.teams = qBound(0, items.isEmpty() ? 0 : parseIntStrict(items[0]).value_or(0), 12);
         for (int i = 1; i <= 12; ++i)
             out.scores << (i < items.size() ? parseIntStrict(items[i]).value_or(0) : 0);
@@ -170,7 +180,7 @@ Translated translate(const NetRecord &r)
         out.forBoard = true;
     } else if (r.isCommand("dwmc")) {
         const QStringList items = splitItems(text);
-        out.isNames = true;
+        out.kind = Translated::Kind::Names;
         for (int i = 1; i <= 12; ++i)
             out.teamNames << (i < items.size() ? items[i].trimmed() : QString());
         out.frame = names(out.teamNames);
@@ -180,18 +190,22 @@ Translated translate(const NetRecord &r)
         if (items.size() >= 2)
             if (const auto s = parseIntStrict(items[1])) {
                 out.frame = countdown(*s);
-                out.isCountdown = true;
+                out.kind = Translated::Kind::Countdown;
                 out.countdownStation = qBound(0, parseIntStrict(items[0]).value_or(0), 12);
             }
     } else if (r.isCommand("timu")) {
         // The three slices joined before decoding (a cut may split a character).
-        if (text == QLatin1String("1") || text == QLatin1String("2") || text == QLatin1String("3"))
+        if (text == QLatin1String("1") || text == QLatin1String("2") || text == QLatin1String("3")) {
             out.frame = question(gbkDecode(r.raw(NetRecord::Part1) + r.raw(NetRecord::Part2) + r.raw(NetRecord::Part3)));
+            out.kind = Translated::Kind::Question;
+        }
     } else if (r.isCommand("daan")) {
         if (text == QLatin1String("1") || text == QLatin1String("3"))
             out.frame = answer(gbkDecode(r.raw(NetRecord::Answer1)));
         else if (text == QLatin1String("2"))
             out.frame = answer(gbkDecode(r.raw(NetRecord::Answer1) + r.raw(NetRecord::Answer2)));
+        if (!out.frame.isEmpty())
+            out.kind = Translated::Kind::Answer;
     }
     return out;
 }

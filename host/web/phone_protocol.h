@@ -20,14 +20,17 @@
 //   {"t":"sync","c":<echo>,"r":<host ms at receive>,"s":<host ms at send>}
 //   {"t":"stations","list":[{"n":1,"name":"队名","taken":false,"mine":false},...]}
 //   {"t":"claimed","station":N,"name":"队名"}
-//   {"t":"refused","station":N,"reason":"taken"|"range"}
+//   {"t":"refused","station":N,"reason":"taken"|"range"|"closed"}  (closed: joining is not open)
 //   {"t":"released","station":N}      the station was given back or freed by the operator
-//   {"t":"state","state":"waiting"|"open"|"won"|"locked"|"early"|"countdown","winner":N}
+//   {"t":"state","state":"waiting"|"open"|"won"|"locked"|"early"|"countdown","winner":N[,"final":true]}
+//                                     final: this station cannot press again in this question
+//                                     (a foul, or a mark of mode 3)
 //   {"t":"score","scores":[12 numbers],"teams":N}
 //   {"t":"question","text":"..."}
 //   {"t":"answer","text":"..."}
 //   {"t":"countdown","s":N}
 //   {"t":"names","list":["..",...]}
+//   {"t":"replaced"}                  another page of this device took the socket over
 // The scoreboard socket gets names, score and state only.
 //
 // Host ms: the monotonic clock (monotonicNs() / 1e6) as a number with
@@ -70,11 +73,12 @@ struct StationItem {
 QByteArray syncReply(double clientMs, double receivedMs, double sentMs);
 QByteArray stations(const QList<StationItem> &list);
 QByteArray claimed(int station, const QString &name);
-enum class Refusal { Taken, Range };
+enum class Refusal { Taken, Range, Closed };
+QByteArray replaced();
 QByteArray refused(int station, Refusal reason);
 QByteArray released(int station);
 // "waiting", "open", "won", "locked", "early", "countdown"; winner 0 = none.
-QByteArray state(const QString &state, int winner);
+QByteArray state(const QString &state, int winner, bool final = false);
 QByteArray score(const QList<int> &scores, int teams);
 QByteArray question(const QString &text);
 QByteArray answer(const QString &text);
@@ -85,16 +89,15 @@ QByteArray names(const QStringList &list);
 // names, "djs" -> countdown, "timu" -> question, "daan" -> answer (texts as
 // the buzzer client shows them). Empty for any other record.
 struct Translated {
+    enum class Kind { None, Score, Names, Countdown, Question, Answer };
+    Kind kind = Kind::None;
     QByteArray frame;
     bool forBoard = false; // also for the scoreboard sockets
-    // Parsed "ORDER" / "dwmc" contents, so the server can keep the latest.
-    bool isScore = false;
+    // Parsed Score / Names contents, so the server can keep the latest.
     QList<int> scores;
     int teams = 0;
-    bool isNames = false;
     QStringList teamNames;
-    // "djs": the station whose answer countdown runs (0 = none given).
-    bool isCountdown = false;
+    // Countdown: the station whose answer countdown runs (0 = none given).
     int countdownStation = 0;
 };
 Translated translate(const NetRecord &record);

@@ -81,11 +81,10 @@ private slots:
         }
         QVERIFY(s.synced());
         QVERIFY2(s.boundMs() <= maxBound, qPrintable(QString::number(s.boundMs())));
-        QVERIFY(s.oneWayMs() >= s.boundMs());
         // A press mapped to host time lands within the bound of when it happened.
         const double pressHost = sim.hostNow + 3;
         const double arrival = pressHost + up + jitter;
-        const ClockSync::Mapping m = s.toHost(sim.device(pressHost), arrival, sim.hostNow - 500);
+        const ClockSync::Mapping m = s.toHost(sim.device(pressHost), arrival);
         QVERIFY(m.corrected);
         QVERIFY(std::fabs(m.hostMs - pressHost) <= m.boundMs + ClockSync::kSlackMs);
     }
@@ -124,45 +123,67 @@ private slots:
         for (int i = 0; i < 5; ++i)
             sim.exchange(s);
         const double before = s.offsetMs();
-        // A sample whose times claim an impossible offset, then normal ones.
-        s.addSample(sim.device(sim.hostNow), sim.hostNow + 400, 10);
+        QCOMPARE(s.sampleCount(), 5);
+        // A sample whose times claim an impossible offset with a better round
+        // trip than any kept (it would be taken as the best if kept)...
+        s.addSample(sim.device(sim.hostNow), sim.hostNow + 400, 2);
+        QCOMPARE(s.sampleCount(), 5);
+        QCOMPARE(s.offsetMs(), before);
+        // ...and normal ones after it: the stray is forgotten, they are kept.
         sim.exchange(s);
         sim.exchange(s);
+        QCOMPARE(s.sampleCount(), 7);
         QVERIFY(std::fabs(s.offsetMs() - before) <= 0.5);
     }
 
     void pressMapping_data()
     {
-        // Synced with offset 1000 (host = device + 1000), bound 5.
+        // Synced with offset 1000 (host = device + 1000), bound 5. Whether a
+        // time is plausible against the host's own round trips, and where it
+        // lies against a window's opening, is for the server and the gate.
         QTest::addColumn<bool>("synced");
         QTest::addColumn<double>("device");
         QTest::addColumn<double>("arrival");
-        QTest::addColumn<double>("opened");
         QTest::addColumn<bool>("corrected");
         QTest::addColumn<double>("host");
-        QTest::newRow("plain") << true << 9000.0 << 10030.0 << 9500.0 << true << 10000.0;
-        QTest::newRow("no sync: arrival") << false << 9000.0 << 10030.0 << 9500.0 << false << 10030.0;
-        QTest::newRow("later than its arrival") << true << 9100.0 << 10030.0 << 9500.0 << false << 10030.0;
-        QTest::newRow("within slack of arrival") << true << 9031.0 << 10030.0 << 9500.0 << true << 10030.0;
-        QTest::newRow("long before the opening") << true << 8000.0 << 10030.0 << 9500.0 << false << 10030.0;
-        QTest::newRow("within bound before opening") << true << 8497.0 << 10030.0 << 9500.0 << true << 9500.0;
-        QTest::newRow("opening unknown") << true << 8000.0 << 10030.0 << 0.0 << true << 9000.0;
+        QTest::newRow("plain") << true << 9000.0 << 10030.0 << true << 10000.0;
+        QTest::newRow("no sync: arrival") << false << 9000.0 << 10030.0 << false << 10030.0;
+        QTest::newRow("later than its arrival") << true << 9100.0 << 10030.0 << false << 10030.0;
+        QTest::newRow("within slack of arrival") << true << 9031.0 << 10030.0 << true << 10030.0;
+        QTest::newRow("long before: not moved") << true << 8000.0 << 10030.0 << true << 9000.0;
     }
     void pressMapping()
     {
         QFETCH(bool, synced);
         QFETCH(double, device);
         QFETCH(double, arrival);
-        QFETCH(double, opened);
         QFETCH(bool, corrected);
         QFETCH(double, host);
         ClockSync s;
         if (synced)
             s.addSample(5000, 6005, 10); // offset 6005 - 5000 - 5 = 1000, bound 5
-        const ClockSync::Mapping m = s.toHost(device, arrival, opened);
+        const ClockSync::Mapping m = s.toHost(device, arrival);
         QCOMPARE(m.corrected, corrected);
         QCOMPARE(m.hostMs, host);
         QCOMPARE(m.boundMs, corrected ? 5.0 : 0.0);
+    }
+
+    void aLowQueueingSampleIsKeptOverALongHorizon()
+    {
+        // One quiet exchange among queued ones: it stays the best for
+        // minutes, and its bound grows only by the drift allowance.
+        Sim sim;
+        sim.link = {30, 30, 0};
+        ClockSync s;
+        sim.link = {3, 3, 0};
+        sim.exchange(s);
+        const double quiet = s.offsetMs();
+        sim.link = {30, 30, 40}; // busy air from now on
+        for (int i = 0; i < 40; ++i)
+            sim.exchange(s); // 80 s
+        QCOMPARE(s.offsetMs(), quiet);
+        QVERIFY2(s.boundMs() <= 3.2 + 80000 * ClockSync::kDriftPerMs + 0.01, qPrintable(QString::number(s.boundMs())));
+        QVERIFY(std::fabs(s.offsetMs() - sim.trueOffset(sim.hostNow)) <= s.boundMs());
     }
 
     void resetForgetsTheOldClock()

@@ -1,6 +1,8 @@
-// The buzz gate with a settle time: presses of one window judged in order of
-// their stamps (a phone's corrected touch time) once the earliest of them has
-// waited the settle time; with no settle time every press is judged at once.
+// The buzz gate with a settle time: each held press judged once its own stamp
+// (a phone's corrected touch time) is settle time old, in stamp order, so a
+// press that does not decide never lets a later one decide early; with no
+// settle time every press is judged at once. The gate's clock is driven
+// explicitly (no settle thread).
 #include "host/buzz/buzz_gate.h"
 #include "host/buzz/buzz_log.h"
 
@@ -36,50 +38,105 @@ private slots:
     void orderBySettle_data()
     {
         QTest::addColumn<qint64>("settleMs");
-        QTest::addColumn<QList<Press>>("presses"); // in arrival order
+        QTest::addColumn<QList<Press>>("presses"); // any order
         QTest::addColumn<int>("winner");
-        QTest::addColumn<int>("heldAfterPresses");
         const auto tcp = BuzzSource::Network, ph = BuzzSource::Phone, wired = BuzzSource::Serial;
         QTest::newRow("no settle: arrival decides")
-            << qint64(0) << QList<Press>{{100, 100, 1, tcp}, {80, 130, 2, ph}} << 1 << 0;
+            << qint64(0) << QList<Press>{{100, 100, 1, tcp}, {80, 130, 2, ph}} << 1;
         QTest::newRow("phone touched first, arrived later, within settle")
-            << qint64(100) << QList<Press>{{100, 100, 1, tcp}, {80, 130, 2, ph}} << 2 << 2;
+            << qint64(100) << QList<Press>{{100, 100, 1, tcp}, {80, 130, 2, ph}} << 2;
         QTest::newRow("phone touched later")
-            << qint64(100) << QList<Press>{{100, 100, 1, tcp}, {110, 150, 2, ph}} << 1 << 2;
+            << qint64(100) << QList<Press>{{100, 100, 1, tcp}, {110, 150, 2, ph}} << 1;
         QTest::newRow("wired beats two phones")
-            << qint64(120) << QList<Press>{{95, 140, 3, ph}, {90, 90, 1, wired}, {92, 160, 2, ph}} << 1 << 3;
+            << qint64(120) << QList<Press>{{95, 140, 3, ph}, {90, 90, 1, wired}, {92, 160, 2, ph}} << 1;
         QTest::newRow("phones only, earliest touch wins")
-            << qint64(60) << QList<Press>{{50, 100, 4, ph}, {40, 101, 5, ph}} << 5 << 2;
+            << qint64(60) << QList<Press>{{50, 100, 4, ph}, {40, 101, 5, ph}} << 5;
+        // The earliest held press cannot decide (station 9 of 6 teams): the
+        // TCP press held behind it must still wait its own settle time, so
+        // the phone touch on its way (it arrives after the refused press's
+        // settle time has passed) is judged first.
+        QTest::newRow("a refused earliest press lets no later one decide early")
+            << qint64(100) << QList<Press>{{10, 20, 9, ph}, {50, 50, 1, tcp}, {40, 120, 2, ph}} << 2;
+        QTest::newRow("two refused presses ahead do not hurry the next")
+            << qint64(100) << QList<Press>{{10, 20, 9, ph}, {10, 25, 9, ph}, {60, 60, 3, tcp}, {55, 150, 4, ph}}
+            << 4;
     }
     void orderBySettle()
     {
         QFETCH(qint64, settleMs);
         QFETCH(QList<Press>, presses);
         QFETCH(int, winner);
-        QFETCH(int, heldAfterPresses);
         BuzzGate g;
         openGate(g);
+        g.setTeamCount(6);
         g.setSettleNs(settleMs * ms);
-        QSignalSpy judged(&g, &BuzzGate::judged);
         const qint64 t0 = g.state().openedAtNs();
-        for (const Press &p : presses)
-            g.pressAt(p.station, p.source, t0 + p.stampMs * ms, t0 + p.arrivalMs * ms, -1);
-        QCOMPARE(g.heldCount(), heldAfterPresses);
-        if (heldAfterPresses > 0) {
-            // Not before the earliest stamp is settle time old.
-            qint64 earliest = presses.first().stampMs;
+        // Each press reaches the gate at its arrival; the clock steps 1 ms at
+        // a time and the gate settles whatever is due.
+        QList<BuzzPress> judged;
+        for (qint64 t = 0; t <= 400; ++t) {
             for (const Press &p : presses)
-                earliest = qMin(earliest, p.stampMs);
-            QVERIFY(g.settle(t0 + (earliest + settleMs - 1) * ms).isEmpty());
-            QCOMPARE(g.decision().station, -1);
-            QCOMPARE(g.settle(t0 + (earliest + settleMs) * ms).size(), presses.size());
+                if (p.arrivalMs == t) {
+                    const BuzzPress r = g.pressAt(p.station, p.source, t0 + p.stampMs * ms, t0 + t * ms, -1);
+                    QCOMPARE(r.held, settleMs > 0);
+                    if (!r.held)
+                        judged << r;
+                }
+            for (const BuzzPress &r : g.settle(t0 + t * ms)) {
+                judged << r;
+                // Never before its own settle time, unless the window was
+                // already decided.
+                QVERIFY2(r.afterDecision || r.stampNs + settleMs * ms <= t0 + t * ms,
+                         qPrintable(QStringLiteral("station %1 judged at %2 ms").arg(r.station).arg(t)));
+            }
         }
+        QCOMPARE(g.heldCount(), 0);
         QCOMPARE(g.decision().station, winner);
         QCOMPARE(judged.size(), presses.size());
-        // The log lists the presses in stamp order once settled.
+        // Held presses are logged in stamp order.
         const QList<BuzzPress> log = g.windowLog();
-        for (int i = 1; i < log.size() && heldAfterPresses > 0; ++i)
+        for (int i = 1; i < log.size() && settleMs > 0; ++i)
             QVERIFY(log[i - 1].stampNs <= log[i].stampNs);
+    }
+
+    void earlyTouchesAreEarlyForEverySource_data()
+    {
+        // The same touch time judged as a TCP press (at once) and as a phone
+        // press that arrives 40 ms later and waits its settle time: the same
+        // verdict, by the mode's own rule for an early press.
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<qint64>("touchMs"); // from the opening
+        QTest::addColumn<int>("verdict");
+        using V = BuzzWindow::Verdict;
+        for (int mode = 1; mode <= 4; ++mode)
+            QTest::addRow("mode %d: before the opening", mode) << mode << qint64(-5) << int(V::Refused);
+        QTest::newRow("mode 1: just after the opening") << 1 << qint64(1) << int(V::Success);
+        QTest::newRow("mode 2: before the go signal") << 2 << qint64(100) << int(V::Foul);
+        QTest::newRow("mode 3: before the go signal") << 3 << qint64(100) << int(V::Mark);
+        QTest::newRow("mode 4: before the host key") << 4 << qint64(100) << int(V::Foul);
+    }
+    void earlyTouchesAreEarlyForEverySource()
+    {
+        QFETCH(int, mode);
+        QFETCH(qint64, touchMs);
+        QFETCH(int, verdict);
+        for (const BuzzSource source : {BuzzSource::Network, BuzzSource::Phone}) {
+            BuzzGate g;
+            openGate(g, mode);
+            const bool phone = source == BuzzSource::Phone;
+            g.setSettleNs(phone ? 100 * ms : 0);
+            const qint64 t0 = g.state().openedAtNs();
+            const qint64 stamp = t0 + touchMs * ms;
+            BuzzPress p = g.pressAt(1, source, stamp, phone ? qMax(t0, stamp) + 40 * ms : stamp, phone ? 3 * ms : -1);
+            if (phone) {
+                QVERIFY(p.held);
+                const QList<BuzzPress> out = g.settle(stamp + 100 * ms);
+                QCOMPARE(out.size(), 1);
+                p = out.first();
+            }
+            QCOMPARE(int(p.verdict), verdict);
+            QCOMPARE(p.stampNs, stamp); // never moved to the opening
+        }
     }
 
     void aPressAfterTheVerdictIsLocked()
@@ -160,11 +217,18 @@ private slots:
         g.setMode(1);
         g.toggle();
         g.setSettleNs(20 * ms);
-        QSignalSpy judged(&g, &BuzzGate::judged);
+        // Verdicts come from the settle thread: counted here, queued.
+        QList<BuzzPress> judged;
+        QObject receiver;
+        connect(&g, &BuzzGate::judged, &receiver, [&judged](const BuzzPress &p) { judged << p; },
+                Qt::QueuedConnection);
         g.press(6, BuzzSource::Network, 0);
-        QCOMPARE(g.heldCount(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(judged.size(), 1, 2000);
+        g.press(7, BuzzSource::Network, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(judged.size(), 2, 5000);
+        QCOMPARE(g.heldCount(), 0);
         QCOMPARE(g.decision().station, 6);
+        QCOMPARE(judged.first().station, 6);
+        QVERIFY(judged.last().afterDecision);
         // The cap.
         g.setSettleNs(10 * BuzzGate::kMaxSettleNs);
         QCOMPARE(g.settleNs(), BuzzGate::kMaxSettleNs);

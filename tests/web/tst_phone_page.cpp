@@ -234,6 +234,7 @@ struct Show {
     {
         web.setGate(&gate);
         web.setStations(&stations);
+        stations.setJoiningOpen(true); // as while the join screen is shown
         QStringList names;
         for (int i = 1; i <= 12; ++i)
             names << QStringLiteral("队伍%1").arg(i);

@@ -34,6 +34,7 @@ struct Show {
         web.setGate(&gate);
         web.setStations(&stations);
         web.setPingIntervalMs(200);
+        stations.setJoiningOpen(true); // as while the join screen is shown
         QStringList names;
         for (int i = 1; i <= 12; ++i)
             names << QStringLiteral("队%1").arg(i);

@@ -33,7 +33,8 @@
     link: $('link'), pick: $('pick'), pickNote: $('pickNote'), stations: $('stations'),
     play: $('play'), seat: $('seat'), team: $('team'), score: $('score'), state: $('state'),
     detail: $('detail'), countdown: $('countdown'), buzz: $('buzz'), question: $('question'),
-    answer: $('answer'), scores: $('scores'), leave: $('leave'), nokey: $('nokey')
+    answer: $('answer'), scores: $('scores'), leave: $('leave'), nokey: $('nokey'),
+    elsewhere: $('elsewhere'), replacedNote: $('replacedNote'), takeBack: $('takeBack')
   };
 
   // ---- What the page knows (all of it from the host).
@@ -45,6 +46,8 @@
     teams: 0,
     state: 'waiting',
     winner: 0,
+    final: false,      // this station cannot press again in this question
+    pressLost: false,  // pressed while the socket was down
     countdown: null
   };
 
@@ -52,6 +55,7 @@
     el.pick.hidden = section !== 'pick';
     el.play.hidden = section !== 'play';
     el.nokey.hidden = section !== 'nokey';
+    el.elsewhere.hidden = section !== 'elsewhere';
   }
 
   function teamName(n) {
@@ -125,7 +129,13 @@
     if ((st === 'won' || st === 'locked' || st === 'countdown') && model.winner > 0 && !mine)
       detail = model.winner + '号 ' + teamName(model.winner) + ' 抢答成功';
     if (st === 'countdown' && mine) detail = '请作答';
-    if (st === 'early') detail = '提前抢答，本题不能再抢';
+    if (st === 'early') detail = model.final ? '提前抢答，本题不能再抢' : '提前抢答';
+    if (model.pressLost) {
+      // Not lost silently: the player knows the press did not count.
+      text = '未连接，未抢答';
+      cls = 'offline';
+      detail = '';
+    }
     el.state.textContent = text;
     el.state.className = cls + (mine && (st === 'won' || st === 'countdown') ? ' mine' : '');
     el.detail.textContent = detail;
@@ -175,7 +185,10 @@
     lastPress = now;
     el.buzz.classList.add('down');
     setTimeout(function () { el.buzz.classList.remove('down'); }, 160);
-    send({ t: 'buzz', at: at });
+    if (!send({ t: 'buzz', at: at })) {
+      model.pressLost = true;
+      renderState();
+    }
   }
 
   // The event's own time stamp is the moment of the touch on the same clock as
@@ -208,6 +221,7 @@
 
   // ---- Socket, reconnect and clock sync.
   var ws = null;
+  var replaced = false; // another page of this device took the socket over
   var retry = 0;
   var retryTimer = null;
   var syncTimer = null;
@@ -218,7 +232,28 @@
   function setLink(up) {
     el.link.textContent = up ? '正常' : '断开';
     el.link.className = up ? 'up' : 'down';
+    if (up && model.pressLost) {
+      model.pressLost = false;
+      renderState();
+    }
   }
+
+  // Another tab or page of this device has the socket: this one waits for
+  // the player's word instead of taking it back by itself.
+  function showReplaced() {
+    replaced = true;
+    if (retryTimer) { clearTimeout(retryTimer); retryTimer = null; }
+    el.replacedNote.textContent = '已在其他页面打开';
+    el.link.textContent = '已在其他页面打开';
+    el.link.className = 'down';
+    show('elsewhere');
+  }
+  el.takeBack.addEventListener('click', function () {
+    replaced = false;
+    retry = 0;
+    show(model.station ? 'play' : 'pick');
+    connect();
+  });
 
   function send(msg) {
     if (ws && ws.readyState === 1) {
@@ -266,10 +301,14 @@
       try { m = JSON.parse(ev.data); } catch (e) { return; }
       if (m && typeof m.t === 'string') handle(m);
     };
-    ws.onclose = function () {
+    ws.onclose = function (ev) {
       clearInterval(syncTimer);
       syncTimer = null;
       ws = null;
+      if (replaced || (ev && ev.reason === 'replaced')) {
+        showReplaced();
+        return;
+      }
       setLink(false);
       scheduleReconnect();
     };
@@ -287,7 +326,7 @@
 
   // A phone that wakes up or gets its network back tries at once.
   function reconnectNow() {
-    if (ws || !token) return;
+    if (ws || !token || replaced) return;
     if (retryTimer) { clearTimeout(retryTimer); retryTimer = null; }
     retry = 0;
     connect();
@@ -343,9 +382,13 @@
         renderStations();
       }
       break;
+    case 'replaced':
+      replaced = true;
+      break;
     case 'refused':
       el.pickNote.textContent = m.reason === 'taken'
         ? (m.station + '号已被另一部手机占用，请选择其他台号。')
+        : m.reason === 'closed' ? '请联系主持人开放加入'
         : '没有这个台号，请重新选择。';
       if (model.station === (m.station | 0)) model.station = 0;
       show('pick');
@@ -354,6 +397,7 @@
       var before = model.state + ':' + model.winner;
       model.state = typeof m.state === 'string' ? m.state : 'waiting';
       model.winner = m.winner | 0;
+      model.final = m.final === true;
       if (model.state === 'open' || model.state === 'waiting') model.countdown = null;
       if (model.state === 'open') {
         setText(el.answer, '');
@@ -403,6 +447,7 @@
   window.quizdesk = {
     device: deviceId,
     station: function () { return model.station; },
-    connected: function () { return !!ws && ws.readyState === 1; }
+    connected: function () { return !!ws && ws.readyState === 1; },
+    replaced: function () { return replaced; }
   };
 })();

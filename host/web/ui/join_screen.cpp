@@ -157,6 +157,9 @@ bool JoinScreen::onShow()
         m_teamCount = 0; // the list still shows every held station
     }
     m_teamNames = ScoreFile(ctx().folder.scoresIni()).teamNames(StationRegistry::kStations);
+    // While the codes are on the stage, new phones may take stations.
+    if (ctx().stations)
+        ctx().stations->setJoiningOpen(true);
     if (ctx().stations && !m_registryLink)
         m_registryLink = connect(ctx().stations, &StationRegistry::changed, this, [this] { refreshStations(); },
                                  Qt::QueuedConnection);
@@ -192,6 +195,9 @@ JoinLinks JoinScreen::links(const WebServer *server)
 
 void JoinScreen::onClose()
 {
+    // Joining closes with the screen (also when the console opened it).
+    if (ctx().stations)
+        ctx().stations->setJoiningOpen(false);
     if (m_registryLink)
         disconnect(m_registryLink);
     m_registryLink = {};
