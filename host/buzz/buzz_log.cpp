@@ -76,6 +76,13 @@ static QString stationText(int station)
     return station == 0 ? QStringLiteral("khd0") : QStringLiteral("%1号").arg(station);
 }
 
+QString closeCallText(const BuzzPress &p)
+{
+    if (p.closeNs < 0)
+        return {};
+    return QStringLiteral("接近（±%1 ms）").arg(qMax<qint64>(1, (p.closeNs + 500000) / 1000000));
+}
+
 QString viewLine(const BuzzPress &p)
 {
     QString line = QStringLiteral("#%1  %2  %3  %4  %5")
@@ -86,6 +93,12 @@ QString viewLine(const BuzzPress &p)
     if (p.boundNs >= 0)
         line += QStringLiteral("  误差 ±%1 秒  到达 %2")
                     .arg(QString::number(double(p.boundNs) / 1e9, 'f', 3), secondsText(p.arrivalNs - p.stampNs));
+    // A claimed touch time the host's own round trip rules out: judged at
+    // its arrival.
+    if (p.untrusted)
+        line += QStringLiteral("  时间不可信");
+    if (p.closeNs >= 0)
+        line += QStringLiteral("  ") + closeCallText(p);
     return line;
 }
 

@@ -17,8 +17,11 @@ QString verdictText(const BuzzPress &p);
 QString sourceText(BuzzSource s);
 // "开始后 +0.012 秒", "开始前 -0.150 秒" or "开窗后 +1.250 秒".
 QString relativeText(const BuzzPress &p);
+// "接近（±12 ms）" for a close call (BuzzPress::closeNs), else empty.
+QString closeCallText(const BuzzPress &p);
 // One line of the log view: "#3  4号  开始后 +0.012 秒  抢答成功  网络"; a
-// phone press judged at its corrected time adds "  误差 ±0.004 秒  到达 +0.061 秒".
+// phone press judged at its corrected time adds "  误差 ±0.004 秒  到达 +0.061 秒",
+// an implausible claim "  时间不可信", a close call "  接近（±12 ms）".
 QString viewLine(const BuzzPress &p);
 // One line of the day file, with the wall-clock time of the press and its window.
 QString fileLine(const BuzzPress &p, const QDateTime &pressedAt);

@@ -73,7 +73,7 @@ void PhoneClient::onText(const QString &text)
         m_prev[0] = o.value("c").toDouble();
         m_prev[1] = o.value("r").toDouble();
         m_prev[2] = o.value("s").toDouble();
-        m_prev[3] = deviceNow();
+        m_prev[3] = deviceNow() + m_fakeExtra;
         m_hasPrev = true;
         ++m_syncReplies;
     }

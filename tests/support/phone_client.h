@@ -29,6 +29,9 @@ public:
 
     // Whether sync requests carry the previous exchange (a page may not).
     void setSendExchange(bool on) { m_sendExchange = on; }
+    // A lying page: each reported exchange claims this much longer a round
+    // trip than it had (its reply time moved later).
+    void setFakeExtraRoundTrip(double ms) { m_fakeExtra = ms; }
     void hello();
     void sync();
     // Syncs every intervalMs (after a burst of quick ones) while connected.
@@ -58,6 +61,7 @@ private:
     double m_origin;
     bool m_hasPrev = false;
     bool m_sendExchange = true;
+    double m_fakeExtra = 0;
     double m_prev[4] = {0, 0, 0, 0};
     int m_syncReplies = 0;
     double m_lastReceipt = 0;

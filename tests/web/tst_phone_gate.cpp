@@ -161,6 +161,46 @@ private slots:
         QCOMPARE(g.decision().station, 1);
     }
 
+    void closeCallsAreMarkedAndTheOrderStands_data()
+    {
+        // Two stations' presses: the decisive one and the next, with their
+        // stamps (ms) and error bounds (ms, -1: exact).
+        QTest::addColumn<qint64>("firstMs");
+        QTest::addColumn<qint64>("firstBound");
+        QTest::addColumn<qint64>("secondMs");
+        QTest::addColumn<qint64>("secondBound");
+        QTest::addColumn<qint64>("closeMs"); // -1: not close
+        QTest::newRow("bounds overlap") << qint64(50) << qint64(6) << qint64(58) << qint64(4) << qint64(10);
+        QTest::newRow("phone against an exact press") << qint64(50) << qint64(-1) << qint64(53) << qint64(4) << qint64(4);
+        QTest::newRow("apart by more than both bounds") << qint64(50) << qint64(3) << qint64(60) << qint64(4) << qint64(-1);
+        QTest::newRow("two exact presses are never close") << qint64(50) << qint64(-1) << qint64(51) << qint64(-1) << qint64(-1);
+    }
+    void closeCallsAreMarkedAndTheOrderStands()
+    {
+        QFETCH(qint64, firstMs);
+        QFETCH(qint64, firstBound);
+        QFETCH(qint64, secondMs);
+        QFETCH(qint64, secondBound);
+        QFETCH(qint64, closeMs);
+        BuzzGate g;
+        openGate(g);
+        g.setSettleNs(100 * ms);
+        const qint64 t0 = g.state().openedAtNs();
+        const auto bound = [](qint64 b) { return b < 0 ? qint64(-1) : b * ms; };
+        g.pressAt(2, BuzzSource::Phone, t0 + secondMs * ms, t0 + 70 * ms, bound(secondBound));
+        g.pressAt(1, BuzzSource::Phone, t0 + firstMs * ms, t0 + 80 * ms, bound(firstBound));
+        g.settle(t0 + 300 * ms);
+        QCOMPARE(g.decision().station, 1); // corrected-time order
+        const QList<BuzzPress> log = g.windowLog();
+        QCOMPARE(log.size(), 2);
+        const qint64 expected = closeMs < 0 ? -1 : closeMs * ms;
+        QCOMPARE(log[0].closeNs, expected);
+        QCOMPARE(log[1].closeNs, expected);
+        const QString mark = QStringLiteral("接近（±%1 ms）").arg(closeMs);
+        QCOMPARE(buzzlog::viewLine(log[1]).contains(mark), closeMs >= 0);
+        QCOMPARE(buzzlog::viewLine(log[0]).contains(QStringLiteral("接近")), closeMs >= 0);
+    }
+
     void theOperatorJudgesHeldPressesFirst()
     {
         BuzzGate g;

@@ -6,6 +6,7 @@
 #include "common/ini_file.h"
 #include "host/buzz/station_registry.h"
 #include "host/config/settings.h"
+#include "host/buzz/buzz_log.h"
 #include "host/web/web_server.h"
 #include "tests/support/delay_relay.h"
 #include "tests/support/phone_client.h"
@@ -82,6 +83,35 @@ bool waitFor(PhoneClient &p, const QString &t, int count = 1, int ms = 5000)
     while (p.count(t) < count && e.elapsed() < ms)
         QTest::qWait(5);
     return p.count(t) >= count;
+}
+
+// A raw connection from a chosen local address (127.0.0.2 is another
+// machine to the server).
+std::unique_ptr<QTcpSocket> connectFrom(const QString &local, quint16 port)
+{
+    auto s = std::make_unique<QTcpSocket>();
+    if (!s->bind(QHostAddress(local)))
+        return nullptr;
+    s->connectToHost(QHostAddress::LocalHost, port);
+    return s->waitForConnected(3000) ? std::move(s) : nullptr;
+}
+
+// A WebSocket upgrade over a raw connection: the status code of the reply
+// (0: closed without one).
+int upgrade(QTcpSocket &s, const QString &token)
+{
+    s.write("GET /ws?k=" + token.toLatin1()
+            + " HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+              "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    QElapsedTimer e;
+    e.start();
+    QByteArray got;
+    while (!got.contains("\r\n") && e.elapsed() < 5000 && s.state() == QAbstractSocket::ConnectedState) {
+        s.waitForReadyRead(50);
+        got += s.readAll();
+    }
+    const QList<QByteArray> words = got.split(' ');
+    return words.size() > 1 ? words[1].toInt() : 0;
 }
 
 } // namespace
@@ -194,17 +224,26 @@ private slots:
     {
         Show show;
         QVERIFY(show.web.start());
-        for (const QString &token : {QStringLiteral("nope"), QString(), show.web.boardToken()}) {
+        // A wrong or missing token is refused at the upgrade: no socket at all.
+        for (const QString &token : {QStringLiteral("nope"), QString()}) {
             PhoneClient p(QStringLiteral("device-%1").arg(token.size()), 0);
-            QSignalSpy closed(&p.socket(), &QWebSocket::disconnected);
-            // Whatever it manages to send is not acted on.
-            connect(&p.socket(), &QWebSocket::connected, &p, [&p] {
-                p.hello();
-                p.claim(1);
-            });
+            QSignalSpy connected(&p.socket(), &QWebSocket::connected);
+            QSignalSpy failed(&p.socket(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error));
             p.open(show.socketUrl(token));
-            QVERIFY(closed.wait(5000));
+            QVERIFY(failed.wait(5000));
+            QCOMPARE(connected.size(), 0);
         }
+        // The board's token opens a socket that only listens: a phone's
+        // message closes it (policy), and nothing is taken.
+        PhoneClient board(QStringLiteral("device-board"), 0);
+        QSignalSpy closed(&board.socket(), &QWebSocket::disconnected);
+        connect(&board.socket(), &QWebSocket::connected, &board, [&board] {
+            board.hello();
+            board.claim(1);
+        });
+        board.open(show.socketUrl(show.web.boardToken()));
+        QVERIFY(closed.wait(5000));
+        QCOMPARE(board.socket().closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
         for (const StationHold &h : show.stations.holds())
             QVERIFY(h.isFree());
         QVERIFY(show.web.framesRefused() >= 3);
@@ -293,6 +332,7 @@ private slots:
         QTRY_VERIFY(big.isConnected());
         big.sendRaw(QString(5000, QLatin1Char('x')));
         QVERIFY(bigClosed.wait(5000));
+        QCOMPARE(big.socket().closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
         // The stations stay held for the devices; the good phone still hears the show.
         QCOMPARE(show.stations.hold(2).holder, QStringLiteral("phone:device-junk"));
         QCOMPARE(show.stations.hold(3).holder, QStringLiteral("phone:device-flood"));
@@ -302,6 +342,202 @@ private slots:
         QCOMPARE(good.last("score").value("scores").toArray().at(0).toInt(), 110);
         good.sync();
         QVERIFY(waitFor(good, "sync"));
+    }
+
+    void joiningClosedAndOpen()
+    {
+        Show show;
+        QVERIFY(show.web.start());
+        PhoneClient a(QStringLiteral("device-aaaa"), 0), b(QStringLiteral("device-bbbb"), 0);
+        for (PhoneClient *p : {&a, &b}) {
+            p->open(show.socketUrl(show.web.showToken()));
+            QTRY_VERIFY(p->isConnected());
+            p->hello();
+            QVERIFY(waitFor(*p, "stations"));
+        }
+        a.claim(2);
+        QVERIFY(waitFor(a, "claimed"));
+        // The join screen closes: a new device sees the stations, takes none.
+        show.stations.setJoiningOpen(false);
+        b.claim(3);
+        QVERIFY(waitFor(b, "refused"));
+        QCOMPARE(b.last("refused").value("reason").toString(), QStringLiteral("closed"));
+        QVERIFY(show.stations.hold(3).isFree());
+        // Nor does a device with a station move to another.
+        a.claim(4);
+        QVERIFY(waitFor(a, "refused"));
+        QCOMPARE(a.last("refused").value("reason").toString(), QStringLiteral("closed"));
+        QCOMPARE(show.stations.stationOf(QStringLiteral("phone:device-aaaa")), 2);
+        // A reload of the holding device gets its station back all the same.
+        a.socket().abort();
+        QTRY_VERIFY(!show.stations.hold(2).online);
+        PhoneClient a2(QStringLiteral("device-aaaa"), 0);
+        a2.open(show.socketUrl(show.web.showToken()));
+        QTRY_VERIFY(a2.isConnected());
+        a2.hello();
+        QVERIFY(waitFor(a2, "claimed"));
+        QCOMPARE(a2.last("claimed").value("station").toInt(), 2);
+        QTRY_VERIFY(show.stations.hold(2).online);
+        // Freed by the operator while joining is closed: the station is gone for good.
+        QVERIFY(show.stations.free(2));
+        QVERIFY(waitFor(a2, "released"));
+        a2.claim(2);
+        QVERIFY(waitFor(a2, "refused"));
+        // Joining opens again (the console's "开放加入"): b takes its station.
+        show.stations.setJoiningOpen(true);
+        b.claim(3);
+        QVERIFY(waitFor(b, "claimed"));
+    }
+
+    void twoSocketsOfOneDevice()
+    {
+        Show show;
+        QVERIFY(show.web.start());
+        PhoneClient older(QStringLiteral("device-tabs"), 0), newer(QStringLiteral("device-tabs"), 0);
+        older.open(show.socketUrl(show.web.showToken()));
+        QTRY_VERIFY(older.isConnected());
+        older.hello();
+        older.claim(2);
+        QVERIFY(waitFor(older, "claimed"));
+        QSignalSpy olderClosed(&older.socket(), &QWebSocket::disconnected);
+        // A second tab of the same browser: it takes the socket over...
+        newer.open(show.socketUrl(show.web.showToken()));
+        QTRY_VERIFY(newer.isConnected());
+        newer.hello();
+        QVERIFY(waitFor(newer, "claimed"));
+        QCOMPARE(newer.last("claimed").value("station").toInt(), 2);
+        // ...the older one is told so and closed, and the station stays online.
+        QVERIFY(waitFor(older, "replaced"));
+        QVERIFY(olderClosed.wait(5000) || olderClosed.size() == 1);
+        QCOMPARE(older.socket().closeReason(), QStringLiteral("replaced"));
+        QTest::qWait(50); // the server handles the old socket's end
+        QVERIFY(show.stations.hold(2).online);
+        QCOMPARE(show.web.socketCount(), 1);
+        newer.socket().close();
+        QTRY_VERIFY(!show.stations.hold(2).online);
+        QCOMPARE(show.stations.hold(2).holder, QStringLiteral("phone:device-tabs"));
+    }
+
+    void helloDeadline()
+    {
+        Show show;
+        show.web.setHelloDeadlineMs(300);
+        QVERIFY(show.web.start());
+        PhoneClient silent(QStringLiteral("device-mute"), 0), talker(QStringLiteral("device-talk"), 0);
+        QSignalSpy silentClosed(&silent.socket(), &QWebSocket::disconnected);
+        QSignalSpy talkerClosed(&talker.socket(), &QWebSocket::disconnected);
+        silent.open(show.socketUrl(show.web.showToken()));
+        talker.open(show.socketUrl(show.web.showToken()));
+        QTRY_VERIFY(silent.isConnected() && talker.isConnected());
+        talker.hello();
+        QVERIFY(silentClosed.wait(5000));
+        QCOMPARE(silent.socket().closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+        QCOMPARE(silent.socket().closeReason(), QStringLiteral("no hello"));
+        QVERIFY(talker.isConnected());
+        QCOMPARE(talkerClosed.size(), 0);
+        QTRY_COMPARE(show.web.socketCount(), 1);
+    }
+
+    void oneAddressCannotShutThePage()
+    {
+        Show show;
+        show.web.setMaxConnectionsPerAddress(4);
+        QVERIFY(show.web.start());
+        const quint16 port = show.web.port();
+        // Idle connections from 127.0.0.2: four are kept, the rest cut at once.
+        std::vector<std::unique_ptr<QTcpSocket>> flood;
+        for (int i = 0; i < 12; ++i) {
+            auto s = connectFrom(QStringLiteral("127.0.0.2"), port);
+            QVERIFY(s);
+            flood.push_back(std::move(s));
+        }
+        const auto open = [&flood] {
+            int n = 0;
+            for (auto &s : flood) {
+                s->waitForReadyRead(1);
+                n += s->state() == QAbstractSocket::ConnectedState;
+            }
+            return n;
+        };
+        QTRY_COMPARE(open(), 4);
+        // A page from 127.0.0.1 loads and its phone joins meanwhile.
+        QCOMPARE(get(port, "/?k=" + show.web.showToken()).status, 200);
+        PhoneClient phone(QStringLiteral("device-other"), 0);
+        phone.open(show.socketUrl(show.web.showToken()));
+        QTRY_VERIFY(phone.isConnected());
+        phone.hello();
+        phone.claim(1);
+        QVERIFY(waitFor(phone, "claimed"));
+        // WebSockets from 127.0.0.2 are capped apart from its HTTP connections.
+        flood.clear();
+        QTRY_COMPARE(show.web.socketCount(), 1);
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        QList<int> codes;
+        for (int i = 0; i < 6; ++i) {
+            auto s = connectFrom(QStringLiteral("127.0.0.2"), port);
+            QVERIFY(s);
+            codes << upgrade(*s, show.web.showToken());
+            sockets.push_back(std::move(s));
+        }
+        QCOMPARE(codes.mid(0, 4), QList<int>({101, 101, 101, 101}));
+        QVERIFY2(codes[4] != 101 && codes[5] != 101, qPrintable(QString::number(codes[4])));
+        QTRY_COMPARE(show.web.socketCount(), 5);
+        // Still no cost to the phone from the other address.
+        phone.sync();
+        QVERIFY(waitFor(phone, "sync"));
+    }
+
+    // A scripted page that reports a made-up long round trip and claims it
+    // touched at the opening, pressing 30 ms after a TCP station did: the
+    // host's own round trip rules the claim out, it is judged at arrival.
+    void aLiarLosesToAnEarlierTcpPress()
+    {
+        Show show;
+        show.gate.setSettleThread(false);
+        NetServer net(0);
+        net.setGate(&show.gate);
+        QVERIFY(net.start());
+        QVERIFY(show.web.start());
+        PhoneClient liar(QStringLiteral("device-liar"), 4242.0);
+        liar.setFakeExtraRoundTrip(200);
+        liar.open(show.socketUrl(show.web.showToken()));
+        QTRY_VERIFY(liar.isConnected());
+        liar.hello();
+        liar.claim(2);
+        QVERIFY(waitFor(liar, "claimed"));
+        liar.startAutoSync(100, 6);
+        QTRY_VERIFY_WITH_TIMEOUT(liar.syncReplies() >= 8 && show.gate.settleNs() > 0, 10000);
+        // The settle time follows the host's measurements, not the page's 200 ms.
+        QVERIFY2(show.gate.settleNs() < 100 * 1000000, qPrintable(QString::number(show.gate.settleNs())));
+
+        QTcpSocket tcp;
+        tcp.connectToHost(QHostAddress::LocalHost, net.port());
+        QVERIFY(tcp.waitForConnected(3000));
+        QTRY_COMPARE(net.connectionCount(), 1);
+        show.gate.setAccepting(true);
+        show.gate.setReady();
+        show.gate.setMode(1);
+        show.gate.setTeamCount(6);
+        show.gate.toggle();
+        const qint64 opened = show.gate.state().openedAtNs();
+        while (monotonicNs() < opened + 30 * 1000000)
+            QTest::qWait(1);
+        tcp.write(NetRecord::buzz(QStringLiteral("khd1")).bytes());
+        tcp.flush();
+        QTRY_COMPARE_WITH_TIMEOUT(show.gate.heldCount(), 1, 3000);
+        while (monotonicNs() < opened + 80 * 1000000)
+            QTest::qWait(1);
+        liar.buzzAt(liar.deviceAt(double(opened) / 1e6)); // "I touched at the opening"
+        QTRY_COMPARE_WITH_TIMEOUT(show.gate.heldCount(), 2, 3000);
+        show.gate.settle(monotonicNs() + BuzzGate::kMaxSettleNs);
+        QCOMPARE(show.gate.decision().station, 1);
+        const QList<BuzzPress> log = show.gate.windowLog();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[1].station, 2);
+        QVERIFY(log[1].untrusted);
+        QCOMPARE(log[1].stampNs, log[1].arrivalNs);
+        QVERIFY(buzzlog::viewLine(log[1]).contains(QStringLiteral("时间不可信")));
+        net.stop();
     }
 
     void boardGetsScoresNamesAndState()
@@ -335,6 +571,7 @@ private slots:
     {
         QFETCH(bool, exchanges);
         Show show;
+        show.gate.setSettleThread(false); // the test settles, at a time of its choosing
         NetServer net(0);
         net.setGate(&show.gate);
         QVERIFY(net.start());
@@ -367,27 +604,22 @@ private slots:
         show.gate.toggle();
         QVERIFY(waitFor(phone, "state"));
         QTRY_COMPARE(phone.last("state").value("state").toString(), QStringLiteral("open"));
-        QSignalSpy judged(&show.gate, &BuzzGate::judged);
-
         const double touch = phone.deviceNow();
         QTest::qWait(20);
         tcp.write(NetRecord::buzz(QStringLiteral("khd1")).bytes());
         tcp.flush();
-        // The TCP press waits; polled closely, since the phone's press must
-        // leave at once to land inside the settle time.
-        QElapsedTimer heldWait;
-        heldWait.start();
-        while (show.gate.heldCount() != 1 && heldWait.elapsed() < 2000)
-            QTest::qWait(1);
-        QCOMPARE(show.gate.heldCount(), 1);
-        phone.buzzAt(touch); // sent now, 50 ms on its way
-        QTRY_COMPARE_WITH_TIMEOUT(judged.size(), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(show.gate.heldCount(), 1, 3000);
+        phone.buzzAt(touch); // 50 ms on its way
+        QTRY_COMPARE_WITH_TIMEOUT(show.gate.heldCount(), 2, 3000);
+        // Both held: once each is settle time old, the earlier touch decides.
+        QCOMPARE(show.gate.settle(monotonicNs() + BuzzGate::kMaxSettleNs).size(), 2);
         const BuzzGate::Decision d = show.gate.decision();
         QCOMPARE(d.station, 2);
         QVERIFY(!d.foul);
         const QList<BuzzPress> log = show.gate.windowLog();
         QCOMPARE(log.first().source, BuzzSource::Phone);
         QVERIFY(log.first().boundNs > 0);
+        QVERIFY(!log.first().untrusted);
         QVERIFY(log.first().arrivalNs > log.last().arrivalNs); // it came second
         QVERIFY(log.last().afterDecision);
         QVERIFY(waitFor(phone, "state", 1));
