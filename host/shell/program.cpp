@@ -35,6 +35,8 @@
 #include "host/config/ui/settings_screen.h"
 #include "host/bank/ui/import_screen.h"
 #include "host/web/ui/join_screen.h"
+#include "host/web/ui/remote_address_view.h"
+#include "host/web/remote_hub.h"
 
 #include <QApplication>
 #include <malloc.h>
@@ -189,6 +191,14 @@ void HostProgram::start()
     startWebServer();
     if (auto *join = m_ctx.screens.get<JoinScreen>(ScreenId::Join))
         join->setServer(m_web.get());
+    if (auto *control = m_ctx.screens.get<ControlScreen>(ScreenId::Control))
+        control->setPresenterCard(new RemoteAddressView(
+            [this](QString *problem) {
+                if (!m_web)
+                    *problem = QStringLiteral("手机网页未开启，主持人手机不可用");
+                return RemoteHub::venueRemoteUrl(m_web.get());
+            },
+            true));
 
     m_launcher->setTargets(m_ctx.screens.get(ScreenId::Control), m_ctx.screens.get(ScreenId::BankMaintenance),
                            m_ctx.screens.get(ScreenId::DeviceTest), m_ctx.screens.get(ScreenId::Settings));
@@ -240,6 +250,11 @@ void HostProgram::startWebServer()
     m_web->setGate(m_ctx.gate);
     m_web->setStations(m_ctx.stations);
     m_web->setMessages(m_ctx.messages);
+    // The presenter's remote: a further view of the show model with a token
+    // of its own, shown only by the console (or by Shift+J without one).
+    if (!m_remote)
+        m_remote = new RemoteHub(*m_ctx.show, this);
+    m_remote->attach(*m_web);
     m_web->setMaxConnectionsPerAddress(m_ctx.settings.maxConnectionsPerAddress()); // as the TCP server
     // What the pages show before the first broadcast.
     const ScoreFile scores(m_ctx.folder.scoresIni());

@@ -14,6 +14,7 @@ class BroadcastFanout;
 class BuzzRouter;
 class NetServer;
 class WebServer;
+class RemoteHub;
 class Dialogs;
 class ConsoleDialogs;
 class ShowModel;
@@ -59,6 +60,8 @@ public:
     // The phone and scoreboard pages' server (null before start(), when
     // switched off or when its port could not be bound).
     WebServer *web() const { return m_web.get(); }
+    // The presenter's remote pages (null while the pages are off).
+    RemoteHub *remote() const { return m_web ? m_remote : nullptr; }
     // The web port for this run instead of the setting (0: any free port).
     void setWebPort(quint16 port) { m_webPort = port; m_webPortSet = true; }
     // Where every broadcast goes (null before start()).
@@ -84,6 +87,7 @@ private:
     bool m_consoleForced = false;
     bool m_scalesScreens = false;
     bool m_portSet = false;
+    class AnswerHub *m_answers = nullptr; // the phones' side of every team answering at once
     AppContext m_ctx;
     std::unique_ptr<Dialogs> m_ownDialogs;
     std::unique_ptr<ConsoleDialogs> m_showDialogs;
@@ -97,6 +101,7 @@ private:
     std::unique_ptr<ConsoleWindow> m_console;
     std::unique_ptr<ScreenArrangement> m_arrangement;
     StageLink *m_stageLink = nullptr;
+    RemoteHub *m_remote = nullptr;
     LauncherScreen *m_launcher = nullptr;
     QList<Screen *> m_screens;
 };

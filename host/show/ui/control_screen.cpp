@@ -265,7 +265,10 @@ bool ControlScreen::handleKey(QKeyEvent *e)
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     switch (key) {
     case Qt::Key_Escape:
-        closeScreen();
+        if (m_presenterCard && m_presenterCard->isVisible())
+            m_presenterCard->hide();
+        else
+            closeScreen();
         return true;
     case Qt::Key_PageUp:
         openScreen(ScreenId::TeamDisplay);
@@ -295,7 +298,10 @@ bool ControlScreen::handleKey(QKeyEvent *e)
         controlBar->setVisible(!controlBar->isVisible());
         return true;
     case Qt::Key_J:
-        openScreen(ScreenId::Join);
+        if (shift)
+            togglePresenterCard();
+        else
+            openScreen(ScreenId::Join);
         return true;
     case Qt::Key_F12:
         openScreen(ScreenId::Lottery);
@@ -439,8 +445,39 @@ void ControlScreen::startPublicity()
         reportError(QStringLiteral("无法启动演示程序：%1").arg(cmd.program));
 }
 
+void ControlScreen::setPresenterCard(QWidget *card)
+{
+    m_presenterCard = card;
+    if (!card)
+        return;
+    card->setParent(this);
+    card->hide();
+    card->setGeometry(222, 90, 580, 520);
+}
+
+void ControlScreen::togglePresenterCard()
+{
+    if (!m_presenterCard)
+        return;
+    if (m_presenterCard->isVisible()) {
+        m_presenterCard->hide();
+        return;
+    }
+    // With a console the address stays off the stage: the console shows it.
+    if (consoleHoldsControls()) {
+        if (MessageLog *log = m_ctx.messages)
+            log->post(ShowMessage::Level::Notice, QStringLiteral("主持人手机"),
+                      QStringLiteral("主持人手机的地址在操作台的“主持人手机”按钮里，舞台上不显示"));
+        return;
+    }
+    m_presenterCard->show();
+    m_presenterCard->raise();
+}
+
 void ControlScreen::onConsoleChanged()
 {
+    if (m_presenterCard && consoleHoldsControls())
+        m_presenterCard->hide();
     // The bar starts shown unless the settings ask for it by V only; with an
     // operator console the buttons are there and the stage shows none (V
     // still shows them on the stage).

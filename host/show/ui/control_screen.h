@@ -62,6 +62,11 @@ public:
     QSlider *volumeSlider = nullptr;
     // The control bar's buttons from left to right.
     QList<QAbstractButton *> controlButtons() const;
+    // The presenter's address card (made by the program, a child of this
+    // screen; null while the pages are off): Shift+J shows and hides it while
+    // no operator console holds the controls, since the audience sees it.
+    void setPresenterCard(QWidget *card);
+    QWidget *presenterCard() const { return m_presenterCard; }
 
 
     // Actions (also reachable by keys and buttons).
@@ -82,6 +87,8 @@ protected:
     void paintBackground(QPainter &p) override;
 
 private:
+    void togglePresenterCard();
+    QWidget *m_presenterCard = nullptr;
     void buildControlBar();
     // The teams and their scores (the score file) to the show model.
     void publishScores();
