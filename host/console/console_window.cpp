@@ -1,5 +1,6 @@
 #include "host/console/console_window.h"
 
+#include "host/console/notice_strip.h"
 #include "host/kit/dialogs.h"
 #include "host/kit/screen.h"
 
@@ -17,6 +18,9 @@ ConsoleWindow::ConsoleWindow(Dialogs *dialogs, QWidget *parent) : QWidget(parent
     setWindowTitle(QStringLiteral("操作台"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_strip = new NoticeStrip(this);
+    layout->addWidget(m_strip);
     m_pages = new QStackedWidget(this);
     layout->addWidget(m_pages);
 
@@ -79,6 +83,8 @@ void ConsoleWindow::attach(ScreenStack *stack)
     topChanged(stack->top());
 }
 
+void ConsoleWindow::setMessages(MessageLog *log) { m_strip->setLog(log); }
+
 bool ConsoleWindow::showsOperatorScreen() const { return m_pages->currentWidget() == m_operatorPage; }
 
 void ConsoleWindow::topChanged(Screen *top)
@@ -124,13 +130,11 @@ bool ConsoleWindow::eventFilter(QObject *o, QEvent *e)
         return false;
     // Text typed into a field of the panel (a score entry) stays there, also
     // a key the field leaves to its parents.
-    if (e == m_declined)
+    QWidget *field = focusWidget();
+    if (field && field->testAttribute(Qt::WA_InputMethodEnabled) && (w == field || w->isAncestorOf(field)))
         return false;
-    if (w->testAttribute(Qt::WA_InputMethodEnabled)) {
-        m_declined = e;
+    if (w->testAttribute(Qt::WA_InputMethodEnabled))
         return false;
-    }
-    m_declined = nullptr;
     QWidget *target = keyTarget();
     if (!target)
         return false;

@@ -4,6 +4,7 @@
 // the console panel (the show seen from the operator's desk) and, while a
 // preparation screen is on top of the screen stack (launcher, bank, settings,
 // device test), that screen, with the stage showing its backdrop meanwhile.
+// Above either, a strip shows the show's newest notice.
 //
 // Keys: every key typed in the console window, outside a text field and
 // outside a preparation screen, goes to the show screen on the stage, as if
@@ -12,6 +13,8 @@
 #include <QWidget>
 
 class Dialogs;
+class MessageLog;
+class NoticeStrip;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -34,6 +37,10 @@ public:
     void attach(ScreenStack *stack);
     // True while a preparation screen fills the window.
     bool showsOperatorScreen() const;
+    // The show's messages, whose newest the strip above the window's content
+    // shows (whatever the window holds).
+    void setMessages(MessageLog *log);
+    NoticeStrip *noticeStrip() const { return m_strip; }
 
 signals:
     // The operator confirmed closing the window: the show ends.
@@ -54,10 +61,10 @@ private:
 
     Dialogs *m_dialogs;
     QPointer<ScreenStack> m_stack;
+    NoticeStrip *m_strip;
     QStackedWidget *m_pages;
     QWidget *m_panelPage;
     QWidget *m_panel = nullptr;
     QScrollArea *m_operatorPage;
     QStackedWidget *m_operatorStack;
-    const QEvent *m_declined = nullptr; // a key a text field had first
 };

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <utility>
 
 namespace {
 QString appTitle() { return QApplication::applicationDisplayName(); }
@@ -25,6 +26,16 @@ void WidgetDialogs::error(const QString &text)
     QMessageBox box(QMessageBox::Critical, appTitle(), text, QMessageBox::Ok, owner());
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void WidgetDialogs::startupNotice(bool isError, const QString &text)
+{
+    auto *box = new QMessageBox(isError ? QMessageBox::Critical : QMessageBox::Information, appTitle(), text,
+                                QMessageBox::Ok, owner());
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 bool WidgetDialogs::askYesNo(const QString &text)
@@ -65,20 +76,39 @@ void ConsoleDialogs::setConsole(QWidget *consoleWindow)
     m_boxes.setOwnerWindow(consoleWindow);
 }
 
-void ConsoleDialogs::info(const QString &text)
+void ConsoleDialogs::info(const QString &text) { post(false, source(), text); }
+
+void ConsoleDialogs::error(const QString &text) { post(true, source(), text); }
+
+void ConsoleDialogs::post(bool isError, const QString &source, const QString &text)
 {
-    if (m_log)
-        m_log->post(ShowMessage::Level::Notice, source(), text);
-    if (!m_console)
-        m_boxes.info(text);
+    const Held n{isError, source, text};
+    if (m_holding)
+        m_held << n;
+    else
+        deliver(n, false);
 }
 
-void ConsoleDialogs::error(const QString &text)
+void ConsoleDialogs::releaseNotices()
+{
+    m_holding = false;
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held &n : held)
+        deliver(n, true);
+}
+
+void ConsoleDialogs::deliver(const Held &n, bool startup)
 {
     if (m_log)
-        m_log->post(ShowMessage::Level::Error, source(), text);
-    if (!m_console)
-        m_boxes.error(text);
+        m_log->post(n.isError ? ShowMessage::Level::Error : ShowMessage::Level::Notice, n.source, n.text);
+    if (m_console)
+        return;
+    if (startup)
+        m_boxes.startupNotice(n.isError, n.text);
+    else if (n.isError)
+        m_boxes.error(n.text);
+    else
+        m_boxes.info(n.text);
 }
 
 void ConsoleDialogs::bringConsoleForward()

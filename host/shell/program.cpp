@@ -22,6 +22,7 @@
 #include "host/kit/dialogs.h"
 #include "host/console/stage_link.h"
 #include "host/show/show_model.h"
+#include "host/web/answer_hub.h"
 #include "host/buzz/ui/device_test_screen.h"
 #include "host/kit/placeholder_screen.h"
 #include "host/kit/screen.h"
@@ -118,6 +119,9 @@ Screen *HostProgram::screen(const QString &name) const
 
 void HostProgram::start()
 {
+    // Notices of the start (ports, settings, bank) wait until the windows are
+    // arranged, then go where every later notice goes.
+    m_showDialogs->holdNotices();
     m_window = std::make_unique<ShowWindow>();
     m_window->setWindowTitle(QStringLiteral("主界面"));
     m_ctx.stack = m_window->stack();
@@ -185,9 +189,10 @@ void HostProgram::start()
     m_fanout->add(m_net.get());
     m_ctx.broadcaster = m_fanout.get();
     if (!m_net->start())
-        m_ctx.dialogs->error(QStringLiteral("网络服务无法在端口 %1 启动（%2），抢答器客户端将无法连接。")
-                                 .arg(port)
-                                 .arg(m_net->errorText()));
+        m_showDialogs->post(true, QStringLiteral("网络"),
+                            QStringLiteral("网络服务无法在端口 %1 启动（%2），抢答器客户端将无法连接。")
+                                .arg(port)
+                                .arg(m_net->errorText()));
     startWebServer();
     if (auto *join = m_ctx.screens.get<JoinScreen>(ScreenId::Join))
         join->setServer(m_web.get());
@@ -232,7 +237,9 @@ void HostProgram::start()
         m_showDialogs->setConsole(m_console->isVisible() ? m_console.get() : nullptr);
     });
     m_arrangement->arrange();
+    m_console->setMessages(m_ctx.messages);
     m_ctx.stack->push(m_launcher);
+    m_showDialogs->releaseNotices();
 }
 
 void HostProgram::startWebServer()
@@ -250,12 +257,12 @@ void HostProgram::startWebServer()
     m_web->setGate(m_ctx.gate);
     m_web->setStations(m_ctx.stations);
     m_web->setMessages(m_ctx.messages);
+    m_web->setMaxConnectionsPerAddress(m_ctx.settings.maxConnectionsPerAddress()); // as the TCP server
     // The presenter's remote: a further view of the show model with a token
     // of its own, shown only by the console (or by Shift+J without one).
     if (!m_remote)
         m_remote = new RemoteHub(*m_ctx.show, this);
     m_remote->attach(*m_web);
-    m_web->setMaxConnectionsPerAddress(m_ctx.settings.maxConnectionsPerAddress()); // as the TCP server
     // What the pages show before the first broadcast.
     const ScoreFile scores(m_ctx.folder.scoresIni());
     // A setting that is not a number is reported by the screens that use it;
@@ -276,12 +283,15 @@ void HostProgram::startWebServer()
         values << (s <= teams ? base + scores.storedScore(s).value_or(0) : base);
     }
     m_web->setShowFacts(names, teams, values);
+    // Every team answering at once: the phones' answers and answer views.
+    if (!m_answers)
+        m_answers = new AnswerHub(*m_ctx.show, this);
+    m_answers->attach(*m_web);
     if (!m_web->start()) {
         const QString text = QStringLiteral("手机网页服务无法在端口 %1 启动（%2），手机将无法加入。")
                                  .arg(port)
                                  .arg(m_web->errorText());
-        m_ctx.messages->post(ShowMessage::Level::Error, QStringLiteral("网络"), text);
-        m_ctx.dialogs->error(text);
+        m_showDialogs->post(true, QStringLiteral("网络"), text);
         m_web.reset();
         return;
     }

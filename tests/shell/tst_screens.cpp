@@ -1,10 +1,16 @@
 // The stage and the operator console on the screens: a laptop with a
 // projector beside it (Qt's offscreen platform with two virtual screens),
 // screens plugged in and removed during the show, a stage setting that names
-// no screen, keys typed in the console, and closing the console. With
-// QD_GRAB_DIR set, both windows are saved as PNG.
+// no screen, keys typed in the console, closing the console, start-up
+// notices and the notice strip. With QD_GRAB_DIR set, both windows are saved
+// as PNG.
 #include "common/message_log.h"
+#include "common/ui/key_script_widgets.h"
+#include "common/key_script.h"
+#include "host/bank/bank.h"
 #include "host/console/console_window.h"
+#include "host/console/notice_strip.h"
+#include "host/show/show_model.h"
 #include "host/kit/screen.h"
 #include "host/shell/program.h"
 #include "host/shell/screen_arrangement.h"
@@ -15,7 +21,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTcpServer>
 #include <QStackedWidget>
 #include <QtTest>
 #include <qpa/qplatformnativeinterface.h>
@@ -76,13 +86,16 @@ private slots:
     void settingNamingNoScreenFallsBackAndSaysSo();
     void consoleWindowSettingOnOneScreen();
     void closingTheConsoleAsksFirst();
+    void startWithBothPortsTakenShowsNoBox();
+    void consoleEntriesGiveTheShowKeysBack();
 
 private:
     struct Run {
         ProgramFolderFixture fx;
         ScriptedDialogs dialogs;
         std::unique_ptr<HostProgram> program;
-        explicit Run(const QString &stageSetting = {}, bool consoleForced = false, const QString &consoleSetting = {})
+        explicit Run(const QString &stageSetting = {}, bool consoleForced = false, const QString &consoleSetting = {},
+                     const std::function<void(HostProgram &)> &beforeStart = {})
         {
             fx.copyDefaultFolder();
             if (!stageSetting.isNull())
@@ -93,6 +106,8 @@ private:
             program->setNetworkPort(0);
             program->setScalesScreens(true);
             program->setConsoleForced(consoleForced);
+            if (beforeStart)
+                beforeStart(*program);
             program->start();
         }
         ShowWindow *stage() const { return program->window(); }
@@ -185,6 +200,7 @@ void TestScreens::keysTypedInTheConsoleReachTheShow()
     // A text field of the console keeps what is typed into it.
     auto *field = new QLineEdit(r.console()->panel());
     field->show();
+    field->setFocus();
     QTest::keyClick(field, Qt::Key_PageUp);
     QTest::keyClicks(field, "12");
     QCOMPARE(field->text(), QString("12"));
@@ -310,3 +326,116 @@ int main(int argc, char **argv)
 }
 
 #include "tst_screens.moc"
+
+// Laptop + projector, and both the buzzer port and the web port already taken
+// (another copy of the program): the program starts without any box, each
+// failure is one entry in the message list, the strip above the console shows
+// it over whatever the console holds, and a key script opening the bank
+// screen runs to its end while the projector holds the stage alone.
+void TestScreens::startWithBothPortsTakenShowsNoBox()
+{
+    QTcpServer buzzers, pages;
+    QVERIFY(buzzers.listen(QHostAddress::Any, 0));
+    QVERIFY(pages.listen(QHostAddress::Any, 0));
+    const auto takenPorts = [&](HostProgram &p) {
+        p.setNetworkPort(buzzers.serverPort());
+        p.setWebPort(pages.serverPort());
+        // A bank that is there already: its start says nothing.
+        QVERIFY(Bank().open(p.context().folder.database()));
+    };
+    Run r(QString(), false, QString(), takenPorts);
+    QVERIFY2(r.dialogs.all().isEmpty(), qPrintable(r.dialogs.all().join("|")));
+    QVERIFY(!r.program->web());
+    QStringList network;
+    for (const ShowMessage &m : r.program->context().messages->messages())
+        if (m.source == QStringLiteral("网络")) {
+            QCOMPARE(m.level, ShowMessage::Level::Error);
+            network << m.text;
+        }
+    QCOMPARE(network.size(), 2);
+    QVERIFY2(network[0].contains(QString::number(buzzers.serverPort())), qPrintable(network[0]));
+    QVERIFY2(network[1].contains(QString::number(pages.serverPort())), qPrintable(network[1]));
+
+    WidgetKeyScriptTarget target([&r]() -> QWidget * { return r.stack()->top(); });
+    target.addWindow(QStringLiteral("console"), [&r]() -> QWidget * { return r.console(); });
+    KeyScript script(*KeyScript::parse(QStringLiteral("click:Label2,until:console:NoticeStrip")), &target);
+    QSignalSpy done(&script, &KeyScript::finished);
+    script.start();
+    QTRY_COMPARE(done.size(), 1);
+    Screen *bank = r.stack()->top();
+    QCOMPARE(bank, r.program->screen(ScreenId::BankMaintenance));
+    QCOMPARE(bank->window(), r.console());
+    QVERIFY(r.console()->showsOperatorScreen());
+
+    NoticeStrip *strip = r.console()->noticeStrip();
+    QVERIFY(strip->isVisible());
+    QVERIFY2(strip->text().contains(network[1]), qPrintable(strip->text()));
+    QCOMPARE(strip->unseenErrors(), 2);
+    // The projector holds the stage alone; no box anywhere.
+    QScreen *projector = screenNamed("HDMI-1");
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        QVERIFY(!(qobject_cast<QMessageBox *>(w) && w->isVisible()));
+        if (w->isVisible() && w->screen() == projector)
+            QCOMPARE(w, static_cast<QWidget *>(r.stage()));
+    }
+    QCOMPARE(r.stack()->currentWidget()->objectName(), QString("stage_backdrop"));
+
+    // A later notice raised on the preparation screen (an import refused) is
+    // the strip's newest; the unseen errors stay counted until the list opens.
+    r.program->context().dialogs->info(QStringLiteral("数据源中没有可导入的题目，没有导入。"));
+    QVERIFY2(strip->text().contains(QStringLiteral("没有导入")), qPrintable(strip->text()));
+    QVERIFY2(strip->text().contains(QStringLiteral("2 条错误未看")), qPrintable(strip->text()));
+    QVERIFY(r.dialogs.all().isEmpty());
+    grab(r.console(), "ports_taken_console_bank");
+    grab(r.stage(), "ports_taken_stage");
+    strip->click();
+    QVERIFY(strip->listWindow() && strip->listWindow()->isVisible());
+    auto *list = strip->listWindow()->findChild<QTableWidget *>("console_messages");
+    QCOMPARE(list->rowCount(), r.program->context().messages->messages().size());
+    QVERIFY(list->item(list->rowCount() - 1, 2)->text().contains(QStringLiteral("没有导入")));
+    QCOMPARE(strip->unseenErrors(), 0);
+    QVERIFY(!strip->text().contains(QStringLiteral("未看")));
+    strip->listWindow()->close();
+
+    // On one screen, without a console, the start-up notices are boxes that
+    // do not wait for an answer, one per failure.
+    setScreens({screenJson("eDP-1", 0, kLaptop)});
+    QTRY_COMPARE(QGuiApplication::screens().size(), 1);
+    Run alone(QString(), false, "0", takenPorts);
+    QVERIFY(!alone.console()->isVisible());
+    QCOMPARE(alone.dialogs.startupNotices, alone.dialogs.errors);
+    QCOMPARE(alone.dialogs.errors.size(), 2);
+}
+
+// A score typed in the console (an entry of a station, the station box of
+// the bar) and ended with Enter gives the show's keys back: the next Space
+// opens or closes the buzz window on the stage.
+void TestScreens::consoleEntriesGiveTheShowKeysBack()
+{
+    Run r;
+    QTest::mouseClick(r.stack()->top()->findChild<QWidget *>("Label1"), Qt::LeftButton);
+    Screen *round = r.program->screen(QStringLiteral("Tfrm_grbdt"));
+    r.program->context().state.current_round = 1;
+    QVERIFY(r.stack()->push(round));
+    r.console()->activateWindow();
+    QTRY_VERIFY(r.console()->isActiveWindow());
+    ShowModel *model = r.program->showModel();
+    const int scoreBefore = model->scores().scores[0];
+    for (const QString &name : {QStringLiteral("console_entry_1"), QStringLiteral("ed_th")}) {
+        auto *field = r.console()->findChild<QWidget *>(name);
+        QVERIFY2(field && field->isVisible() && field->isEnabled(), qPrintable(name));
+        field->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), field->focusProxy() ? field->focusProxy() : field);
+        QWidget *typing = QApplication::focusWidget();
+        if (auto *spin = qobject_cast<QSpinBox *>(field))
+            spin->selectAll();
+        QTest::keyClicks(typing, "2");
+        QTest::keyClick(typing, Qt::Key_Return);
+        const ShowModel::BuzzPhase phase = model->buzz().phase;
+        QWidget *now = QApplication::focusWidget();
+        QTest::keyClick(now ? now : r.console(), Qt::Key_Space);
+        QTRY_VERIFY2(model->buzz().phase != phase, qPrintable(name));
+    }
+    QCOMPARE(model->scores().scores[0], scoreBefore + 2);
+    QCOMPARE(model->scores().highlighted, 2); // the station box took the typed 2
+}

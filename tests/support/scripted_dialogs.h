@@ -8,6 +8,7 @@
 class ScriptedDialogs : public Dialogs {
 public:
     QStringList infos, errors, questions;
+    QStringList startupNotices; // also in infos or errors
     QList<bool> yesNoAnswers; // consumed front first; empty -> false
     std::optional<QFont> fontAnswer;
     QString fileAnswer;
@@ -23,5 +24,10 @@ public:
     std::optional<QFont> chooseFont(const QFont &) override { return fontAnswer; }
     QString openFileName(const QString &, const QString &, const QString &) override { return fileAnswer; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return saveAnswer; }
+    void startupNotice(bool isError, const QString &text) override
+    {
+        startupNotices << text;
+        isError ? error(text) : info(text);
+    }
     QStringList all() const { return infos + errors; }
 };
