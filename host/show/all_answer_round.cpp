@@ -361,6 +361,19 @@ QList<AllAnswerRound::RecordRow> AllAnswerRound::recordRows(const QDateTime &tim
     return rows;
 }
 
+AllAnswerRound::Snapshot AllAnswerRound::snapshot() const
+{
+    Snapshot s;
+    s.phase = m_phase;
+    s.question = m_q;
+    s.teams = m_teams;
+    for (int i = 0; i < kStations; ++i) {
+        s.answers[i] = m_entries[i].answer;
+        s.marks[i] = m_entries[i].mark;
+    }
+    return s;
+}
+
 // ---------------------------------------------------------------- record file
 
 namespace {

@@ -15,6 +15,7 @@
 // Part of the show model; GUI thread only (the web thread queues its calls).
 #include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -152,6 +153,16 @@ public:
     };
     QList<RecordRow> recordRows(const QDateTime &time, const QString &issue, const QString &round) const;
 
+    // ---- A copy of what the phones are told, for another thread.
+    struct Snapshot {
+        Phase phase = Phase::Idle;
+        AllAnswerQuestion question;
+        int teams = 0;
+        QStringList answers = QStringList(kStations, QString()); // station 1 first
+        QList<Mark> marks = QList<Mark>(kStations, Mark::None);
+    };
+    Snapshot snapshot() const;
+
 signals:
     // Anything the views show changed (phase, an answer, a mark, a score).
     void changed();
@@ -172,6 +183,8 @@ private:
 // time, issue, round, question number, station, team, answer, mark, points.
 // A text field that a spreadsheet would take for a formula (= + - @ first)
 // is written with a leading ' so the file cannot run anything.
+Q_DECLARE_METATYPE(AllAnswerRound::Snapshot)
+
 class AnswerRecordFile {
 public:
     static QString header();

@@ -1,6 +1,7 @@
 #include "host/web/phone_protocol.h"
 
 #include "common/text_codec.h"
+#include "host/web/answer_frames.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -104,6 +105,15 @@ Incoming parse(const QByteArray &bytes)
         if (!readMs(o, "at", &in.ms))
             return invalid(QStringLiteral("bad press time"));
         in.kind = Incoming::Kind::Buzz;
+    } else if (kind == QLatin1String("answer")) {
+        const auto a = parseAnswer(o);
+        if (!a || !a->valid)
+            return invalid(a ? a->error : QStringLiteral("bad answer"));
+        in.kind = Incoming::Kind::Answer;
+        in.station = a->station;
+        in.text = a->answer;
+    } else if (kind == QLatin1String("answerState")) {
+        in.kind = Incoming::Kind::AnswerQuery;
     } else {
         return invalid(QStringLiteral("unknown message kind"));
     }

@@ -15,6 +15,7 @@
 //   {"t":"claim","station":N}         take station N
 //   {"t":"release"}                   give the station back
 //   {"t":"buzz","at":<ms>}            a press: performance.now() of the pointerdown
+//   {"t":"answer",...}, {"t":"answerState"}  every team answering at once (answer_frames.h)
 //
 // Host to page:
 //   {"t":"sync","c":<echo>,"r":<host ms at receive>,"s":<host ms at send>}
@@ -48,13 +49,14 @@ namespace phone {
 constexpr int kMaxFrameBytes = 4096;
 
 struct Incoming {
-    enum class Kind { Invalid, Hello, Sync, Claim, Release, Buzz };
+    enum class Kind { Invalid, Hello, Sync, Claim, Release, Buzz, Answer, AnswerQuery };
     Kind kind = Kind::Invalid;
     QString device;    // Hello
     double ms = 0;     // Sync: c; Buzz: at
     bool hasExchange = false; // Sync with "p"
     double exchange[4] = {0, 0, 0, 0};
-    int station = 0;   // Claim (any integer; the range is checked by the caller)
+    int station = 0;   // Claim (any integer; the range is checked by the caller); Answer: the station named (0 none)
+    QString text;      // Answer: the options or the written text (answer_frames.h)
     QString error;     // Invalid: why, for the message log
 };
 

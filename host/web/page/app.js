@@ -372,6 +372,7 @@
       show('play');
       renderScores();
       renderState();
+      send({ t: 'answerState' }); // answering may be open already (answer.js)
       break;
     case 'released':
       // Given back by this page, or freed by the operator.
@@ -430,6 +431,9 @@
       model.countdown = typeof m.s === 'number' ? m.s : null;
       renderCountdown();
       break;
+    default:
+      // Every team answering at once: answer.js.
+      if (window.quizAnswer) window.quizAnswer.handle(m);
     }
   }
 
@@ -442,6 +446,12 @@
   }
   renderState();
   connect();
+
+  // What answer.js uses: the socket and the station of this page.
+  window.quizPage = {
+    send: send,
+    station: function () { return model.station; }
+  };
 
   // For tests and the curious: what the page currently shows.
   window.quizdesk = {
