@@ -32,8 +32,10 @@ namespace webdetail {
 
 class PhoneSession : public WebSession {
 public:
-    // Allowed between the host-measured round trip and a claimed touch time.
-    static constexpr double kTrustSlackMs = 3.0;
+    // Allowed beyond the host-measured round trip between a claimed touch
+    // and its arrival: the page's own time from the touch event to sending
+    // (a busy phone's script), which no ping sees.
+    static constexpr double kTrustSlackMs = 10.0;
 
     PhoneSession(Worker &worker, SocketLink &link);
     void opened() override;

@@ -3,11 +3,15 @@
 // 127.0.0.1. A phone opens the join address, takes station 2, buzzes in an
 // open window and wins; a reload gets the station back; a second phone
 // cannot take a held station; a page without the token gets no station; the
-// scoreboard page follows the scores.
+// scoreboard page follows the scores. Two tabs of one browser: the newer takes
+// the socket, the older says so and waits for the player; a press while the
+// link is down says it did not count.
 #include "common/net_record.h"
+#include "host/buzz/buzz_entry.h"
 #include "host/buzz/buzz_gate.h"
 #include "host/buzz/station_registry.h"
 #include "host/web/web_server.h"
+#include "tests/support/delay_relay.h"
 #include "tests/support/fixture.h"
 
 #include <QFile>
@@ -83,6 +87,7 @@ public:
         m_tools.call(QStringLiteral("Emulation.setTouchEmulationEnabled"), {{"enabled", true}, {"maxTouchPoints", 5}});
         return true;
     }
+    void front() { m_tools.call(QStringLiteral("Page.bringToFront")); }
     void go(const QString &url) { m_tools.call(QStringLiteral("Page.navigate"), {{"url", url}}); }
     void reload() { m_tools.call(QStringLiteral("Page.reload"), {{"ignoreCache", true}}); }
     void size(int w, int h)
@@ -256,6 +261,8 @@ class TestPhonePage : public QObject {
 private slots:
     void initTestCase();
     void phoneTakesStationBuzzesAndWins();
+    void twoTabsAndAPressWhileTheLinkIsDown();
+    void joiningClosedSaysWhom();
     void boardFollowsScores();
 
 private:
@@ -300,21 +307,35 @@ void TestPhonePage::phoneTakesStationBuzzesAndWins()
     QVERIFY(phone.eval(QStringLiteral("document.documentElement.scrollWidth <= 360")).toBool());
 
     // The window opens; the phone presses and wins, judged at its touch time.
-    QSignalSpy judged(&show.gate, &BuzzGate::judged);
+    QList<BuzzPress> judged; // the gate reports on the web thread: kept here, queued
+    QObject receiver;
+    connect(&show.gate, &BuzzGate::judged, &receiver, [&judged](const BuzzPress &p) { judged << p; },
+            Qt::QueuedConnection);
     show.gate.toggle();
     QTRY_COMPARE_WITH_TIMEOUT(phone.text(QStringLiteral("#state")), QStringLiteral("开始抢答"), kWait);
+    const qint64 beforeTap = monotonicNs();
     QVERIFY(phone.tap(QStringLiteral("#buzz")));
+    const qint64 afterTap = monotonicNs();
     QTRY_COMPARE_WITH_TIMEOUT(show.gate.decision().station, 2, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(phone.text(QStringLiteral("#state")), QStringLiteral("抢答成功"), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!judged.isEmpty(), kWait);
-    const BuzzPress press = judged.first().first().value<BuzzPress>();
+    const BuzzPress press = judged.first();
     QCOMPARE(press.station, 2);
     QCOMPARE(press.source, BuzzSource::Phone);
     QCOMPARE(press.verdict, BuzzWindow::Verdict::Success);
-    // The page's touch time reached the host on the host's clock: the press
-    // was judged at its corrected time (bound known), not at its arrival.
-    QVERIFY2(press.boundNs >= 0, "the press fell back to its arrival time");
-    QVERIFY(press.stampNs <= press.arrivalNs);
+    // The page's touch time reached the host on the host's clock through the
+    // page's own clock sync: judged at its corrected time, which lies within
+    // its bound of the host's clock readings around the tap.
+    QVERIFY2(press.boundNs >= 0, qPrintable(QStringLiteral("the press fell back to its arrival time (untrusted %1, tap %2 ms before arrival)")
+                                                .arg(press.untrusted)
+                                                .arg(double(press.arrivalNs - beforeTap) / 1e6)));
+    QVERIFY(!press.untrusted);
+    const qint64 slack = 3 * 1000000;
+    QVERIFY2(press.stampNs >= beforeTap - press.boundNs - slack && press.stampNs <= afterTap + press.boundNs + slack,
+             qPrintable(QStringLiteral("touch %1 ms after the tap began, bound %2 ms, tap took %3 ms")
+                            .arg(double(press.stampNs - beforeTap) / 1e6)
+                            .arg(double(press.boundNs) / 1e6)
+                            .arg(double(afterTap - beforeTap) / 1e6)));
 
     // The question, the answer and the answer countdown as the host sends them.
     show.web.broadcast(NetRecord::question(QStringLiteral("1"), QStringLiteral("我国最长的河流是哪一条？")));
@@ -349,20 +370,20 @@ void TestPhonePage::phoneTakesStationBuzzesAndWins()
     QVERIFY(!other.visible(QStringLiteral("#buzz")));
     QCOMPARE(show.stations.hold(2).holder, held.holder);
 
-    // Without the token: no station list, and a socket without it is closed
-    // without a word about the stations.
+    // Without the token: no station list, and a socket without it is refused
+    // before it opens.
     Tab stranger;
     QVERIFY(stranger.open(b.port(), b.tools, b.newContext()));
     stranger.go(QStringLiteral("http://127.0.0.1:%1/").arg(show.web.port()));
     QTRY_VERIFY_WITH_TIMEOUT(stranger.eval(QStringLiteral("document.readyState==='complete' && document.body.innerText.length>0")).toBool(), kWait);
-    QCOMPARE(stranger.eval(QStringLiteral("document.querySelectorAll('button.station').length")).toInt(), 0);
+    QVERIFY(stranger.eval(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("请扫描舞台上的二维码加入")));
     stranger.eval(QStringLiteral("window.got=[];var w=new WebSocket('ws://'+location.host+'/ws');"
-                                 "w.onopen=function(){w.send(JSON.stringify({t:'hello',device:'stranger01'}));"
+                                 "w.onopen=function(){got.push('open');w.send(JSON.stringify({t:'hello',device:'stranger01'}));"
                                  "w.send(JSON.stringify({t:'claim',station:3}));};"
                                  "w.onmessage=function(e){got.push(e.data)};w.onclose=function(){got.push('closed')};"
                                  "w.onerror=function(){got.push('error')};"));
     QTRY_VERIFY_WITH_TIMEOUT(stranger.eval(QStringLiteral("got.indexOf('closed')>=0")).toBool(), kWait);
-    QVERIFY(!stranger.eval(QStringLiteral("got.join('|')")).toString().contains(QStringLiteral("stations")));
+    QCOMPARE(stranger.eval(QStringLiteral("got.join('|')")).toString(), QStringLiteral("error|closed"));
     QVERIFY(show.stations.hold(3).isFree());
 
     // The operator frees station 2 (Delete on the join screen): the phone is
@@ -396,13 +417,86 @@ void TestPhonePage::boardFollowsScores()
     QCOMPARE(order, QStringLiteral("5:300,2:250,1:100,3:90,4:0,6:0"));
     QVERIFY(board.screenshot(shotPath(QStringLiteral("board.png"))));
 
-    // The board's token is not a phone's: its address gives no station list.
+    // The board's token is not a phone's: its address gives the page that
+    // says to scan the code.
     Tab wrong;
     QVERIFY(wrong.open(m_browser->port(), m_browser->tools));
     wrong.go(QStringLiteral("http://127.0.0.1:%1/?k=%2").arg(show.web.port()).arg(show.web.boardToken()));
-    QTRY_VERIFY_WITH_TIMEOUT(wrong.eval(QStringLiteral("document.readyState==='complete'")).toBool(), kWait);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(wrong.eval(QStringLiteral("document.readyState==='complete' && document.body.innerText.length>0")).toBool(), kWait);
+    QVERIFY(wrong.eval(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("请扫描舞台上的二维码加入")));
     QCOMPARE(wrong.eval(QStringLiteral("document.querySelectorAll('button.station').length")).toInt(), 0);
+}
+
+void TestPhonePage::twoTabsAndAPressWhileTheLinkIsDown()
+{
+    Show show;
+    QVERIFY(show.web.start());
+    Browser &b = *m_browser;
+    // One browser profile, two tabs: one device id.
+    const QString context = b.newContext();
+    Tab first, second;
+    QVERIFY(first.open(b.port(), b.tools, context));
+    first.go(show.join());
+    QTRY_VERIFY_WITH_TIMEOUT(first.eval(QStringLiteral("document.querySelectorAll('button.station').length")).toInt() >= 6, kWait);
+    QVERIFY(first.tap(QStringLiteral("button.station[data-station=\"3\"]")));
+    QTRY_COMPARE_WITH_TIMEOUT(first.text(QStringLiteral("#team")), QStringLiteral("队伍3"), kWait);
+
+    // The newer tab takes the socket and the station.
+    QVERIFY(second.open(b.port(), b.tools, context));
+    second.go(show.join());
+    QTRY_COMPARE_WITH_TIMEOUT(second.text(QStringLiteral("#team")), QStringLiteral("队伍3"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(first.visible(QStringLiteral("#elsewhere")), kWait);
+    QCOMPARE(first.text(QStringLiteral("#replacedNote")), QStringLiteral("已在其他页面打开"));
+    QVERIFY(!first.visible(QStringLiteral("#buzz")));
+    first.front();
+    QVERIFY(first.screenshot(shotPath(QStringLiteral("phone_elsewhere.png"))));
+    // The older one does not come back by itself: the newer keeps the socket
+    // through the older one's whole reconnect schedule (0.5 s, 1 s, ...).
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 1500) {
+        QVERIFY(second.eval(QStringLiteral("window.quizdesk.connected()")).toBool());
+        QVERIFY(!first.eval(QStringLiteral("window.quizdesk.connected()")).toBool());
+        QTest::qWait(100);
+    }
+    QCOMPARE(show.web.socketCount(), 1);
+    // Its button takes the socket back; now the other tab says so.
+    QVERIFY(first.tap(QStringLiteral("#takeBack")));
+    QTRY_VERIFY_WITH_TIMEOUT(first.visible(QStringLiteral("#buzz")), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(second.visible(QStringLiteral("#elsewhere")), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(first.eval(QStringLiteral("window.quizdesk.connected()")).toBool(), kWait);
+    QVERIFY(show.stations.hold(3).online);
+
+    // A phone whose link goes (a relay that disappears): a press says it
+    // did not count, instead of being dropped silently.
+    auto relay = std::make_unique<DelayRelay>(show.web.port(), [](int) { return DelayRelay::Link{}; });
+    Tab lonely;
+    QVERIFY(lonely.open(b.port(), b.tools, b.newContext()));
+    lonely.go(show.web.joinUrl(QStringLiteral("127.0.0.1")).replace(
+        QStringLiteral(":%1/").arg(show.web.port()), QStringLiteral(":%1/").arg(relay->port())));
+    QTRY_VERIFY_WITH_TIMEOUT(lonely.eval(QStringLiteral("document.querySelectorAll('button.station').length")).toInt() >= 6, kWait);
+    QVERIFY(lonely.tap(QStringLiteral("button.station[data-station=\"4\"]")));
+    QTRY_COMPARE_WITH_TIMEOUT(lonely.text(QStringLiteral("#team")), QStringLiteral("队伍4"), kWait);
+    relay.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!lonely.eval(QStringLiteral("window.quizdesk.connected()")).toBool(), kWait);
+    QVERIFY(lonely.tap(QStringLiteral("#buzz")));
+    QTRY_COMPARE_WITH_TIMEOUT(lonely.text(QStringLiteral("#state")), QStringLiteral("未连接，未抢答"), kWait);
+    QVERIFY(lonely.screenshot(shotPath(QStringLiteral("phone_press_offline.png"))));
+}
+
+void TestPhonePage::joiningClosedSaysWhom()
+{
+    Show show;
+    show.stations.setJoiningOpen(false);
+    QVERIFY(show.web.start());
+    Tab phone;
+    QVERIFY(phone.open(m_browser->port(), m_browser->tools, m_browser->newContext()));
+    phone.go(show.join());
+    QTRY_VERIFY_WITH_TIMEOUT(phone.eval(QStringLiteral("document.querySelectorAll('button.station').length")).toInt() >= 6, kWait);
+    QVERIFY(phone.tap(QStringLiteral("button.station[data-station=\"1\"]")));
+    QTRY_COMPARE_WITH_TIMEOUT(phone.text(QStringLiteral("#pickNote")), QStringLiteral("请联系主持人开放加入"), kWait);
+    QVERIFY(!phone.visible(QStringLiteral("#buzz")));
+    QVERIFY(show.stations.hold(1).isFree());
 }
 
 QTEST_MAIN(TestPhonePage)
