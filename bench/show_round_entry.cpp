@@ -2,6 +2,10 @@
 // screen shown (show step done, and the window repainted), per round, over the
 // demo program folder. With --shots DIR it also saves screenshots of the
 // control screen and of rounds 1, 2, 3, 6 (both modes) and 8.
+// Then, with the operator console's panel following the show: the stage's
+// key-to-paint time in round 1 while 3,000 presses flood one buzz window,
+// against the same time without presses, and the GUI time the console's
+// updates took.
 #include "common/ini_file.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/recording_players.h"
@@ -10,10 +14,15 @@
 #include "host/kit/screen.h"
 #include "host/show/ui/round_screen.h"
 #include "host/show/ui/control_screen.h"
+#include "host/buzz/buzz_entry.h"
+#include "host/buzz/buzz_gate.h"
+#include "host/console/console_panel.h"
+#include "host/show/show_model.h"
 #include "tests/support/fixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTableWidget>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -109,6 +118,57 @@ int main(int argc, char **argv)
         std::printf("%5d  %19.2f  %27.2f\n", r, median(shown), median(painted));
     }
     std::printf("all rounds: median %.2f ms from key press to the round screen shown and painted\n", median(all));
+
+    // A press flood with the console open: every judged press reaches the
+    // console's buzz table on the GUI thread that paints the stage. The
+    // window is decided by its first press; the stage's key-to-paint time is
+    // taken in that state without further presses, then between batches of
+    // presses, each batch handled (console updated and painted) before the key.
+    ConsolePanel panel(*ctx.show, ctx.volume);
+    panel.resize(1366, 768);
+    panel.show();
+    ctx.state.current_round = 1;
+    ctx.stack->push(round);
+    app.processEvents();
+    QWidget *keys = round->focusWidget() ? round->focusWidget() : round;
+    auto keyToPaint = [&](int i) {
+        QElapsedTimer t;
+        t.start();
+        QTest::keyClick(keys, i % 2 ? Qt::Key_Minus : Qt::Key_Equal);
+        app.processEvents();
+        window->repaint();
+        return t.nsecsElapsed() / 1e6;
+    };
+    QTest::keyClick(keys, Qt::Key_Space);
+    app.processEvents();
+    BuzzGate *gate = ctx.gate;
+    gate->press(1, BuzzSource::Serial, 0);
+    app.processEvents();
+    QList<double> quiet, flooded, batches;
+    for (int i = 0; i < 60; ++i)
+        quiet << keyToPaint(i);
+    constexpr int kPresses = 3000, kPerBatch = 50;
+    for (int done = 1; done < kPresses;) {
+        QElapsedTimer t;
+        t.start();
+        for (int k = 0; k < kPerBatch && done < kPresses; ++k, ++done)
+            gate->press(1 + done % 12, done % 2 ? BuzzSource::Network : BuzzSource::Serial, 0);
+        app.processEvents();
+        panel.repaint();
+        batches << t.nsecsElapsed() / 1e6;
+        flooded << keyToPaint(done / kPerBatch);
+    }
+    const auto *table = panel.findChild<QTableWidget *>("console_buzz_log");
+    double batchSum = 0;
+    for (double b : batches)
+        batchSum += b;
+    std::printf("round 1, window decided, console open: stage key-to-paint (= / - key) median %.2f ms without presses, "
+                "%.2f ms between press batches (max %.2f ms)\n",
+                median(quiet), median(flooded), *std::max_element(flooded.begin(), flooded.end()));
+    std::printf("%d presses in %d batches of %d: %.1f ms of GUI time in all (%.3f ms a press), batch median %.2f ms, "
+                "max %.2f ms; console buzz table %d rows (the gate keeps %d a window)\n",
+                kPresses, int(batches.size()), kPerBatch, batchSum, batchSum / kPresses, median(batches),
+                *std::max_element(batches.begin(), batches.end()), table ? table->rowCount() : -1, int(BuzzGate::kLogCap));
     if (!dialogs.errors.isEmpty())
         std::printf("messages: %s\n", qPrintable(dialogs.errors.join(" | ")));
     return 0;

@@ -6,12 +6,14 @@
 #include "common/message_log.h"
 #include "host/bank/bank.h"
 #include "host/buzz/buzz_entry.h"
+#include "host/buzz/buzz_gate.h"
 #include "host/buzz/station_registry.h"
 #include "host/console/console_panel.h"
 #include "host/media/volume.h"
 #include "host/show/show_model.h"
 #include "host/show/ui/board_desk.h"
 #include "host/show/ui/buzz_desk.h"
+#include "host/show/ui/buzz_window_desk.h"
 #include "host/show/ui/control_screen.h"
 #include "host/show/ui/round_screen.h"
 #include "tests/show/tst_show_main_harness.h"
@@ -134,6 +136,9 @@ private slots:
     void boardTilesPickedFromTheConsole();
     void roundSixValueThenTileFromTheConsole();
     void roundThreeDrawFromTheConsole();
+    void buzzTableAppendsUnderAPressFlood();
+    void spaceWithAHeldPressPresentsOnce();
+    void unwritableDayFileIsSaidOnce();
 };
 
 void TestConsole::panelFollowsARoundPlayedByKeys()
@@ -610,6 +615,89 @@ void TestConsole::roundThreeDrawFromTheConsole()
     QCOMPARE(console.used(), stage.used());
     QCOMPARE(console.used().mid(3), (QList<bool>{false, true}));
     QCOMPARE(console.sentRecords(), stage.sentRecords());
+}
+
+// A flood of presses in one window: the table grows row by row (the rows
+// shown stay the same items) up to what the gate's log keeps, and its last
+// row is the log's last press.
+void TestConsole::buzzTableAppendsUnderAPressFlood()
+{
+    ConsoleHarness h;
+    QVERIFY(h.enterRound(1));
+    h.press(Qt::Key_Space);
+    QCOMPARE(h.model().buzz().phase, ShowModel::BuzzPhase::Open);
+    auto *table = h.console<QTableWidget>("console_buzz_log");
+    BuzzGate *gate = h.ctx().gate;
+    gate->press(4, BuzzSource::Serial, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(table->rowCount(), 1);
+    QTableWidgetItem *first = table->item(0, 0);
+    for (int i = 1; i < 3000; ++i) {
+        gate->press(1 + i % 12, i % 2 ? BuzzSource::Network : BuzzSource::Serial, 0);
+        if (i % 100 == 0)
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    const QList<BuzzPress> log = gate->windowLog();
+    QCOMPARE(log.size(), BuzzGate::kLogCap);
+    QCOMPARE(table->rowCount(), int(log.size()));
+    QCOMPARE(table->item(0, 0), first);
+    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("抢答成功"));
+    QCOMPARE(table->item(table->rowCount() - 1, 0)->text(), QString::number(log.last().seq));
+    QCOMPARE(table->item(table->rowCount() - 1, 1)->text(), QStringLiteral("%1号").arg(log.last().station));
+}
+
+// A phone press held for its settle time when Space closes the window: Space
+// judges it first, and its verdict is presented once (one result shown, one
+// result sound), not once by its report and again by Space.
+void TestConsole::spaceWithAHeldPressPresentsOnce()
+{
+    ConsoleHarness h;
+    QVERIFY(h.enterRound(1));
+    BuzzGate *gate = h.ctx().gate;
+    gate->setSettleThread(false);
+    gate->setSettleNs(BuzzGate::kMaxSettleNs);
+    h.press(Qt::Key_Space);
+    QCOMPARE(h.model().buzz().phase, ShowModel::BuzzPhase::Open);
+    const qint64 now = monotonicNs();
+    QVERIFY(gate->pressAt(5, BuzzSource::Phone, now, now, 1000000).held);
+    QCOMPARE(gate->heldCount(), 1);
+    QSignalSpy shown(&h.ui().part<BuzzDesk>()->window(), &BuzzWindowDesk::resultShown);
+    const int soundsBefore = int(h.clips.played.size());
+    h.press(Qt::Key_Space);
+    QCoreApplication::processEvents();
+    QCOMPARE(gate->heldCount(), 0);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0][0].toInt(), 5);
+    QCOMPARE(h.model().buzz().decidedStation, 5);
+    QCOMPARE(int(h.clips.played.size()) - soundsBefore, 1);
+}
+
+// The buzz day file cannot be written (a file stands where its folder
+// goes): the show runs on, and the message list says so once per window.
+void TestConsole::unwritableDayFileIsSaidOnce()
+{
+    ConsoleHarness h;
+    const QString folder = QFileInfo(h.ctx().folder.buzzLogFile(QDate::currentDate())).absolutePath();
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(h.enterRound(1));
+    auto dayFileMessages = [&h] {
+        int n = 0;
+        for (const ShowMessage &m : h.ctx().messages->messages())
+            n += m.source == QStringLiteral("抢答记录") && m.level == ShowMessage::Level::Error;
+        return n;
+    };
+    h.press(Qt::Key_Space);
+    h.ctx().gate->press(2, BuzzSource::Serial, 0);
+    h.ctx().gate->press(3, BuzzSource::Serial, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(h.model().buzz().decidedStation, 2);
+    QCOMPARE(dayFileMessages(), 1);
+    auto *list = h.console<QTableWidget>("console_messages");
+    QVERIFY(list->item(list->rowCount() - 1, 2)->text().contains(QStringLiteral("抢答记录")));
 }
 
 QTEST_MAIN(TestConsole)

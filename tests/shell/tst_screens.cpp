@@ -12,6 +12,8 @@
 #include "host/console/notice_strip.h"
 #include "host/show/show_model.h"
 #include "host/kit/screen.h"
+#include "host/screens/lottery_draw.h"
+#include "host/screens/ui/lottery_screen.h"
 #include "host/shell/program.h"
 #include "host/shell/screen_arrangement.h"
 #include "tests/support/fixture.h"
@@ -88,6 +90,7 @@ private slots:
     void closingTheConsoleAsksFirst();
     void startWithBothPortsTakenShowsNoBox();
     void consoleEntriesGiveTheShowKeysBack();
+    void lotteryWriteFailureIsTheConsoles();
 
 private:
     struct Run {
@@ -438,4 +441,36 @@ void TestScreens::consoleEntriesGiveTheShowKeysBack()
     }
     QCOMPARE(model->scores().scores[0], scoreBefore + 2);
     QCOMPARE(model->scores().highlighted, 2); // the station box took the typed 2
+}
+
+// A lottery list that cannot be saved after a draw: with a console the notice
+// is in the console's list and strip, not on the stage; once the console has
+// gone (projector unplugged) the stage says it again.
+void TestScreens::lotteryWriteFailureIsTheConsoles()
+{
+    Run r;
+    QString names;
+    for (int i = 1; i <= 12; ++i)
+        names += QStringLiteral("选手%1号\n").arg(i);
+    r.fx.writeGbk("抽奖/抽奖名单.txt", names);
+    QTest::mouseClick(r.stack()->top()->findChild<QWidget *>("Label1"), Qt::LeftButton);
+    QTest::keyClick(r.stack()->top(), Qt::Key_F12);
+    auto *lottery = qobject_cast<LotteryScreen *>(r.stack()->top());
+    QVERIFY(lottery);
+    LotteryFiles::failWritesTo(r.fx.path("抽奖/抽奖名单.txt"));
+    lottery->chooseLevel(3);
+    lottery->startRolling();
+    lottery->stopRolling();
+    LotteryFiles::failWritesTo({});
+    QVERIFY(!lottery->noticeLabel()->text().isEmpty());
+    QVERIFY(!lottery->noticeLabel()->isVisibleTo(lottery));
+    NoticeStrip *strip = r.console()->noticeStrip();
+    QVERIFY2(strip->text().contains(QStringLiteral("抽奖")) && strip->text().contains(QStringLiteral("抽奖名单无法保存")),
+             qPrintable(strip->text()));
+    QCOMPARE(strip->unseenErrors(), 1);
+    QVERIFY(r.dialogs.all().isEmpty());
+
+    setScreens({screenJson("eDP-1", 0, kLaptop)});
+    QTRY_VERIFY(!r.console()->isVisible());
+    QVERIFY(lottery->noticeLabel()->isVisibleTo(lottery));
 }

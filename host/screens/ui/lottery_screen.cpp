@@ -284,13 +284,17 @@ void LotteryScreen::showWriteState(bool log)
         problems << listUnsavedText();
     const QString text = problems.join(QLatin1Char('\n'));
     m_notice->setText(text);
-    m_notice->setVisible(!text.isEmpty());
+    // With an operator console the notice is the console's (its message list
+    // and strip); the audience does not see it.
+    m_notice->setVisible(!text.isEmpty() && !consoleHoldsControls());
     if (!text.isEmpty()) {
         m_notice->raise();
         if (log && ctx().messages)
             ctx().messages->post(ShowMessage::Level::Error, QStringLiteral("抽奖"), text);
     }
 }
+
+void LotteryScreen::onConsoleChanged() { showWriteState(false); }
 
 void LotteryScreen::showRemaining() { m_remaining->setText(QString::number(m_draw.remaining())); }
 

@@ -29,6 +29,7 @@ public:
 
     bool onShow() override;
     void onClose() override;
+    void onConsoleChanged() override;
 
     LotteryDraw &draw() { return m_draw; }
     LotteryFiles &files() { return m_files; }

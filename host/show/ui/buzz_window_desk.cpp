@@ -1,5 +1,6 @@
 #include "host/show/ui/buzz_window_desk.h"
 
+#include "common/message_log.h"
 #include "common/text_codec.h"
 #include "host/buzz/score_book.h"
 #include "host/config/settings.h"
@@ -188,7 +189,10 @@ void BuzzWindowDesk::toggleWindow()
     // a new window opening over it.
     const BuzzGate::ToggleStep step = m_gate->toggle(m_presentedWindow);
     if (step.presentDecision) {
-        presentDecision(step.window, step.decision);
+        // A held press that this very step judged has been presented by its
+        // report already.
+        if (m_presentedWindow != step.window)
+            presentDecision(step.window, step.decision);
         return;
     }
     refreshLogView();
@@ -353,11 +357,14 @@ void BuzzWindowDesk::toggleLogView()
 void BuzzWindowDesk::appendToDayFile(const BuzzPress &p)
 {
     // A file that cannot be written does not stop the show: the window's log
-    // stays on screen (Shift+V), which names the problem.
+    // stays on screen (Shift+V), which names the problem, and the show's
+    // message log (the console's list and strip) says it once per window.
     const QString path = m_screen.ctx().folder.buzzLogFile(QDate::currentDate());
     if (!m_logFile.append(path, {buzzlog::fileLine(p, buzzlog::wallTime(p.stampNs))}) && m_logError.isEmpty()) {
         m_logError = m_logFile.lastError();
         qWarning("%s", qPrintable(m_logError));
+        if (MessageLog *log = m_screen.ctx().messages)
+            log->post(ShowMessage::Level::Error, QStringLiteral("抢答记录"), m_logError);
     }
 }
 
