@@ -1,6 +1,7 @@
 #include "host/console/console_panel.h"
 
 #include "common/ui/looks.h"
+#include "host/console/all_answer_section.h"
 #include "host/console/bar_section.h"
 #include "host/console/buzz_section.h"
 #include "host/console/message_section.h"
@@ -31,6 +32,7 @@ ConsolePanel::ConsolePanel(ShowModel &model, Volume *volume, QWidget *parent) : 
     body->setColumnStretch(0, 5);
     body->setColumnStretch(1, 4);
     body->setColumnStretch(2, 5);
+    body->addWidget(new AllAnswerSection(model, this), 2, 0, 1, 3);
     body->setRowStretch(0, 3);
     body->setRowStretch(1, 2);
     root->addLayout(body, 1);
