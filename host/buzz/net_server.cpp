@@ -74,7 +74,7 @@ struct Peer {
     QHostAddress ip;    // peer address (IPv4 as such)
     QString address;    // "ip:port" as shown to the operator
     qint64 acceptedNs = 0;
-    qint64 lastKnownNs = 0; // last "ANSWER" or "ceshi" (0: none yet)
+    qint64 lastKnownNs = 0; // last "ANSWER" or "ceshi" under its station's name (0: none yet)
     QSocketNotifier *readable = nullptr;
     QSocketNotifier *writable = nullptr;
     QByteArray pending; // bytes of an incomplete record
@@ -370,7 +370,6 @@ private:
             sendZeroReply(p); // answered, but it does not make the connection useful
             return;
         }
-        p->lastKnownNs = stamp;
         const int station = stationFromClientName(r.text(NetRecord::ClientName));
         if (station < 0 || (test && station == 0))
             return;
@@ -393,6 +392,9 @@ private:
             drop(p);
             return;
         }
+        // Only a record under a station name it was granted shows the
+        // connection is a station's client.
+        p->lastKnownNs = stamp;
         if (buzz && m_owner->m_gate)
             m_owner->m_gate->press(station, BuzzSource::Network, stamp);
         NetServer *owner = m_owner;

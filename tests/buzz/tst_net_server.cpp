@@ -122,6 +122,7 @@ private slots:
     void stalledClientIsDroppedOthersStillServed();
     void connectionCapAndFlood();
     void junkConnectionsNeverLockAStationOut();
+    void onlyAnAcceptedNameMakesAConnectionUseful();
     void stationHoldersAndOperatorFree();
     void testPressesAreHandedOverCoalesced();
     void arrivalOrderAcrossConnections();
@@ -391,6 +392,36 @@ void TestNetServer::connectionCapAndFlood()
     QVERIFY(c.connectTo(server->port()));
     QTRY_COMPARE(c.s->state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(server->connectionCount(), 2);
+}
+
+// At the cap the oldest connection that holds no station gives way. Presses
+// under a name that is refused (no station's name, or one another connection
+// holds) do not make a connection newer than one that never spoke.
+void TestNetServer::onlyAnAcceptedNameMakesAConnectionUseful()
+{
+    for (const QString &name : {QStringLiteral("xyz"), QStringLiteral("khd5")}) {
+        server = std::make_unique<NetServer>(0);
+        server->setBuzzSink(&sink);
+        server->setMaxConnections(3);
+        QVERIFY(server->start());
+        Client holder, older, newer, late;
+        QVERIFY(holder.connectTo(server->port()));
+        const qsizetype pressed = sink.stations().size();
+        holder.send(NetRecord::buzz(QStringLiteral("khd5")));
+        QTRY_COMPARE(sink.stations().size(), pressed + 1);
+        QVERIFY(older.connectTo(server->port()));
+        QVERIFY(waitConnections(2));
+        QVERIFY(newer.connectTo(server->port()));
+        QVERIFY(waitConnections(3));
+        older.send(NetRecord::buzz(name));
+        older.send(withCommand("hello", name)); // answered once the press before it was handled
+        QTRY_COMPARE(older.records(), 1);
+        QVERIFY(late.connectTo(server->port()));
+        QTRY_COMPARE(older.s->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(newer.s->state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(holder.s->state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(server->connectionCount(), 3);
+    }
 }
 
 void TestNetServer::junkConnectionsNeverLockAStationOut()
