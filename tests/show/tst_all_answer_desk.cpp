@@ -9,7 +9,11 @@
 #include "host/show/ui/all_answer_desk.h"
 #include "host/show/ui/all_answer_panel.h"
 #include "host/show/ui/buzz_desk.h"
+#include "host/web/web_server.h"
+#include "tests/support/phone_client.h"
 #include "tst_show_main_harness.h"
+
+#include <QJsonDocument>
 
 namespace {
 Question make(const QString &kind, int ctsx, const QString &round)
@@ -90,24 +94,42 @@ class TestAllAnswerDesk : public QObject {
 private slots:
     void cleanup() { h.reset(); }
 
-    // Two phones on stations 2 and 4; the answer is B: T opens, 2 chooses B,
-    // 4 chooses C, T closes, Enter reveals and adds the round's points to
-    // station 2 only; Enter again adds nothing and says so.
+    // Two phones on stations 2 and 4 (real sockets to the program's web
+    // server); the answer is B: T opens, 2 chooses B, 4 chooses C, T closes,
+    // Enter reveals and adds the round's points to station 2 only; Enter
+    // again adds nothing and says so.
     void choiceQuestionIsScoredByItsReveal()
     {
         setUp(6);
+        WebServer *web = h->program->web();
+        QVERIFY(web && web->isListening());
+        h->ctx().stations->setJoiningOpen(true);
+        const QUrl url(QStringLiteral("ws://127.0.0.1:%1/ws?k=%2").arg(web->port()).arg(web->showToken()));
+        PhoneClient two(QStringLiteral("phone-station-two"), 0), four(QStringLiteral("phone-station-four"), 0);
+        for (auto [phone, station] : {std::pair{&two, 2}, std::pair{&four, 4}}) {
+            phone->open(url);
+            QTRY_VERIFY(phone->isConnected());
+            phone->hello();
+            phone->claim(station);
+            QTRY_COMPARE(phone->count(QStringLiteral("claimed")), 1);
+        }
+        auto choose = [](PhoneClient &p, const char *letter) {
+            p.sendRaw(QString::fromUtf8(QJsonDocument(QJsonObject{{"t", "answer"}, {"choice", letter}}).toJson(QJsonDocument::Compact)));
+        };
         key(Qt::Key_Up);
         QCOMPARE(s()->session().questionKind(), cfg::kChoice);
         key(Qt::Key_T);
         QVERIFY(engine().isOpen());
         QVERIFY(desk()->countLabel()->isVisibleTo(s()));
         QCOMPARE(desk()->countLabel()->text(), QStringLiteral("已作答 0/6"));
-        model().submitPhoneAnswer(2, 2, QStringLiteral("B"));
-        model().submitPhoneAnswer(4, 4, QStringLiteral("C"));
-        QCOMPARE(desk()->countLabel()->text(), QStringLiteral("已作答 2/6"));
+        QTRY_COMPARE(two.last(QStringLiteral("answering")).value("phase").toString(), QStringLiteral("open"));
+        choose(two, "B");
+        choose(four, "C");
+        QTRY_COMPARE(desk()->countLabel()->text(), QStringLiteral("已作答 2/6"));
         key(Qt::Key_T);
         QVERIFY(!engine().isOpen());
-        model().submitPhoneAnswer(4, 4, QStringLiteral("B")); // late: refused
+        choose(four, "B"); // late: refused
+        QTRY_COMPARE(four.count(QStringLiteral("answerRefused")), 1);
         QCOMPARE(engine().entry(4).answer, QStringLiteral("C"));
         const int orders = sent("ORDER");
 
