@@ -116,10 +116,6 @@ int main(int argc, char **argv)
     std::printf("every team answering at once: %d of %d sockets connected, %d stations held\n", connected, kPhones,
                 int(std::count_if(phones.begin(), phones.begin() + kStations, [](auto &p) { return p->count("claimed") > 0; })));
 
-    // What the round has handled, seen on its own thread.
-    int refusals = 0;
-    QObject::connect(&round, &AllAnswerRound::refused, &app, [&refusals] { ++refusals; });
-
     std::vector<double> counted, scoring, fanout;
     int incomplete = 0;
     for (int q = 1; q <= questions; ++q) {
@@ -134,7 +130,6 @@ int main(int argc, char **argv)
 
         // Each phone answers once at a random moment within the second; a
         // quarter of the station phones change their answer once.
-        refusals = 0;
         std::vector<QString> finalAnswer(kStations + 1);
         double lastSent = 0;
         int pending = 0;
@@ -163,7 +158,7 @@ int main(int argc, char **argv)
             }
         }
         auto allCounted = [&] {
-            if (pending > 0 || refusals < kPhones - kStations)
+            if (pending > 0 || round.refusedCount() < kPhones - kStations)
                 return false;
             for (int s = 1; s <= kStations; ++s)
                 if (round.entry(s).answer != finalAnswer[size_t(s)])

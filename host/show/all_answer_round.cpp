@@ -113,6 +113,8 @@ bool AllAnswerRound::open(const AllAnswerQuestion &q, QString *why)
     // question starts afresh.
     if (m_phase == Phase::Idle || q.kind != m_q.kind || q.options != m_q.options || q.number != m_q.number) {
         m_entries = QList<Entry>(kStations);
+        m_refusedOnce.clear();
+        m_refusedCount = 0;
         m_q = q;
         // Stored letters compare in A..F order ("CA" is "AC").
         m_q.correct = letters(q.correct).value_or(q.correct.trimmed());
@@ -138,6 +140,8 @@ void AllAnswerRound::clear()
     m_phase = Phase::Idle;
     m_q = AllAnswerQuestion();
     m_entries = QList<Entry>(kStations);
+    m_refusedOnce.clear();
+    m_refusedCount = 0;
     emit changed();
 }
 
@@ -183,7 +187,7 @@ AllAnswerRound::Refusal AllAnswerRound::store(int station, const QString &answer
     else if ((n = normalize(m_q, answer)).refusal != Refusal::None)
         r = n.refusal;
     if (r != Refusal::None) {
-        emit refused(station, r, answer.left(kMaxWritten));
+        refuse(station, r, answer);
         return r;
     }
     Entry &e = m_entries[station - 1];
@@ -196,6 +200,15 @@ AllAnswerRound::Refusal AllAnswerRound::store(int station, const QString &answer
     return Refusal::None;
 }
 
+void AllAnswerRound::refuse(int station, Refusal r, const QString &answer)
+{
+    ++m_refusedCount;
+    if (m_refusedOnce.contains({station, int(r)}))
+        return;
+    m_refusedOnce.insert({station, int(r)});
+    emit refused(station, r, answer.left(kMaxWritten));
+}
+
 AllAnswerRound::Refusal AllAnswerRound::submit(int held, int claimed, const QString &answer)
 {
     Refusal r = Refusal::None;
@@ -206,7 +219,7 @@ AllAnswerRound::Refusal AllAnswerRound::submit(int held, int claimed, const QStr
     else if (claimed != 0 && claimed != held)
         r = Refusal::OtherStation;
     if (r != Refusal::None) {
-        emit refused(claimed ? claimed : held, r, answer.left(kMaxWritten));
+        refuse(claimed ? claimed : held, r, answer);
         return r;
     }
     return store(held, answer, Source::Phone);

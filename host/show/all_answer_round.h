@@ -17,6 +17,8 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -163,14 +165,21 @@ public:
     };
     Snapshot snapshot() const;
 
+    // Answers refused since answering last opened for a new question.
+    int refusedCount() const { return m_refusedCount; }
+
 signals:
     // Anything the views show changed (phase, an answer, a mark, a score).
     void changed();
-    // An answer was refused (for the message list).
+    // An answer was refused (for the message list): once per station and
+    // reason and question, so a page that keeps sending cannot flood the list.
     void refused(int station, Refusal reason, const QString &answer);
 
 private:
     Refusal store(int station, const QString &answer, Source source);
+    void refuse(int station, Refusal r, const QString &answer);
+    QSet<QPair<int, int>> m_refusedOnce;
+    int m_refusedCount = 0;
     AllAnswerQuestion m_q;
     Phase m_phase = Phase::Idle;
     int m_teams = 0;

@@ -166,10 +166,16 @@ private slots:
         QCOMPARE(h->dialogs.infos.size(), 1);
         QVERIFY(h->dialogs.infos[0].contains(QStringLiteral("分数不变")));
 
-        // Esc takes the panel off; the next question forgets the answers.
+        // Esc takes the panel off (a change from the console does not bring
+        // it back, Enter does); the next question forgets the answers.
         key(Qt::Key_Escape);
         QVERIFY(!desk()->panel()->isVisibleTo(s()));
         QVERIFY(s()->isOnTop());
+        emit engine().changed(); // as a mark from the console would
+        QVERIFY(!desk()->panel()->isVisibleTo(s()));
+        key(Qt::Key_Return);
+        QVERIFY(desk()->panel()->isVisibleTo(s()));
+        key(Qt::Key_Escape);
         key(Qt::Key_Up);
         QVERIFY(!engine().active());
     }

@@ -132,6 +132,12 @@ void TestAllAnswerRound::refusesWhatIsNotAnAnswerOfThisStation()
     QCOMPARE(round.enter(7, QStringLiteral("B")), R::OutOfRange);
     QCOMPARE(round.answered(), 0);
     QCOMPARE(refused.size(), 7);
+    // A page that keeps sending the same refused answer is refused every
+    // time but reported once.
+    for (int i = 0; i < 50; ++i)
+        QCOMPARE(round.submit(2, 4, QStringLiteral("B")), R::OtherStation);
+    QCOMPARE(refused.size(), 7);
+    QCOMPARE(round.refusedCount(), 56);
     QCOMPARE(refused.at(3).at(0).toInt(), 4); // reported under the station it named
 
     QCOMPARE(round.submit(2, 2, QStringLiteral("B")), R::None);

@@ -103,7 +103,9 @@ void AllAnswerDesk::reveal()
     if (!r.active())
         return;
     const AllAnswerRound::Reveal out = r.reveal();
+    m_panelDismissed = false;
     if (!out.acted) {
+        refresh();
         notice(out.message);
         return;
     }
@@ -153,6 +155,7 @@ bool AllAnswerDesk::hidePanel()
     if (!m_panel->isVisible())
         return false;
     m_panel->hide();
+    m_panelDismissed = true;
     return true;
 }
 
@@ -207,6 +210,7 @@ void AllAnswerDesk::refresh()
         m_screen.raiseOverlay(m_count);
     if (!r.revealed()) {
         m_panel->hide();
+        m_panelDismissed = false;
         return;
     }
     // The round's look: the background of the kind's panel, the question's
@@ -237,7 +241,7 @@ void AllAnswerDesk::refresh()
     }
     const QString key = choice && !r.question().correct.isEmpty() ? QStringLiteral("正确答案：%1").arg(r.question().correct) : QString();
     m_panel->setContent(QStringLiteral("全员作答 第%1题").arg(r.question().number), key, rows);
-    if (!m_panel->isVisible()) {
+    if (!m_panel->isVisible() && !m_panelDismissed) {
         m_panel->show();
         m_screen.raiseOverlay(m_panel);
     }

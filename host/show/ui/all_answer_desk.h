@@ -51,5 +51,6 @@ private:
     BuzzDesk &m_buzz;
     AllAnswerRound m_own;
     AllAnswerPanel *m_panel = nullptr;
+    bool m_panelDismissed = false; // Esc took the panel off; Enter brings it back
     ShadowLabel *m_count = nullptr;
 };
