@@ -27,7 +27,10 @@ void NoticeStrip::setLog(MessageLog *log)
     m_unseenErrors = 0;
     if (log) {
         m_connections << connect(log, &MessageLog::posted, this, &NoticeStrip::posted);
-        m_connections << connect(log, &MessageLog::cleared, this, &NoticeStrip::showNewest);
+        m_connections << connect(log, &MessageLog::cleared, this, [this] {
+            m_unseenErrors = 0;
+            showNewest();
+        });
         // Errors posted before the console took the log are not seen either.
         for (const ShowMessage &m : log->messages())
             if (m.level == ShowMessage::Level::Error)

@@ -410,34 +410,46 @@ void TestScreens::startWithBothPortsTakenShowsNoBox()
     QCOMPARE(alone.dialogs.errors.size(), 2);
 }
 
-// A score typed in the console (an entry of a station, the station box of
-// the bar) and ended with Enter gives the show's keys back: the next Space
-// opens or closes the buzz window on the stage.
+// A number typed in the console (the control screen's round box, an entry of
+// a station, the round screen's station box) and ended with Enter gives the
+// show's keys back: the next key reaches the stage (Page Up opens the team
+// display, Space opens or closes the buzz window).
 void TestScreens::consoleEntriesGiveTheShowKeysBack()
 {
     Run r;
     QTest::mouseClick(r.stack()->top()->findChild<QWidget *>("Label1"), Qt::LeftButton);
-    Screen *round = r.program->screen(QStringLiteral("Tfrm_grbdt"));
-    r.program->context().state.current_round = 1;
-    QVERIFY(r.stack()->push(round));
     r.console()->activateWindow();
     QTRY_VERIFY(r.console()->isActiveWindow());
-    ShowModel *model = r.program->showModel();
-    const int scoreBefore = model->scores().scores[0];
-    for (const QString &name : {QStringLiteral("console_entry_1"), QStringLiteral("ed_th")}) {
+    // Typed into a field, ended with Enter, then the next key: the control
+    // screen's round box, then Page Up (the team display).
+    auto typeThenKey = [&r](const QString &name, const char *typed, Qt::Key next) {
         auto *field = r.console()->findChild<QWidget *>(name);
-        QVERIFY2(field && field->isVisible() && field->isEnabled(), qPrintable(name));
+        QVERIFY2(field && field->isEnabled(), qPrintable(name));
+        QTRY_VERIFY(field->isVisible()); // a box made for a new screen shows once the events run
         field->setFocus(Qt::MouseFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), field->focusProxy() ? field->focusProxy() : field);
         QWidget *typing = QApplication::focusWidget();
         if (auto *spin = qobject_cast<QSpinBox *>(field))
             spin->selectAll();
-        QTest::keyClicks(typing, "2");
+        QTest::keyClicks(typing, typed);
         QTest::keyClick(typing, Qt::Key_Return);
-        const ShowModel::BuzzPhase phase = model->buzz().phase;
         QWidget *now = QApplication::focusWidget();
-        QTest::keyClick(now ? now : r.console(), Qt::Key_Space);
-        QTRY_VERIFY2(model->buzz().phase != phase, qPrintable(name));
+        QTest::keyClick(now ? now : r.console(), next);
+    };
+    typeThenKey(QStringLiteral("ed_qs1"), "2", Qt::Key_PageUp);
+    QCOMPARE(r.stack()->top()->objectName(), QString("Tfrm_xsdw"));
+    QTest::keyClick(r.console(), Qt::Key_Escape);
+    QCOMPARE(r.stack()->top()->objectName(), QString("Tshow_main"));
+
+    Screen *round = r.program->screen(QStringLiteral("Tfrm_grbdt"));
+    r.program->context().state.current_round = 1;
+    QVERIFY(r.stack()->push(round));
+    ShowModel *model = r.program->showModel();
+    const int scoreBefore = model->scores().scores[0];
+    for (const QString &name : {QStringLiteral("console_entry_1"), QStringLiteral("ed_th")}) {
+        const ShowModel::BuzzPhase phase = model->buzz().phase;
+        typeThenKey(name, "2", Qt::Key_Space);
+        QVERIFY2(model->buzz().phase != phase, qPrintable(name));
     }
     QCOMPARE(model->scores().scores[0], scoreBefore + 2);
     QCOMPARE(model->scores().highlighted, 2); // the station box took the typed 2
