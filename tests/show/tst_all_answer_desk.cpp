@@ -277,6 +277,19 @@ private slots:
         const QColor r = img.pixelColor(wrong.right() - 62, wrong.top() + 12);
         QVERIFY2(g.green() > g.red() + 40, qPrintable(g.name()));
         QVERIFY2(r.red() > r.green() + 40, qPrintable(r.name()));
+
+        // Written answers up to 200 characters on the same panel.
+        key(Qt::Key_Escape);
+        key(Qt::Key_Up);
+        QCOMPARE(s()->session().questionKind(), cfg::kQA);
+        key(Qt::Key_T);
+        for (int i = 1; i <= 12; ++i)
+            model().submitPhoneAnswer(i, 0, i % 4 == 0 ? QString(200, QChar(0x8BD7)) : QStringLiteral("李白、杜甫、白居易").left(i % 9 + 1));
+        key(Qt::Key_Return);
+        QVERIFY(panel->isVisibleTo(s()));
+        QCOMPARE(panel->rows()[3].answer.size(), 200);
+        if (!qEnvironmentVariableIsEmpty("QD_SHOTS"))
+            s()->grab().save(qEnvironmentVariable("QD_SHOTS") + QStringLiteral("/all_answer_12_written.png"));
     }
 };
 
