@@ -14,6 +14,18 @@
 namespace {
 // The log's times without their unit: the column heads say it.
 QString seconds(const QString &text) { return QString(text).remove(QStringLiteral(" 秒")); }
+
+// The verdict, marked when it was a photo finish or the page's time was not
+// believed.
+QString resultText(const BuzzPress &p)
+{
+    QString text = buzzlog::verdictText(p);
+    if (p.closeNs >= 0)
+        text += QStringLiteral(" ") + buzzlog::closeCallText(p);
+    if (p.untrusted)
+        text += QStringLiteral(" 时间不可信");
+    return text;
+}
 } // namespace
 
 BuzzSection::BuzzSection(ShowModel &model, QWidget *parent) : ConsoleSection(model, parent)
@@ -131,7 +143,7 @@ void BuzzSection::showPress(int row, const BuzzPress &p, qint64 firstNs)
         buzzlog::sourceText(p.source),
         row == 0 ? QStringLiteral("首按") : seconds(buzzlog::secondsText(p.stampNs - firstNs)),
         seconds(buzzlog::relativeText(p)),
-        buzzlog::verdictText(p),
+        resultText(p),
     };
     for (int c = 0; c < cells.size(); ++c) {
         QTableWidgetItem *item = m_log->item(row, c);

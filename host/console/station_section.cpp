@@ -38,6 +38,14 @@ StationSection::StationSection(ShowModel &model, QWidget *parent) : ConsoleSecti
             g->setColumnStretch(c, cols[c].stretch);
     }
     g->setRowStretch(kStations + 1, 1);
+    m_joining = console::button(QStringLiteral("console_open_joining"), QStringLiteral("开放加入"), box);
+    m_joining->setCheckable(true);
+    m_joining->setToolTip(QStringLiteral("新手机只在开放加入时（或加入二维码在舞台上时）能选台号"));
+    connect(m_joining, &QToolButton::clicked, this, [this](bool on) {
+        if (StationRegistry *r = this->model().stations())
+            r->setJoiningOpen(on);
+    });
+    g->addWidget(m_joining, kStations + 2, 0, 1, int(cols.size()), Qt::AlignLeft);
 
     follow([this] { followStations(); }, &ShowModel::partsChanged);
     follow([this] { showScores(); }, &ShowModel::scoresChanged);
@@ -50,6 +58,7 @@ QList<StationSection::Column> StationSection::columns()
         {QStringLiteral("台"), [](const Row &r) { return r.number; }},
         {QStringLiteral("队伍"), [](const Row &r) { return r.name; }, 2},
         {QStringLiteral("连接"), [](const Row &r) { return r.link; }, 3},
+        {QStringLiteral("往返"), [](const Row &r) { return r.roundTrip; }},
         {QStringLiteral("得分"), [](const Row &r) { return r.score; }},
         {QString(), [](const Row &r) { return r.take; }},
         {QString(), [](const Row &r) { return r.add; }},
@@ -64,6 +73,9 @@ void StationSection::makeRow(int station, QWidget *box)
     r.number->setText(QString::number(station));
     r.name = console::plainLabel(QStringLiteral("console_team_%1").arg(station), box);
     r.link = console::plainLabel(QStringLiteral("console_link_%1").arg(station), box);
+    r.roundTrip = console::plainLabel(QStringLiteral("console_round_trip_%1").arg(station), box);
+    r.roundTrip->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    r.roundTrip->setToolTip(QStringLiteral("手机的往返时间，由主机自己测得"));
     r.score = console::plainLabel(QStringLiteral("console_score_%1").arg(station), box);
     r.score->setProperty("role", QStringLiteral("score"));
     r.score->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -87,11 +99,16 @@ void StationSection::makeRow(int station, QWidget *box)
 void StationSection::followStations()
 {
     disconnect(m_registry);
-    if (StationRegistry *r = model().stations())
+    disconnect(m_joiningLink);
+    if (StationRegistry *r = model().stations()) {
         // Claims come from the network threads: shown on this one.
         m_registry = connect(r, &StationRegistry::changed, this, &StationSection::showStation, Qt::QueuedConnection);
+        m_joiningLink = connect(r, &StationRegistry::joiningChanged, this, &StationSection::showJoining,
+                                Qt::QueuedConnection);
+    }
     for (int s = 1; s <= kStations; ++s)
         showStation(s);
+    showJoining();
 }
 
 void StationSection::showScores()
@@ -119,6 +136,16 @@ void StationSection::showStation(int station)
     r.link->setText(linkText(h));
     r.link->setToolTip(h.isFree() || h.address.isEmpty() ? QString() : h.address);
     console::restyle(r.link, "online", !h.isFree() && h.online);
+    r.roundTrip->setText(h.link == StationLink::Phone && h.roundTripMs >= 0
+                             ? QStringLiteral("%1 ms").arg(qRound(h.roundTripMs))
+                             : QString());
+}
+
+void StationSection::showJoining()
+{
+    const StationRegistry *r = model().stations();
+    m_joining->setEnabled(r != nullptr);
+    m_joining->setChecked(r && r->joiningOpen());
 }
 
 void StationSection::enableCommands()

@@ -23,6 +23,7 @@ private:
         QLabel *number = nullptr;
         QLabel *name = nullptr;
         QLabel *link = nullptr;
+        QLabel *roundTrip = nullptr; // a phone's round trip as the host measured it
         QLabel *score = nullptr;
         QToolButton *take = nullptr;
         QToolButton *add = nullptr;
@@ -40,7 +41,12 @@ private:
     void showScores();
     void showStation(int station);
     void enableCommands();
+    void showJoining();
 
     std::array<Row, kStations> m_rows{};
     QMetaObject::Connection m_registry;
+    QMetaObject::Connection m_joiningLink;
+    // "开放加入": new phones may take stations while it is down (it also
+    // comes up when the join screen closes).
+    QToolButton *m_joining = nullptr;
 };

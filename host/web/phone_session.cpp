@@ -39,13 +39,9 @@ int PhoneSession::station() const
     return m_holder.isEmpty() ? 0 : const_cast<PhoneSession *>(this)->worker().phones().stationOf(m_holder);
 }
 
-double PhoneSession::allowanceMs() const
-{
-    const double rtt = link().highestRttMs();
-    if (rtt < 0)
-        return -1;
-    return std::min(rtt + kTrustSlackMs, settle::kCapMs);
-}
+settle::PhoneLink PhoneSession::hostLink() const { return {link().lowestRttMs(), link().highestRttMs()}; }
+
+double PhoneSession::allowanceMs() const { return settle::allowanceMs(hostLink()); }
 
 void PhoneSession::text(const QByteArray &bytes, double now)
 {
@@ -447,10 +443,7 @@ void PhoneHub::updateSettle()
     for (PhoneSession *p : phones()) {
         if (p->link().closing || p->station() == 0)
             continue;
-        settle::PhoneLink l;
-        l.hostRttMs = p->link().lowestRttMs();
-        l.recentRttMs = p->allowanceMs();
-        links << l;
+        links << p->hostLink();
     }
     gate->setSettleNs(settle::settleNs(links));
 }

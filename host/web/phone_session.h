@@ -7,9 +7,9 @@
 //
 // Trust: a page is untrusted. A press's touch time is mapped through the
 // page's clock sync, but it is never credited earlier than its arrival minus
-// the round trip the host measured itself on that socket (its pings, plus a
-// small slack, never more than the settle cap); an earlier claim is judged at
-// its arrival and logged "时间不可信". The page's reported exchanges only
+// the allowance of the round trips the host measured itself on that socket
+// (its pings; settle_policy.h); an earlier claim is judged at its arrival and
+// logged "时间不可信". The page's reported exchanges only
 // refine the offset: their round trip counts up to the host-measured one.
 // A new device takes a station only while joining is open
 // (StationRegistry::joiningOpen); a device that holds one always gets it
@@ -19,6 +19,7 @@
 //
 // Web thread only.
 #include "host/web/clock_sync.h"
+#include "host/web/settle_policy.h"
 #include "host/web/web_session.h"
 
 #include <QHash>
@@ -32,11 +33,6 @@ namespace webdetail {
 
 class PhoneSession : public WebSession {
 public:
-    // Allowed beyond the host-measured round trip between a claimed touch
-    // and its arrival: the page's own time from the touch event to sending
-    // (a busy phone's script), which no ping sees.
-    static constexpr double kTrustSlackMs = 10.0;
-
     PhoneSession(Worker &worker, SocketLink &link);
     void opened() override;
     void text(const QByteArray &frame, double arrivalMs) override;
@@ -49,8 +45,9 @@ public:
     const QString &holder() const { return m_holder; }
     int station() const; // 0: none
     const ClockSync &sync() const { return m_sync; }
-    // How much earlier than its arrival a press may be credited (ms; -1 while
-    // the host has no round trip of this socket).
+    // The link as the host measured it, and how much earlier than its
+    // arrival a press may be credited (settle_policy.h; -1 while unmeasured).
+    settle::PhoneLink hostLink() const;
     double allowanceMs() const;
     void joined(int station);
     void sendStations();

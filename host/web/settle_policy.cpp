@@ -5,18 +5,20 @@
 
 namespace settle {
 
+double allowanceMs(const PhoneLink &link)
+{
+    const double low = link.lowestRttMs, high = std::max(link.lowestRttMs, link.highestRttMs);
+    if (!std::isfinite(low) || !std::isfinite(high) || low < 0)
+        return -1;
+    return std::min(low / 2 + (high - low) + kSlackMs, kCapMs);
+}
+
 qint64 settleNs(const QList<PhoneLink> &joined)
 {
     double worst = 0;
-    for (const PhoneLink &l : joined) {
-        // A touch reaches the host at most one round trip after it was made
-        // (the touch time is credited no earlier than arrival minus the
-        // host-measured round trip).
-        const double rtt = std::max(l.hostRttMs, l.recentRttMs);
-        if (std::isfinite(rtt) && rtt > 0)
-            worst = std::max(worst, rtt);
-    }
-    return qint64(std::min(worst, kCapMs) * 1e6);
+    for (const PhoneLink &l : joined)
+        worst = std::max(worst, allowanceMs(l));
+    return qint64(worst * 1e6);
 }
 
 } // namespace settle

@@ -1,29 +1,41 @@
 #pragma once
-// How long the buzz gate holds presses while phones are joined: long enough
-// that a touch made before a press already at the gate can still arrive and
-// be judged first. Only the host's own measurements of each phone's link
-// count (its round trip to the page, timed by the host); the page's own
-// report never widens the wait. A pure function of its inputs (no clocks, no
-// sockets).
+// How far a phone's claimed touch time may lie before its arrival, and how
+// long the buzz gate therefore holds presses while phones are joined. Only
+// the host's own measurements of each phone's link count (the round trips
+// of its pings); the page's own report never widens either. A pure function
+// of its inputs (no clocks, no sockets).
+//
+// A touch reaches the host after the page's own handling and the way up. The
+// way up is about half the lowest round trip, plus whatever queueing the
+// link shows (a one-way delay shows in full in a round trip: the spread
+// between the lowest and the highest recent one). The allowance is that plus
+// a small slack for the page's handling: an honest phone's touch stays
+// within it, and a page that claims more is judged at its arrival. A lying
+// page gains at most the slack over an honest one on a steady link; one that
+// delays its pongs to widen the spread shows a long, erratic round trip to
+// the operator and is held to the cap. A link whose two directions differ is
+// seen by no round trip: its honest presses may be judged at arrival.
 #include <QList>
 #include <QtGlobal>
 
 namespace settle {
 
 constexpr double kCapMs = 150.0;
+// The page's own time from the touch event to sending its press.
+constexpr double kSlackMs = 5.0;
 
-// One joined phone's link as the host measured it.
+// One joined phone's link as the host measured it (ms; < 0: not yet).
 struct PhoneLink {
-    // Host-measured round trip of the socket (lowest of recent pings or of
-    // the host's own sync replies); < 0: not measured yet.
-    double hostRttMs = -1;
-    // Recent worst host-measured round trip (queueing included).
-    double recentRttMs = -1;
+    double lowestRttMs = -1;
+    double highestRttMs = -1;
 };
 
-// The settle time in ns: the longest time any joined phone's touch can take
-// to reach the host (its recent worst round trip, which covers its error
-// bound plus the way here), capped at kCapMs; 0 with no phone joined.
+// How much earlier than its arrival a press of this link may be credited
+// (ms, at most kCapMs); -1 while nothing is measured (judged at arrival).
+double allowanceMs(const PhoneLink &link);
+
+// The settle time in ns: the largest allowance of the joined phones (a
+// press credited that early may still be on its way), 0 with none.
 qint64 settleNs(const QList<PhoneLink> &joined);
 
 } // namespace settle

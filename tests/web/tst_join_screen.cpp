@@ -42,10 +42,14 @@ void TestJoinScreen::opensFromControlScreenAndCloses()
 {
     JoinHarness h;
     QVERIFY(h.openControl());
+    QVERIFY(!h.stations()->joiningOpen());
     h.key(h.control()->focusHolder(), Qt::Key_J);
     QCOMPARE(h.top(), h.join());
+    // New phones take stations while the codes are on the stage, and only then.
+    QVERIFY(h.stations()->joiningOpen());
     h.key(h.join()->focusHolder(), Qt::Key_Escape);
     QCOMPARE(h.top(), h.control());
+    QVERIFY(!h.stations()->joiningOpen());
 
     auto *button = h.control()->findChild<QToolButton *>(QStringLiteral("but_sjjr"));
     QVERIFY(button);

@@ -1,5 +1,5 @@
-// The settle time from the host-measured links of the joined phones: the
-// longest round trip any of them may need, capped; never from a page's word.
+// The allowance of a phone's claimed touch time and the settle time, from the
+// host-measured links of the joined phones only, capped.
 #include "host/web/settle_policy.h"
 
 #include <QTest>
@@ -14,18 +14,31 @@ private slots:
         QTest::addColumn<QList<settle::PhoneLink>>("links");
         QTest::addColumn<double>("settleMs");
         using L = settle::PhoneLink;
+        const double k = settle::kSlackMs;
         QTest::newRow("no phone joined") << QList<L>{} << 0.0;
         QTest::newRow("joined, not measured yet: judged at arrival") << QList<L>{{-1, -1}} << 0.0;
-        QTest::newRow("one phone") << QList<L>{{20, 43}} << 43.0;
-        QTest::newRow("the slowest phone counts") << QList<L>{{5, 8}, {30, 90}, {12, 20}} << 90.0;
+        QTest::newRow("one steady phone: half its round trip") << QList<L>{{40, 40}} << 20 + k;
+        QTest::newRow("queueing counts in full") << QList<L>{{20, 44}} << 10 + 24 + k;
+        QTest::newRow("the slowest phone counts") << QList<L>{{5, 8}, {30, 90}, {12, 20}} << 15 + 60 + k;
         QTest::newRow("capped") << QList<L>{{200, 400}} << 150.0;
-        QTest::newRow("a figure that is not a number is ignored") << QList<L>{{qQNaN(), qInf()}, {4, 6}} << 6.0;
+        QTest::newRow("a figure that is not a number is ignored") << QList<L>{{qQNaN(), qInf()}, {4, 6}} << 2 + 2 + k;
     }
     void settleTime()
     {
         QFETCH(QList<settle::PhoneLink>, links);
         QFETCH(double, settleMs);
         QCOMPARE(settle::settleNs(links), qint64(settleMs * 1e6));
+    }
+
+    void allowance()
+    {
+        using L = settle::PhoneLink;
+        QCOMPARE(settle::allowanceMs(L{}), -1.0);
+        QCOMPARE(settle::allowanceMs(L{10, 10}), 5 + settle::kSlackMs);
+        QCOMPARE(settle::allowanceMs(L{10, 16}), 5 + 6 + settle::kSlackMs);
+        // A phone that answers pings slowly widens its own allowance, but
+        // never beyond the cap.
+        QCOMPARE(settle::allowanceMs(L{10, 9000}), settle::kCapMs);
     }
 };
 

@@ -588,8 +588,8 @@ private slots:
         // Enough exchanges for a sync either way (the ping round trips come
         // every 200 ms; the first requests find none yet).
         QTRY_VERIFY_WITH_TIMEOUT(phone.syncReplies() >= 10, 10000);
-        // Settle time: bound plus one-way of a 100 ms round trip.
-        QTRY_VERIFY_WITH_TIMEOUT(show.gate.settleNs() >= 95 * 1000000, 5000);
+        // Settle time: the way up of a 100 ms round trip, and a little.
+        QTRY_VERIFY_WITH_TIMEOUT(show.gate.settleNs() >= 50 * 1000000, 5000);
         QVERIFY(show.gate.settleNs() <= BuzzGate::kMaxSettleNs);
 
         QTcpSocket tcp;
@@ -604,12 +604,14 @@ private slots:
         show.gate.toggle();
         QVERIFY(waitFor(phone, "state"));
         QTRY_COMPARE(phone.last("state").value("state").toString(), QStringLiteral("open"));
-        const double touch = phone.deviceNow();
-        QTest::qWait(20);
+        // The phone's press leaves at its touch, 50 ms on its way; the TCP
+        // station presses 20 ms after the touch and arrives first.
+        const qint64 touchNs = monotonicNs();
+        phone.buzzAt(phone.deviceAt(double(touchNs) / 1e6));
+        while (monotonicNs() < touchNs + 20 * 1000000)
+            QTest::qWait(1);
         tcp.write(NetRecord::buzz(QStringLiteral("khd1")).bytes());
         tcp.flush();
-        QTRY_COMPARE_WITH_TIMEOUT(show.gate.heldCount(), 1, 3000);
-        phone.buzzAt(touch); // 50 ms on its way
         QTRY_COMPARE_WITH_TIMEOUT(show.gate.heldCount(), 2, 3000);
         // Both held: once each is settle time old, the earlier touch decides.
         QCOMPARE(show.gate.settle(monotonicNs() + BuzzGate::kMaxSettleNs).size(), 2);
