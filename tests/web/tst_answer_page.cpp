@@ -100,9 +100,10 @@ private slots:
         // Closed: the page says so, and a tap changes nothing.
         round.close();
         QTRY_COMPARE_WITH_TIMEOUT(phone.text(QStringLiteral("#answerState")), QStringLiteral("作答已结束"), kWait);
+        QVERIFY(phone.eval(QStringLiteral("document.querySelector('button.option[data-option=\"A\"]').disabled")).toBool());
         phone.tap(QStringLiteral("button.option[data-option=\"A\"]"));
-        QTest::qWait(300);
         QCOMPARE(round.entry(2).answer, QStringLiteral("B"));
+        QCOMPARE(round.refusedCount(), 0);
 
         // Several right letters: the page says so; pick two, then 提交.
         round.clear();
