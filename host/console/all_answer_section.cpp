@@ -52,11 +52,27 @@ AllAnswerSection::AllAnswerSection(ShowModel &model, QWidget *parent) : ConsoleS
             e->clearFocus();
             showRound();
         });
+        r.options = new QWidget(box);
+        auto *letters = new QHBoxLayout(r.options);
+        letters->setContentsMargins(0, 0, 0, 0);
+        letters->setSpacing(2);
+        for (int k = 0; k < 6; ++k) {
+            r.letters[size_t(k)] = console::button(QStringLiteral("console_all_answer_option_%1_%2").arg(station).arg(QChar(u'A' + k)),
+                                                   QString(QChar(u'A' + k)), r.options);
+            r.letters[size_t(k)]->setCheckable(true);
+            letters->addWidget(r.letters[size_t(k)]);
+            connect(r.letters[size_t(k)], &QToolButton::clicked, this, [this, station, k] { clickOption(station, k); });
+        }
+        letters->addStretch(1);
         connect(r.right, &QToolButton::clicked, this, [this, station, b = r.right] { mark(station, b, 1); });
         connect(r.wrong, &QToolButton::clicked, this, [this, station, b = r.wrong] { mark(station, b, 0); });
         g->addWidget(num, row, col);
         g->addWidget(r.team, row, col + 1);
-        g->addWidget(r.answer, row, col + 2);
+        auto *cell = new QHBoxLayout;
+        cell->setContentsMargins(0, 0, 0, 0);
+        cell->addWidget(r.answer, 1);
+        cell->addWidget(r.options, 1);
+        g->addLayout(cell, row, col + 2);
         g->addWidget(r.right, row, col + 3);
         g->addWidget(r.wrong, row, col + 4);
     }
@@ -84,6 +100,22 @@ void AllAnswerSection::mark(int station, QToolButton *button, int value)
 {
     // A second click on the mark shown takes it back.
     model().markAllAnswer(station, button->isChecked() ? value : -1);
+    showRound();
+}
+
+void AllAnswerSection::clickOption(int station, int index)
+{
+    const AllAnswerRound &r = model().allAnswer();
+    const QChar letter(u'A' + index);
+    QString answer = r.entry(station).answer;
+    // Several right letters: the click adds or takes away one; otherwise the
+    // letter is the answer.
+    if (r.question().multiple())
+        answer = answer.contains(letter) ? QString(answer).remove(letter) : answer + letter;
+    else
+        answer = letter;
+    if (!answer.isEmpty())
+        model().enterAllAnswer(station, answer);
     showRound();
 }
 
@@ -132,13 +164,26 @@ void AllAnswerSection::showRound()
         if (e.points)
             team += QStringLiteral(" %1%2").arg(e.points > 0 ? QStringLiteral("+") : QString()).arg(e.points);
         row.team->setText(team);
-        for (QWidget *w : {static_cast<QWidget *>(row.number), static_cast<QWidget *>(row.team), static_cast<QWidget *>(row.answer),
-                           static_cast<QWidget *>(row.right), static_cast<QWidget *>(row.wrong)})
+        for (QWidget *w : {static_cast<QWidget *>(row.number), static_cast<QWidget *>(row.team), static_cast<QWidget *>(row.right),
+                           static_cast<QWidget *>(row.wrong)})
             w->setVisible(plays);
         // A phone answers for itself; the operator types for the others.
         const StationHold h = model().stations() ? model().stations()->hold(i) : StationHold{};
         const bool phone = h.link == StationLink::Phone;
-        row.answer->setReadOnly(!(round && plays && phase == P::Open && !phone));
+        const bool typing = round && plays && phase == P::Open && !phone;
+        row.answer->setReadOnly(!typing);
+        // A choice question: the operator clicks the letters the question offers.
+        const bool choice = r.question().isChoice() && phase != P::Idle;
+        row.answer->setVisible(plays && !choice);
+        row.options->setVisible(plays && choice);
+        const QString offered = r.question().offered();
+        for (int k = 0; k < 6; ++k) {
+            QToolButton *b = row.letters[size_t(k)];
+            const QChar letter(u'A' + k);
+            b->setVisible(offered.contains(letter));
+            b->setEnabled(typing);
+            b->setChecked(e.answer.contains(letter));
+        }
         row.answer->setToolTip(phone ? QStringLiteral("手机作答") : QString());
         if (!row.answer->hasFocus() || phase != P::Open)
             row.answer->setText(e.answer);

@@ -95,6 +95,62 @@ private slots:
         if (!qEnvironmentVariableIsEmpty("QD_SHOTS"))
             panel.grab().save(qEnvironmentVariable("QD_SHOTS") + QStringLiteral("/console_all_answer.png"));
     }
+
+    // A choice question: the operator clicks the letters of a station without
+    // a phone; with one right letter a click replaces the answer, with several
+    // it adds or takes one away.
+    void choiceAnswersClickedForAStationWithoutAPhone()
+    {
+        ShowHarness h({{cfg::kContest, QStringLiteral("参赛队伍个数"), QStringLiteral("2")}});
+        Bank &bank = *h.ctx().bank;
+        if (!bank.isOpen())
+            QVERIFY(bank.open(h.ctx().folder.database()));
+        for (const QString &correct : {QStringLiteral("B"), QStringLiteral("AC")}) {
+            Question q;
+            q.bshj = h.ctx().settings.roundName(1).trimmed();
+            q.ctsx = correct.size();
+            q.tmlx = cfg::kChoice;
+            q.tmmc = QStringLiteral("选择 %1").arg(correct);
+            for (int i = 0; i < 3; ++i)
+                q.da[i] = QStringLiteral("选项%1").arg(i + 1);
+            q.zqda = correct;
+            q.tmfont = q.dafont = QStringLiteral("黑体");
+            q.tmsize = q.dasize = QStringLiteral("24");
+            q.tmcolor = q.dacolor = QStringLiteral("16777215");
+            q.tmbjs = q.dabjs = QStringLiteral("0");
+            QVERIFY(bank.append(q));
+        }
+        ConsolePanel panel(*h.ctx().show, h.ctx().volume);
+        auto letter = [&panel](int station, char l) {
+            auto *b = panel.findChild<QToolButton *>(QStringLiteral("console_all_answer_option_%1_%2").arg(station).arg(QLatin1Char(l)));
+            if (!b)
+                qFatal("no option button");
+            return b;
+        };
+        ShowModel &model = *h.ctx().show;
+        QCOMPARE(h.ctx().stations->claim(1, StationLink::Phone, QStringLiteral("phone-1"), QStringLiteral("127.0.0.1")),
+                 StationRegistry::Claim::Taken);
+        QVERIFY(h.enterRound(1));
+        h.key(h.round()->focusHolder(), Qt::Key_Up);
+        h.key(h.round()->focusHolder(), Qt::Key_T);
+        QVERIFY(model.allAnswer().isOpen());
+        QVERIFY(letter(2, 'C')->isVisibleTo(&panel));
+        QVERIFY(!letter(2, 'D')->isVisibleTo(&panel)); // the question has three options
+        QVERIFY(!letter(1, 'A')->isEnabled());          // a phone answers for itself
+        letter(2, 'A')->click();
+        letter(2, 'C')->click();
+        QCOMPARE(model.allAnswer().entry(2).answer, QStringLiteral("C"));
+        QVERIFY(letter(2, 'C')->isChecked() && !letter(2, 'A')->isChecked());
+
+        h.key(h.round()->focusHolder(), Qt::Key_Up); // the question with several right letters
+        h.key(h.round()->focusHolder(), Qt::Key_T);
+        QCOMPARE(model.allAnswer().question().correct, QStringLiteral("AC"));
+        letter(2, 'C')->click();
+        letter(2, 'A')->click();
+        letter(2, 'B')->click();
+        letter(2, 'B')->click();
+        QCOMPARE(model.allAnswer().entry(2).answer, QStringLiteral("AC"));
+    }
 };
 
 QTEST_MAIN(TestAllAnswerConsole)
