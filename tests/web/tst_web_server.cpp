@@ -540,6 +540,75 @@ private slots:
         net.stop();
     }
 
+    // What a phone is told beyond its own win: "early" before the opening,
+    // "locked" with the winner when another station decided, the current
+    // question and answer when it joins late; a second station it takes
+    // frees its first.
+    void whatEachPhoneIsTold()
+    {
+        Show show;
+        QVERIFY(show.web.start());
+        PhoneClient a(QStringLiteral("device-aaaa"), 0), b(QStringLiteral("device-bbbb"), 0);
+        for (PhoneClient *p : {&a, &b}) {
+            p->open(show.socketUrl(show.web.showToken()));
+            QTRY_VERIFY(p->isConnected());
+            p->hello();
+        }
+        a.claim(1);
+        b.claim(2);
+        QVERIFY(waitFor(a, "claimed") && waitFor(b, "claimed"));
+        show.gate.setAccepting(true);
+        show.gate.setReady();
+        show.gate.setMode(1);
+        show.gate.setTeamCount(6);
+        // Before the opening: early, and this station may press again.
+        a.clearReceived();
+        a.buzzAt(a.deviceNow());
+        QTRY_COMPARE(a.last("state").value("state").toString(), QStringLiteral("early"));
+        QVERIFY(!a.last("state").value("final").toBool());
+        show.gate.toggle();
+        QTRY_COMPARE(b.last("state").value("state").toString(), QStringLiteral("open"));
+        // b decides; a presses after: locked, winner 2.
+        b.buzzAt(b.deviceNow());
+        QTRY_COMPARE(show.gate.decision().station, 2);
+        a.clearReceived();
+        a.buzzAt(a.deviceNow());
+        QTRY_COMPARE(a.last("state").value("state").toString(), QStringLiteral("locked"));
+        QCOMPARE(a.last("state").value("winner").toInt(), 2);
+
+        // A late joiner hears the question and answer on screen, once each.
+        show.web.broadcast(NetRecord::question("1", QStringLiteral("第一题")));
+        show.web.broadcast(NetRecord::question("1", QStringLiteral("第二题")));
+        show.web.broadcast(NetRecord::answer("1", QStringLiteral("答案二")));
+        QVERIFY(waitFor(a, "answer"));
+        PhoneClient late(QStringLiteral("device-late"), 0);
+        late.open(show.socketUrl(show.web.showToken()));
+        QTRY_VERIFY(late.isConnected());
+        late.hello();
+        late.claim(3);
+        QVERIFY(waitFor(late, "state"));
+        QCOMPARE(late.count("question"), 1);
+        QCOMPARE(late.last("question").value("text").toString(), QStringLiteral("第二题"));
+        QCOMPARE(late.last("answer").value("text").toString(), QStringLiteral("答案二"));
+        // A new question clears the answer for the next joiner.
+        show.web.broadcast(NetRecord::question("1", QStringLiteral("第三题")));
+        QVERIFY(waitFor(late, "question", 2));
+        PhoneClient later(QStringLiteral("device-later"), 0);
+        later.open(show.socketUrl(show.web.showToken()));
+        QTRY_VERIFY(later.isConnected());
+        later.hello();
+        later.claim(4);
+        QVERIFY(waitFor(later, "state"));
+        QCOMPARE(later.last("question").value("text").toString(), QStringLiteral("第三题"));
+        QCOMPARE(later.count("answer"), 0);
+
+        // A second station frees the first.
+        later.claim(5);
+        QVERIFY(waitFor(later, "claimed", 2));
+        QTRY_VERIFY(show.stations.hold(4).isFree());
+        QCOMPARE(show.stations.stationOf(QStringLiteral("phone:device-later")), 5);
+    }
+
     void boardGetsScoresNamesAndState()
     {
         Show show;
