@@ -41,11 +41,11 @@ QString scoresIni(int teams, const QStringList &names = {})
     return s;
 }
 
-QList<std::tuple<QString, QString, QString>> settings(int teams, bool takes = false)
+QList<std::tuple<QString, QString, QString>> settings(int teams, bool takes = false, int scoringMode = 1)
 {
     return {{cfg::kContest, QStringLiteral("参赛队伍个数"), QString::number(teams)},
             {cfg::kContest, QStringLiteral("基础分"), QStringLiteral("100")},
-            {cfg::kContest, QStringLiteral("显示单个分数屏"), QStringLiteral("1")},
+            {cfg::kContest, QStringLiteral("显示单个分数屏"), QString::number(scoringMode)},
             {cfg::roundSection(1), QStringLiteral("加减分值"), QStringLiteral("10")},
             {cfg::roundSection(1), QStringLiteral("全员作答答错扣分"), takes ? QStringLiteral("1") : QStringLiteral("0")}};
 }
@@ -55,9 +55,9 @@ class TestAllAnswerDesk : public QObject {
     Q_OBJECT
     std::unique_ptr<ShowHarness> h;
 
-    void setUp(int teams, bool takes = false, const QStringList &names = {})
+    void setUp(int teams, bool takes = false, const QStringList &names = {}, int scoringMode = 1)
     {
-        h = std::make_unique<ShowHarness>(settings(teams, takes), scoresIni(teams, names));
+        h = std::make_unique<ShowHarness>(settings(teams, takes, scoringMode), scoresIni(teams, names));
         Bank &bank = *h->ctx().bank;
         if (!bank.isOpen())
             QVERIFY(bank.open(h->ctx().folder.database()));
@@ -209,6 +209,36 @@ private slots:
         QCOMPARE(stored(3), -10);
         QCOMPARE(desk()->panel()->rows()[2].points, -10);
         QVERIFY(h->dialogs.errors.isEmpty());
+    }
+
+    // Every team is scored at once under every scoring mode: the score
+    // window of one station (modes 2 and 3) does not open, and the file is
+    // written once.
+    void scoringModesScoreAllAtOnce_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("takes");
+        QTest::newRow("mode 1") << 1 << false;
+        QTest::newRow("mode 2, wrong ones lose") << 2 << true;
+        QTest::newRow("mode 3") << 3 << false;
+    }
+    void scoringModesScoreAllAtOnce()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, takes);
+        setUp(3, takes, {}, mode);
+        key(Qt::Key_Up);
+        key(Qt::Key_T);
+        model().submitPhoneAnswer(1, 0, QStringLiteral("B"));
+        model().submitPhoneAnswer(2, 0, QStringLiteral("A"));
+        model().submitPhoneAnswer(3, 0, QStringLiteral("B"));
+        const int orders = sent("ORDER");
+        key(Qt::Key_Return);
+        QCOMPARE(stored(1), 10);
+        QCOMPARE(stored(2), takes ? -10 : 0);
+        QCOMPARE(stored(3), 10);
+        QCOMPARE(sent("ORDER"), orders + 1);
+        QVERIFY(!h->ui().scorePanel()->isVisibleTo(s()));
     }
 
     // The end of the round's answer countdown closes answering.
