@@ -20,7 +20,12 @@ ConsoleWindow::ConsoleWindow(Dialogs *dialogs, QWidget *parent) : QWidget(parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_strip = new NoticeStrip(this);
-    layout->addWidget(m_strip);
+    // The strip's row also holds the window's own buttons (addStripButton).
+    m_stripRow = new QHBoxLayout;
+    m_stripRow->setContentsMargins(0, 0, 0, 0);
+    m_stripRow->setSpacing(0);
+    m_stripRow->addWidget(m_strip, 1);
+    layout->addLayout(m_stripRow);
     m_pages = new QStackedWidget(this);
     layout->addWidget(m_pages);
 
@@ -81,6 +86,12 @@ void ConsoleWindow::attach(ScreenStack *stack)
         return;
     connect(stack, &ScreenStack::topChanged, this, &ConsoleWindow::topChanged);
     topChanged(stack->top());
+}
+
+void ConsoleWindow::addStripButton(QWidget *button)
+{
+    button->setParent(this);
+    m_stripRow->addWidget(button, 0);
 }
 
 void ConsoleWindow::setMessages(MessageLog *log) { m_strip->setLog(log); }

@@ -15,6 +15,7 @@
 class Dialogs;
 class MessageLog;
 class NoticeStrip;
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -41,6 +42,9 @@ public:
     // shows (whatever the window holds).
     void setMessages(MessageLog *log);
     NoticeStrip *noticeStrip() const { return m_strip; }
+    // A button beside the strip, in view whatever the window holds (the
+    // presenter's address).
+    void addStripButton(QWidget *button);
 
 signals:
     // The operator confirmed closing the window: the show ends.
@@ -62,6 +66,7 @@ private:
     Dialogs *m_dialogs;
     QPointer<ScreenStack> m_stack;
     NoticeStrip *m_strip;
+    QHBoxLayout *m_stripRow = nullptr;
     QStackedWidget *m_pages;
     QWidget *m_panelPage;
     QWidget *m_panel = nullptr;

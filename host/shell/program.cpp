@@ -196,14 +196,15 @@ void HostProgram::start()
     startWebServer();
     if (auto *join = m_ctx.screens.get<JoinScreen>(ScreenId::Join))
         join->setServer(m_web.get());
+    // The presenter's address: in the console ("主持人手机"), or without one
+    // on the control screen by Shift+J.
+    const RemoteAddressView::Source presenterAddress = [this](QString *problem) {
+        if (!m_web)
+            *problem = QStringLiteral("手机网页未开启，主持人手机不可用");
+        return RemoteHub::venueRemoteUrl(m_web.get());
+    };
     if (auto *control = m_ctx.screens.get<ControlScreen>(ScreenId::Control))
-        control->setPresenterCard(new RemoteAddressView(
-            [this](QString *problem) {
-                if (!m_web)
-                    *problem = QStringLiteral("手机网页未开启，主持人手机不可用");
-                return RemoteHub::venueRemoteUrl(m_web.get());
-            },
-            true));
+        control->setPresenterCard(new RemoteAddressView(presenterAddress, true));
 
     m_launcher->setTargets(m_ctx.screens.get(ScreenId::Control), m_ctx.screens.get(ScreenId::BankMaintenance),
                            m_ctx.screens.get(ScreenId::DeviceTest), m_ctx.screens.get(ScreenId::Settings));
@@ -226,6 +227,7 @@ void HostProgram::start()
     m_console->setWindowTitle(QStringLiteral("操作台 - %1").arg(QApplication::applicationDisplayName()));
     m_console->attach(m_ctx.stack);
     m_console->setPanel(new ConsolePanel(*m_ctx.show, m_ctx.volume));
+    m_console->addStripButton(new RemoteButton(presenterAddress));
     connect(m_console.get(), &ConsoleWindow::endShowRequested, qApp, &QApplication::quit);
     m_arrangement = std::make_unique<ScreenArrangement>(m_ctx, m_window.get(), m_console.get(), backdrop);
     m_arrangement->setStageSetting(m_stageScreen.isEmpty() ? m_ctx.settings.stageScreen() : m_stageScreen);

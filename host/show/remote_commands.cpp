@@ -33,8 +33,10 @@ QList<Command> buildCommands()
         out << Command{QStringLiteral("wrong%1").arg(i + 1), QStringLiteral("错误%1").arg(i + 1), D::Action, QLatin1String(wrong[i]), 2};
     out << Command{QStringLiteral("musicstop"), QStringLiteral("音乐停止"), D::Action, QStringLiteral("SpeedButton16"), 2};
     out << Command{QStringLiteral("leaderboard"), QStringLiteral("排行榜"), D::Action, QStringLiteral("but_paihangbang"), 2};
-    // The all-teams answer round's commands ("全员作答", "记分") join the
-    // second row here once the show model has them.
+    // Every team answers at once: open and close answering, and score the
+    // revealed answers.
+    out << Command{QStringLiteral("allanswer"), QStringLiteral("全员作答"), D::Action, QStringLiteral("AllAnswerButton"), 2};
+    out << Command{QStringLiteral("allscore"), QStringLiteral("记分"), D::AllAnswerScore, {}, 2};
     return out;
 }
 
@@ -92,6 +94,10 @@ bool takes(const ShowModel &model, const Command &c)
     case D::AddPoints:
     case D::TakePoints:
         return model.scores().teamCount >= 1;
+    case D::AllAnswerScore: {
+        const AllAnswerRound &r = model.allAnswer();
+        return r.active() && r.revealed() && !r.scored();
+    }
     }
     return false;
 }
@@ -117,6 +123,9 @@ Decision decide(const ShowModel &model, const QString &name, int station)
         break;
     case D::HideResult:
         d.request = {K::HideBuzzResult, {}, 0, {}};
+        break;
+    case D::AllAnswerScore:
+        d.request = {K::AllAnswerScore, {}, 0, {}};
         break;
     case D::AddPoints:
     case D::TakePoints: {
@@ -151,12 +160,13 @@ Decision run(ShowModel &model, const QString &name, int station)
     case Decision::Result::Run:
         break;
     }
-    // Listed before it runs: a command that changes the screen lists first.
+    // Listed once the stage has run it and the page has its answer: the
+    // message list's redraw never delays the command.
     if (MessageLog *log = model.messages()) {
         QString text = kSource + QStringLiteral("：") + d.caption;
         if (d.station >= 1)
             text += QStringLiteral(" %1号").arg(d.station);
-        log->post(ShowMessage::Level::Notice, kSource, text);
+        log->postQueued(ShowMessage::Level::Notice, kSource, text);
     }
     using K = ShowCommand::Kind;
     const ShowCommand &r = d.request;
@@ -175,6 +185,9 @@ Decision run(ShowModel &model, const QString &name, int station)
         break;
     case K::TakePoints:
         model.takePoints(r.station);
+        break;
+    case K::AllAnswerScore:
+        model.scoreAllAnswer();
         break;
     default:
         break;
@@ -236,6 +249,11 @@ QJsonObject cueCard(const ShowModel &model)
 
     const ShowModel::Countdown &c = model.countdown();
     card.insert(QStringLiteral("countdown"), QJsonObject{{QStringLiteral("seconds"), c.seconds}, {QStringLiteral("running"), c.running}});
+
+    const AllAnswerRound &all = model.allAnswer();
+    static const char *phases[] = {"", "open", "closed", "revealed", "scored"};
+    card.insert(QStringLiteral("allAnswer"), QJsonObject{{QStringLiteral("phase"), QLatin1String(phases[int(all.phase())])},
+                                                         {QStringLiteral("count"), all.active() ? all.countText() : QString()}});
 
     QJsonArray teams;
     for (int i = 0; i < sc.teamCount; ++i)

@@ -28,6 +28,7 @@ struct Command {
         HideResult, // Home
         AddPoints,  // the station's F-key, then =
         TakePoints, // the station's F-key, then -
+        AllAnswerScore, // "记分": the revealed answers of every team are scored
     };
     QString name;
     QString caption;
@@ -75,6 +76,7 @@ inline const QString kSource = QStringLiteral("主持人手机");
 //   next {state, kind, title},
 //   buzz {phase, text, mode, winner, winnerName, foul, leadMs, countdownText},
 //   countdown {seconds, running},
+//   allAnswer {phase, count} (every team answers: "" when idle),
 //   teams [{station, name, score}], selected, pointsStation,
 //   commands [{name, caption, row, enabled}].
 QJsonObject cueCard(const ShowModel &model);

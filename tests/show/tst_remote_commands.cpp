@@ -7,6 +7,7 @@
 #include "host/bank/bank.h"
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/buzz_gate.h"
+#include "host/buzz/score_book.h"
 #include "host/kit/shadow_label.h"
 #include "host/show/remote_commands.h"
 #include "host/show/show_model.h"
@@ -27,7 +28,7 @@ QList<ShowAction> roundBar(bool nextEnabled = true)
     for (const char *name : {"but_chuti", "but_time", "SpeedButton7", "SpeedButton5", "but_jiafen", "but_jianfen",
                              "but_defen", "but_paihangbang", "SpeedButton9", "SpeedButton10", "SpeedButton11",
                              "SpeedButton12", "SpeedButton17", "SpeedButton14", "SpeedButton18", "SpeedButton19",
-                             "SpeedButton16"})
+                             "SpeedButton16", "AllAnswerButton"})
         bar << ShowAction{QLatin1String(name), QLatin1String(name), true};
     bar[0].enabled = nextEnabled;
     return bar;
@@ -81,6 +82,7 @@ private slots:
     void mappingTable_data();
     void mappingTable();
     void pointsGoToTheWinnerOrTheChosenStation();
+    void allAnswerScoreOnlyBetweenRevealAndScoring();
     void roundScreenRunsTheRemotesCommands();
     void cueCardFollowsTheShow();
 };
@@ -116,6 +118,8 @@ void TestRemoteCommands::mappingTable_data()
     row("wrong4", "round", "wrong4", 0, R::Run, K::Action, "SpeedButton19");
     row("music stop", "round", "musicstop", 0, R::Run, K::Action, "SpeedButton16");
     row("leaderboard", "round", "leaderboard", 0, R::Run, K::Action, "but_paihangbang");
+    row("all answer", "round", "allanswer", 0, R::Run, K::Action, "AllAnswerButton");
+    row("all score before any answer", "round", "allscore", 0, R::NotTaken);
     // The control screen reuses "SpeedButton7" for "刷新基础分数": the remote
     // takes nothing there.
     row("reveal on control", "control", "reveal", 0, R::NotTaken);
@@ -152,6 +156,7 @@ void TestRemoteCommands::mappingTable()
 
     QSignalSpy requests(&model, &ShowModel::commandRequested);
     const remote::Decision d = remote::run(model, name, station);
+    QCoreApplication::processEvents(); // the message list's entry is queued
     QCOMPARE(int(d.result), result);
     if (d.result != R::Run) {
         QCOMPARE(requests.size(), 0);
@@ -196,7 +201,31 @@ void TestRemoteCommands::pointsGoToTheWinnerOrTheChosenStation()
     QCOMPARE(remote::decide(model, QStringLiteral("minus"), 2).station, 2);
     const remote::Decision d = remote::run(model, QStringLiteral("plus"));
     QCOMPARE(d.request.station, 5);
+    QCoreApplication::processEvents();
     QCOMPARE(remoteMessages(log), QStringList{QStringLiteral("主持人手机：加分 5号")});
+}
+
+void TestRemoteCommands::allAnswerScoreOnlyBetweenRevealAndScoring()
+{
+    ShowModel model;
+    model.setTeams(4, 100, {});
+    model.setScreen(QStringLiteral("Tfrm_grbdt"), {});
+    model.setActions(model.screen(), roundBar());
+    AllAnswerRound &all = model.allAnswer();
+    all.setTeams(4, {});
+    QVERIFY(all.open(AllAnswerQuestion{cfg::kQA, {}, {}, 1}));
+    QCOMPARE(all.enter(2, QStringLiteral("喜马拉雅山脉")), AllAnswerRound::Refusal::None);
+    QCOMPARE(remote::decide(model, QStringLiteral("allscore")).result, R::NotTaken); // still open
+    QVERIFY(all.reveal().acted);
+    const remote::Decision d = remote::decide(model, QStringLiteral("allscore"));
+    QCOMPARE(d.result, R::Run);
+    QCOMPARE(d.request.kind, K::AllAnswerScore);
+    QCOMPARE(remote::cueCard(model)["allAnswer"].toObject()["count"].toString(), all.countText());
+    QVERIFY(all.mark(2, AllAnswerRound::Mark::Right));
+    QTemporaryDir dir;
+    ScoreBook book(dir.filePath(QStringLiteral("fenshu.ini")));
+    QCOMPARE(all.score(book, 10, false).result, AllAnswerRound::Score::Result::Done);
+    QCOMPARE(remote::decide(model, QStringLiteral("allscore")).result, R::NotTaken); // scored once
 }
 
 void TestRemoteCommands::roundScreenRunsTheRemotesCommands()
@@ -252,6 +281,7 @@ void TestRemoteCommands::roundScreenRunsTheRemotesCommands()
     // 隐藏结果.
     QCOMPARE(remote::run(model, QStringLiteral("hide")).result, R::Run);
 
+    QCoreApplication::processEvents();
     QCOMPARE(remoteMessages(*h.ctx().messages),
              (QStringList{QStringLiteral("主持人手机：出题"), QStringLiteral("主持人手机：显示答案"),
                           QStringLiteral("主持人手机：开/关抢答"), QStringLiteral("主持人手机：加分 4号"),

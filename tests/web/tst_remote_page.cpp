@@ -6,6 +6,7 @@
 #include "common/broadcast_fanout.h"
 #include "common/ini_file.h"
 #include "host/bank/bank.h"
+#include "host/console/console_window.h"
 #include "host/kit/shadow_label.h"
 #include "host/show/show_model.h"
 #include "host/show/ui/buzz_desk.h"
@@ -95,7 +96,7 @@ private slots:
     void presenterRunsARoundFromThePhone();
     void secondDeviceWatchesUntilItTakesOver();
     void presenterTokenStaysOffOtherPages();
-    void shiftJShowsTheAddressOnlyWithoutAConsole();
+    void presenterAddressInTheConsoleOrByShiftJ();
 
 private:
     std::unique_ptr<Browser> m_browser;
@@ -262,7 +263,7 @@ void TestRemotePage::presenterTokenStaysOffOtherPages()
         QVERIFY2(!l->text().contains(token), qPrintable(l->objectName()));
 }
 
-void TestRemotePage::shiftJShowsTheAddressOnlyWithoutAConsole()
+void TestRemotePage::presenterAddressInTheConsoleOrByShiftJ()
 {
     RemoteShow h;
     QVERIFY(h.program->web());
@@ -278,12 +279,27 @@ void TestRemotePage::shiftJShowsTheAddressOnlyWithoutAConsole()
     QVERIFY(card->address().endsWith(QStringLiteral("/remote?k=") + h.presenterToken()));
     QVERIFY(card->code()->width() >= 240);
     QCOMPARE(card->code()->modules().dark, qrEncode(card->address()).dark);
-    QVERIFY(card->findChild<QLabel *>(QStringLiteral("lab_remote_warning"))->text().contains(QStringLiteral("观众可以看到")));
+    QVERIFY(card->findChild<QLabel *>(QStringLiteral("lab_remote_warning"))->text().contains(QStringLiteral("观众能看到")));
     QVERIFY(h.control()->grab().save(shotPath(QStringLiteral("control_presenter_address.png"))));
     // Esc hides it first; the control screen stays.
     h.key(h.control()->focusHolder(), Qt::Key_Escape);
     QVERIFY(!card->isVisible());
     QCOMPARE(h.top(), h.control());
+
+    // The console's "主持人手机" shows it beside the console, not on the stage.
+    auto *button = h.program->consoleWindow()->findChild<RemoteButton *>(QStringLiteral("RemoteButton"));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("主持人手机"));
+    button->click();
+    QVERIFY(button->view()->isVisible());
+    QVERIFY(button->view()->isWindow());
+    QCOMPARE(button->view()->address(), card->address());
+    QVERIFY(button->view()->code()->width() >= 240);
+    QVERIFY(!button->view()->findChild<QLabel *>(QStringLiteral("lab_remote_warning"))->isVisible());
+    QVERIFY(!card->isVisible());
+    QVERIFY(button->view()->grab().save(shotPath(QStringLiteral("console_presenter_address.png"))));
+    button->click();
+    QVERIFY(!button->view()->isVisible());
 
     // With a console holding the controls the stage never shows it.
     QStackedWidget host;

@@ -115,6 +115,8 @@
     }
     text('buzzstate', t);
     $('buzzstate').className = b.phase === 1 ? 'open' : b.phase === 3 ? 'decided' : '';
+    var all = card.allAnswer || {};
+    text('allcount', all.count ? '全员作答：' + all.count + (all.phase === 'scored' ? '（已记分）' : '') : '');
     var c = card.countdown || {};
     text('countdown', c.seconds >= 0 ? c.seconds + ' 秒' : '');
     $('countdown').className = c.running ? '' : 'paused';

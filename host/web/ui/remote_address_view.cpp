@@ -4,6 +4,7 @@
 #include "host/web/qr_code.h"
 #include "host/web/ui/join_screen.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -65,6 +66,16 @@ void RemoteAddressView::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
 }
 
+void RemoteAddressView::keyPressEvent(QKeyEvent *e)
+{
+    // As a window of its own (in the console) Esc puts it away.
+    if (e->key() == Qt::Key_Escape && isWindow()) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 void RemoteAddressView::paintEvent(QPaintEvent *e)
 {
     if (m_onStage) {
@@ -75,4 +86,34 @@ void RemoteAddressView::paintEvent(QPaintEvent *e)
         p.drawRoundedRect(rect().adjusted(2, 2, -2, -2), 14, 14);
     }
     QWidget::paintEvent(e);
+}
+
+RemoteButton::RemoteButton(RemoteAddressView::Source source, QWidget *parent) : QToolButton(parent)
+{
+    setObjectName(QStringLiteral("RemoteButton"));
+    setText(QStringLiteral("主持人手机"));
+    setToolTip(QStringLiteral("主持人手机的地址和二维码（只在操作台显示）"));
+    setFocusPolicy(Qt::NoFocus);
+    // A window of its own beside the console, never on the stage.
+    m_view = new RemoteAddressView(std::move(source), false, this);
+    m_view->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    m_view->setWindowTitle(QStringLiteral("主持人手机"));
+    m_view->hide();
+    connect(this, &QToolButton::clicked, this, &RemoteButton::toggle);
+}
+
+void RemoteButton::toggle()
+{
+    if (m_view->isVisible()) {
+        m_view->hide();
+        return;
+    }
+    m_view->refresh();
+    m_view->setFixedWidth(360);
+    m_view->adjustSize();
+    // Below the button, inside the console's screen.
+    const QPoint at = mapToGlobal(QPoint(width() - m_view->width(), height()));
+    m_view->move(at);
+    m_view->show();
+    m_view->raise();
 }

@@ -5,6 +5,7 @@
 // the audience can see it. The address carries the presenter token: nothing
 // else on the stage shows it.
 #include <QString>
+#include <QToolButton>
 #include <QWidget>
 #include <functional>
 
@@ -25,6 +26,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
 
 private:
@@ -35,4 +37,18 @@ private:
     QrView *m_code = nullptr;
     QLabel *m_text = nullptr;
     QLabel *m_warning = nullptr;
+};
+
+// The console's "主持人手机" button (object name `RemoteButton`): a click
+// shows the presenter's address and its QR code beside it, inside the
+// console only; another click or Esc hides it.
+class RemoteButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit RemoteButton(RemoteAddressView::Source source, QWidget *parent = nullptr);
+    RemoteAddressView *view() const { return m_view; }
+
+private:
+    void toggle();
+    RemoteAddressView *m_view;
 };
