@@ -126,6 +126,8 @@ private slots:
         choose(two, "B");
         choose(four, "C");
         QTRY_COMPARE(desk()->countLabel()->text(), QStringLiteral("已作答 2/6"));
+        if (!qEnvironmentVariableIsEmpty("QD_SHOTS"))
+            s()->grab().save(qEnvironmentVariable("QD_SHOTS") + QStringLiteral("/all_answer_open.png"));
         key(Qt::Key_T);
         QVERIFY(!engine().isOpen());
         choose(four, "B"); // late: refused

@@ -26,12 +26,16 @@ AllAnswerDesk::AllAnswerDesk(RoundScreen &screen, QAbstractButton *button, Quest
     m_panel->hide();
     m_count = new ShadowLabel(&screen);
     m_count->setObjectName(QStringLiteral("lab_qyzd"));
-    m_count->setGeometry(20, 18, 330, 56);
-    m_count->setFont(pixelFont(QStringLiteral("黑体"), 36, true));
+    // Between the round's title (top left) and the countdown (top right), on
+    // a dark plate so that it reads over any background.
+    m_count->setGeometry(540, 22, 320, 54);
+    m_count->setFont(pixelFont(QStringLiteral("黑体"), 34, true));
+    m_count->setAlignment(Qt::AlignCenter);
     m_count->setColor(QColor(255, 230, 60));
     m_count->setShadowColor(Qt::black);
     m_count->setShadowDepth(2);
-    m_count->setTransparent(true);
+    m_count->setBackground(QColor(0, 0, 0, 150));
+    m_count->setTransparent(false);
     m_count->hide();
 
     if (button)
