@@ -29,9 +29,14 @@ ConsoleWindow::ConsoleWindow(Dialogs *dialogs, QWidget *parent) : QWidget(parent
     m_pages = new QStackedWidget(this);
     layout->addWidget(m_pages);
 
-    m_panelPage = new QWidget(m_pages);
-    auto *panelLayout = new QVBoxLayout(m_panelPage);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
+    // The panel fills the window; on a screen too small for all its
+    // sections it scrolls rather than squeeze them.
+    m_panelPage = new QScrollArea(m_pages);
+    m_panelPage->setObjectName(QStringLiteral("console_panel_page"));
+    m_panelPage->setWidgetResizable(true);
+    m_panelPage->setFrameShape(QFrame::NoFrame);
+    m_panelPage->setFocusPolicy(Qt::NoFocus);
+    m_panelPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pages->addWidget(m_panelPage);
 
     // A preparation screen keeps its 1024 x 768 layout; a smaller console
@@ -69,12 +74,10 @@ void ConsoleWindow::setPanel(QWidget *panel)
 {
     if (panel == m_panel)
         return;
-    delete m_panel;
+    delete m_panelPage->takeWidget();
     m_panel = panel;
-    if (panel) {
-        panel->setParent(m_panelPage);
-        m_panelPage->layout()->addWidget(panel);
-    }
+    if (panel)
+        m_panelPage->setWidget(panel);
 }
 
 void ConsoleWindow::attach(ScreenStack *stack)

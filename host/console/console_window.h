@@ -68,7 +68,7 @@ private:
     NoticeStrip *m_strip;
     QHBoxLayout *m_stripRow = nullptr;
     QStackedWidget *m_pages;
-    QWidget *m_panelPage;
+    QScrollArea *m_panelPage;
     QWidget *m_panel = nullptr;
     QScrollArea *m_operatorPage;
     QStackedWidget *m_operatorStack;
