@@ -273,6 +273,16 @@ private slots:
         QCOMPARE(h->dialogs.errors.size(), 1);
         QCOMPARE(h->ui().scoreLabels()[0]->text(), QStringLiteral("100"));
         QVERIFY(!engine().scored());
+
+        // Mended, "记分" scores it; a record that cannot be written is a
+        // notice, and the scores stand.
+        QVERIFY(QDir(ini).removeRecursively());
+        h->fx.writeBytes(QStringLiteral("抢答记录"), "not a folder");
+        model().scoreAllAnswer();
+        QCOMPARE(stored(1), 10);
+        QCOMPARE(h->ui().scoreLabels()[0]->text(), QStringLiteral("110"));
+        QCOMPARE(h->dialogs.errors.size(), 2);
+        QVERIFY2(h->dialogs.errors[1].contains(QStringLiteral("作答记录")), qPrintable(h->dialogs.errors[1]));
     }
 
     // Twelve teams with long names fit the stage; the grab is kept to look at.
