@@ -1,6 +1,7 @@
 // The presenter's remote (prints figures; not a test): a running program on
 // the round screen and a WebSocket client speaking the remote page's
-// protocol on 127.0.0.1 press "开/关抢答" over and over. For each press:
+// protocol on 127.0.0.1, on a thread of its own, press "开/关抢答" over and
+// over. For each press:
 //  - press -> stage function run: from sending the frame to the buzz window
 //    changing on the stage (the show model's buzzChanged, as the stage runs
 //    its Space);
@@ -18,7 +19,9 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <QWebSocket>
+#include <atomic>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -66,20 +69,32 @@ int main(int argc, char **argv)
     ShowModel &model = *h.ctx().show;
     const QString token = h.program->web()->token(QStringLiteral("remote"));
 
-    QWebSocket ws;
-    int lastAck = -1;
-    bool controlling = false;
-    double ackAt = 0;
-    QObject::connect(&ws, &QWebSocket::textMessageReceived, [&](const QString &text) {
-        const QJsonObject m = QJsonDocument::fromJson(text.toUtf8()).object();
-        controlling = m.value(QLatin1String("control")).toString() == QLatin1String("mine");
-        if (m.contains(QLatin1String("ack"))) {
-            lastAck = m.value(QLatin1String("ack")).toInt();
-            ackAt = nowMs();
-        }
+    // The phone: a WebSocket client on a thread of its own, as a phone is
+    // apart from the host; it notes when it sends and when the answer comes.
+    QThread phoneThread;
+    phoneThread.start();
+    QObject phone;
+    phone.moveToThread(&phoneThread);
+    QWebSocket *ws = nullptr;
+    std::atomic<int> lastAck{-1};
+    std::atomic<bool> controlling{false}, connected{true};
+    std::atomic<qint64> sentNs{0}, ackNs{0};
+    const QUrl url(QStringLiteral("ws://127.0.0.1:%1/ws?k=%2").arg(h.program->web()->port()).arg(token));
+    QMetaObject::invokeMethod(&phone, [&] {
+        ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, &phone);
+        QObject::connect(ws, &QWebSocket::textMessageReceived, &phone, [&](const QString &text) {
+            const qint64 at = monotonicNs();
+            const QJsonObject m = QJsonDocument::fromJson(text.toUtf8()).object();
+            controlling = m.value(QLatin1String("control")).toString() == QLatin1String("mine");
+            if (m.contains(QLatin1String("ack"))) {
+                ackNs = at;
+                lastAck = m.value(QLatin1String("ack")).toInt();
+            }
+        });
+        QObject::connect(ws, &QWebSocket::disconnected, &phone, [&] { connected = false; });
+        ws->open(url);
     });
-    ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?k=%2").arg(h.program->web()->port()).arg(token)));
-    waitUntil([&] { return controlling; }, 10000);
+    waitUntil([&] { return controlling.load(); }, 10000);
     if (!controlling) {
         std::fprintf(stderr, "the remote socket did not get control\n");
         return 1;
@@ -96,27 +111,34 @@ int main(int argc, char **argv)
     for (int i = 1; i <= presses; ++i) {
         ranAt = 0;
         const ShowModel::BuzzPhase before = model.buzz().phase;
-        const double sent = nowMs();
-        ws.sendTextMessage(QStringLiteral(R"({"t":"cmd","cmd":"buzz","id":%1})").arg(i));
-        waitUntil([&] { return lastAck == i; }, 5000);
+        const double started = nowMs();
+        QMetaObject::invokeMethod(&phone, [&, i] {
+            sentNs = monotonicNs();
+            ws->sendTextMessage(QStringLiteral(R"({"t":"cmd","cmd":"buzz","id":%1})").arg(i));
+        });
+        waitUntil([&] { return lastAck.load() == i; }, 5000);
         if (lastAck != i) {
             ++lost;
             continue;
         }
-        toPage.push_back(ackAt - sent);
+        const double sent = double(sentNs.load()) / 1e6;
+        toPage.push_back(double(ackNs.load()) / 1e6 - sent);
         if (ranAt > 0 && model.buzz().phase != before)
             toStage.push_back(ranAt - sent);
         else
             ++unchanged;
         // Within the pages' 50 frames a second (faster closes the socket):
         // one press every 25 ms, as no presenter's thumb can beat.
-        const double next = sent + 25;
+        const double next = started + 25;
         waitUntil([&] { return nowMs() >= next; }, 100);
-        if (ws.state() != QAbstractSocket::ConnectedState) {
+        if (!connected) {
             std::fprintf(stderr, "the remote socket was closed after %d presses\n", i);
             break;
         }
     }
+    QMetaObject::invokeMethod(&phone, [&] { delete ws; ws = nullptr; }, Qt::BlockingQueuedConnection);
+    phoneThread.quit();
+    phoneThread.wait();
     std::printf("bench_remote: %d presses of \"开/关抢答\" over a WebSocket on 127.0.0.1 (buzz mode %d)\n", presses,
                 model.buzz().mode);
     print("press -> stage function run", toStage);
