@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcRemoteHub, "qd.remote")
 
@@ -77,8 +78,10 @@ void RemoteHub::receive(quint64 client, const QByteArray &frame)
         qCWarning(lcRemoteHub) << "remote: message ignored";
         return;
     }
-    const QJsonValue id = m.value(QLatin1String("id"));
-    const qint64 ack = id.isDouble() ? qint64(id.toDouble()) : -1;
+    // The page's own number for its press, echoed back: a whole number the
+    // page can hold exactly, else none.
+    const double idValue = m.value(QLatin1String("id")).toDouble(-1);
+    const qint64 ack = idValue >= 0 && idValue <= 9007199254740991.0 && idValue == std::floor(idValue) ? qint64(idValue) : -1;
     if (client != m_controller) {
         qCInfo(lcRemoteHub) << "remote: a page that does not control pressed" << m.value(QLatin1String("cmd")).toString().left(40);
         push(client, ack, false);
@@ -90,7 +93,7 @@ void RemoteHub::receive(quint64 client, const QByteArray &frame)
     const QJsonValue s = m.value(QLatin1String("station"));
     if (!s.isUndefined() && !s.isNull()) {
         const double v = s.toDouble(-1);
-        station = (s.isDouble() && v == double(int(v)) && v >= 0) ? int(v) : -1;
+        station = (s.isDouble() && v >= 0 && v <= 99 && v == std::floor(v)) ? int(v) : -1;
     }
     const remote::Decision d = remote::run(m_model, m.value(QLatin1String("cmd")).toString(), station);
     // The card after the stage ran the command (what follows later comes

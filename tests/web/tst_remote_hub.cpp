@@ -123,12 +123,15 @@ void TestRemoteHub::badFramesChangeNothing()
         R"({"t":"cmd","cmd":"plus","station":"2","id":3})",  // not a number
         R"({"t":"cmd","cmd":"plus","station":1.5,"id":4})",
         R"({"t":"cmd","cmd":"plus","station":-1,"id":5})",
+        R"({"t":"cmd","cmd":"plus","station":1e300,"id":5})",
+        R"({"t":"cmd","cmd":"plus","station":2,"id":1e300})", // runs; no ack number to echo
+        R"({"t":"cmd","cmd":"plus","station":2,"id":-3})",
         R"({"t":"cmd","cmd":{"x":1},"id":6})", R"({"t":"state"})",
     };
     for (const QByteArray &f : frames)
         hub.receive(1, f);
     hub.receive(9, cmd("next", 8)); // a page that never opened
-    QCOMPARE(requests.size(), 0);
+    QCOMPARE(requests.size(), 2); // the two with a bad id but a good station
     QCOMPARE(pages.control(1), QStringLiteral("mine"));
     QVERIFY(!pages.count.contains(9));
     QCOMPARE(pages.frame(1)["ack"].toInt(), 6);
