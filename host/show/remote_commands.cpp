@@ -33,6 +33,7 @@ QList<Command> buildCommands()
         out << Command{QStringLiteral("wrong%1").arg(i + 1), QStringLiteral("错误%1").arg(i + 1), D::Action, QLatin1String(wrong[i]), 2};
     out << Command{QStringLiteral("musicstop"), QStringLiteral("音乐停止"), D::Action, QStringLiteral("SpeedButton16"), 2};
     out << Command{QStringLiteral("leaderboard"), QStringLiteral("排行榜"), D::Action, QStringLiteral("but_paihangbang"), 2};
+    out << Command{QStringLiteral("back"), QStringLiteral("返回"), D::CloseDisplay, {}, 2};
     // Every team answers at once: open and close answering, and score the
     // revealed answers.
     out << Command{QStringLiteral("allanswer"), QStringLiteral("全员作答"), D::Action, QStringLiteral("AllAnswerButton"), 2};
@@ -80,6 +81,10 @@ int defaultStation(const ShowModel &model)
 
 bool takes(const ShowModel &model, const Command &c)
 {
+    // The display screens the round opens (排行榜, Page Up's team display)
+    // close again from the remote; nothing else does.
+    if (c.door == D::CloseDisplay)
+        return model.screen() == QLatin1String("Tfrm_paihangbang") || model.screen() == QLatin1String("Tfrm_xsdw");
     // Everything the remote does belongs to the round screen.
     if (!model.roundOnTop())
         return false;
@@ -98,6 +103,8 @@ bool takes(const ShowModel &model, const Command &c)
         const AllAnswerRound &r = model.allAnswer();
         return r.active() && r.revealed() && !r.scored();
     }
+    case D::CloseDisplay:
+        break;
     }
     return false;
 }
@@ -126,6 +133,9 @@ Decision decide(const ShowModel &model, const QString &name, int station)
         break;
     case D::AllAnswerScore:
         d.request = {K::AllAnswerScore, {}, 0, {}};
+        break;
+    case D::CloseDisplay:
+        d.request = {K::CloseDisplay, {}, 0, {}};
         break;
     case D::AddPoints:
     case D::TakePoints: {
@@ -188,6 +198,9 @@ Decision run(ShowModel &model, const QString &name, int station)
         break;
     case K::AllAnswerScore:
         model.scoreAllAnswer();
+        break;
+    case K::CloseDisplay:
+        model.closeDisplay();
         break;
     default:
         break;

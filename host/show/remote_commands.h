@@ -29,6 +29,7 @@ struct Command {
         AddPoints,  // the station's F-key, then =
         TakePoints, // the station's F-key, then -
         AllAnswerScore, // "记分": the revealed answers of every team are scored
+        CloseDisplay,   // "返回": the leaderboard or team display over the round closes (Esc)
     };
     QString name;
     QString caption;

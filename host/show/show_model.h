@@ -76,6 +76,7 @@ struct ShowCommand {
         AllAnswerEnter,     // the operator's answer `typed` for `station` (a station without a phone)
         AllAnswerMark,      // `station`'s answer marked: `value` 1 right, 0 wrong, -1 not yet
         AllAnswerScore,     // "记分": the revealed answers are scored
+        CloseDisplay,       // Esc on the leaderboard or team display over the round
     };
     Kind kind = Kind::Action;
     QString action;
@@ -252,6 +253,8 @@ public:
     void enterAllAnswer(int station, const QString &answer);
     void markAllAnswer(int station, int mark);
     void scoreAllAnswer() { request({ShowCommand::Kind::AllAnswerScore, {}, 0, {}}); }
+    // The leaderboard or the team display on top closes, as Esc closes it.
+    void closeDisplay() { request({ShowCommand::Kind::CloseDisplay, {}, 0, {}}); }
     // A phone's answer: held = the station its device holds, claimed = the
     // one its frame names (0: the held one). Call on the model's thread (the
     // web thread queues it).

@@ -126,6 +126,9 @@ void TestRemoteCommands::mappingTable_data()
     row("leaderboard on control", "control", "leaderboard", 0, R::NotTaken);
     row("buzz on control", "control", "buzz", 0, R::NotTaken);
     row("plus on leaderboard", "leaderboard", "plus", 2, R::NotTaken);
+    row("back on leaderboard", "leaderboard", "back", 0, R::Run, K::CloseDisplay);
+    row("back on round", "round", "back", 0, R::NotTaken);
+    row("back on control", "control", "back", 0, R::NotTaken);
     // Names the table does not have: no stage name, no preparation screen,
     // no quit.
     row("stage name", "round", "SpeedButton7", 0, R::Unknown);
@@ -148,7 +151,10 @@ void TestRemoteCommands::mappingTable()
     MessageLog log;
     model.setParts(nullptr, nullptr, &log);
     model.setTeams(6, 100, {});
-    model.setScreen(screen.startsWith(QLatin1String("round")) ? QStringLiteral("Tfrm_grbdt") : screen, {});
+    model.setScreen(screen.startsWith(QLatin1String("round")) ? QStringLiteral("Tfrm_grbdt")
+                    : screen == QLatin1String("leaderboard")   ? QStringLiteral("Tfrm_paihangbang")
+                                                               : QStringLiteral("Tshow_main"),
+                    {});
     if (screen.startsWith(QLatin1String("round")))
         model.setActions(model.screen(), roundBar(screen == QLatin1String("round")));
     else if (screen == QLatin1String("control"))
@@ -296,6 +302,13 @@ void TestRemoteCommands::roundScreenRunsTheRemotesCommands()
         QVERIFY2(!enabledOnCard(card, QLatin1String(name)), name);
     QCOMPARE(remote::run(model, QStringLiteral("plus"), 4).result, R::NotTaken);
     QCOMPARE(model.scores().scores[3], before + 10);
+    // 返回 closes it, as Esc does; the round's commands come back.
+    QVERIFY(enabledOnCard(card, QStringLiteral("back")));
+    QCOMPARE(remote::run(model, QStringLiteral("back")).result, R::Run);
+    QCoreApplication::processEvents();
+    QCOMPARE(h.top(), h.round());
+    QVERIFY(enabledOnCard(remote::cueCard(model), QStringLiteral("next")));
+    QCOMPARE(remote::run(model, QStringLiteral("back")).result, R::NotTaken);
 }
 
 void TestRemoteCommands::cueCardFollowsTheShow()

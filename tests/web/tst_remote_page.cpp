@@ -182,6 +182,10 @@ void TestRemotePage::presenterRunsARoundFromThePhone()
     QVERIFY(phone.tap(QStringLiteral("button[data-cmd=\"leaderboard\"]")));
     QTRY_VERIFY_WITH_TIMEOUT(h.top() != h.round(), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(disabled(phone, "next") && disabled(phone, "plus"), kWait);
+    // 返回 closes it again.
+    QVERIFY(phone.tap(QStringLiteral("button[data-cmd=\"back\"]")));
+    QTRY_COMPARE_WITH_TIMEOUT(h.top(), static_cast<Screen *>(h.round()), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!disabled(phone, "next"), kWait);
 }
 
 void TestRemotePage::secondDeviceWatchesUntilItTakesOver()

@@ -5,6 +5,7 @@
 #include "host/screens/ui/stage_art.h"
 #include "host/media/players.h"
 #include "host/kit/app_context.h"
+#include "host/show/show_model.h"
 #include "host/kit/dialogs.h"
 #include "host/kit/fonts.h"
 #include "host/kit/shadow_label.h"
@@ -31,6 +32,12 @@ LeaderboardScreen::LeaderboardScreen(AppContext &context, QWidget *parent)
     : BackdropScreen(context, ScreenId::Leaderboard, QStringLiteral("排行榜"), parent,
                      stage::kGold, QStringLiteral("排  行  榜"))
 {
+    // Another view's "返回" (the presenter's remote) closes it as Esc does.
+    if (ShowModel *m = ctx().show)
+        connect(m, &ShowModel::commandRequested, this, [this](const ShowCommand &c) {
+            if (c.kind == ShowCommand::Kind::CloseDisplay && isOnTop())
+                closeScreen();
+        });
     const QColor blue(0x10, 0x30, 0xc0);
     for (int k = 1; k <= kRows; ++k) {
         auto *bar = new RankBar(this);

@@ -4,6 +4,7 @@
 #include "host/screens/ranking.h"
 #include "host/screens/ui/stage_art.h"
 #include "host/kit/app_context.h"
+#include "host/show/show_model.h"
 #include "host/kit/dialogs.h"
 #include "host/kit/fonts.h"
 #include "host/kit/shadow_label.h"
@@ -25,6 +26,12 @@ TeamDisplayScreen::TeamDisplayScreen(AppContext &context, QWidget *parent)
     : BackdropScreen(context, ScreenId::TeamDisplay, QStringLiteral("队伍得分"), parent,
                      stage::kGold, QStringLiteral("队 伍 得 分"))
 {
+    // Another view's "返回" (the presenter's remote) closes it as Esc does.
+    if (ShowModel *m = ctx().show)
+        connect(m, &ShowModel::commandRequested, this, [this](const ShowCommand &c) {
+            if (c.kind == ShowCommand::Kind::CloseDisplay && isOnTop())
+                closeScreen();
+        });
     for (int s = 1; s <= kCards; ++s) {
         const QRect r = cardRect(s);
         auto *card = new TeamCard(s, this);
