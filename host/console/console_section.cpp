@@ -22,13 +22,7 @@ QGroupBox *ConsoleSection::frame(const QString &title)
     return box;
 }
 
-bool ConsoleSection::roundOnTop() const
-{
-    for (const ShowAction &a : m_model.actions())
-        if (a.name == QLatin1String("but_jiafen"))
-            return true;
-    return false;
-}
+bool ConsoleSection::roundOnTop() const { return m_model.roundOnTop(); }
 
 namespace console {
 
