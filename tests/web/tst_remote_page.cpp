@@ -202,13 +202,27 @@ void TestRemotePage::secondDeviceWatchesUntilItTakesOver()
     second.go(h.remote());
     QTRY_VERIFY_WITH_TIMEOUT(second.visible(QStringLiteral("#control")), kWait);
     QCOMPARE(second.text(QStringLiteral("#controltext")), QStringLiteral("另一台设备正在控制"));
-    // Read-only: it sees the card, its buttons are greyed out, and a press
-    // sent by hand changes nothing.
+    // Read-only: it sees the card and its buttons are greyed out; a press a
+    // watching socket sends anyway is answered as refused and changes nothing.
     QVERIFY(disabled(second, "next"));
     QVERIFY(second.text(QStringLiteral("#next")).contains(QStringLiteral("长江流经")));
-    second.eval(QStringLiteral("(function(){var b=document.querySelector('button[data-cmd=\"next\"]');b.disabled=false;b.click();})()"));
-    QTest::qWait(300);
+    QWebSocket watcher;
+    QJsonObject refused;
+    connect(&watcher, &QWebSocket::textMessageReceived, this, [&refused](const QString &t) {
+        const QJsonObject m = QJsonDocument::fromJson(t.toUtf8()).object();
+        if (m.contains(QLatin1String("ack")))
+            refused = m;
+    });
+    connect(&watcher, &QWebSocket::connected, this, [&watcher] {
+        watcher.sendTextMessage(QStringLiteral(R"({"t":"cmd","cmd":"next","id":41})"));
+    });
+    watcher.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?k=%2").arg(h.web().port()).arg(h.presenterToken())));
+    QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty(), kWait);
+    QCOMPARE(refused.value(QLatin1String("ack")).toInt(), 41);
+    QCOMPARE(refused.value(QLatin1String("ok")).toBool(), false);
+    QCOMPARE(refused.value(QLatin1String("control")).toString(), QStringLiteral("other"));
     QVERIFY(h.model().question().shown.kind.isEmpty());
+    watcher.close();
     QVERIFY(second.screenshot(shotPath(QStringLiteral("remote_watching.png"))));
 
     // It takes over; the first is told and becomes read-only.
