@@ -4,7 +4,15 @@
 //    each connection by its own one-way time (2..120 ms, plus jitter); two of
 //    them touch 5, 10, 15 or 20 ms apart in a window: the share of windows
 //    judged in true touch order, and the verdict delay (from the winner's
-//    touch to the gate's verdict), median and p99;
+//    touch to the gate's verdict), median and p99; and per gap the share of
+//    windows whose gap exceeded the pair's combined error bound, with the
+//    share of those judged in order (must be 100 %);
+//  - a lying phone (its exchanges claim a round trip 100 ms longer than it
+//    was; it claims to have touched at the opening, or, smarter, at the
+//    earliest time the host would still believe) among honest phones on the
+//    same link: the share of windows each wins;
+//  - 1,100 idle connections from one address (127.0.0.2) and a page from
+//    another (127.0.0.1): does the page load and its phone join, how long;
 //  - the fan-out of one score change ("ORDER") to 200 joined phones: from the
 //    broadcast call to each page's receipt, p99.
 // Run: build-dir/bench_phone_buzz [windows per gap, default 60]
@@ -16,6 +24,9 @@
 #include "tests/support/phone_client.h"
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpSocket>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -73,10 +84,11 @@ int main(int argc, char **argv)
     gate.setReady();
     gate.setMode(1);
     gate.setTeamCount(12);
-    std::vector<BuzzPress> verdicts;
-    QObject::connect(&gate, &BuzzGate::judged, &app, [&verdicts](const BuzzPress &p) {
+    std::vector<BuzzPress> verdicts, pressesJudged;
+    QObject::connect(&gate, &BuzzGate::judged, &app, [&verdicts, &pressesJudged](const BuzzPress &p) {
         if (p.decisive())
             verdicts.push_back(p);
+        pressesJudged.push_back(p);
     }, Qt::QueuedConnection);
 
     // ---- Order of touches through slow links: twelve phones, each behind
@@ -107,10 +119,12 @@ int main(int argc, char **argv)
         waitUntil([] { return false; }, 2000); // the first burst of exchanges
         std::printf("\n%s: one-way 2..120 ms, jitter 1 ms + 15%% of it; settle time %.1f ms (cap %.0f ms)\n", title,
                     double(gate.settleNs()) / 1e6, double(BuzzGate::kMaxSettleNs) / 1e6);
-        std::printf("%-8s %8s %10s %14s %14s\n", "gap ms", "windows", "in order", "verdict med", "verdict p99");
+        std::printf("%-8s %8s %10s %14s %14s %12s %16s\n", "gap ms", "windows", "in order", "verdict med",
+                    "verdict p99", "gap > bounds", "those in order");
         int total10 = 0, inOrder10 = 0;
-        for (int gap : {5, 10, 15, 20}) {
-            int inOrder = 0, judgedWindows = 0;
+        int untrustedPresses = 0;
+        for (int gap : {5, 10, 15, 20, 40, 80}) {
+            int inOrder = 0, judgedWindows = 0, clear = 0, clearInOrder = 0;
             std::vector<double> delays;
             for (int w = 0; w < perGap; ++w) {
                 if (!gate.state().isOpen())
@@ -120,6 +134,7 @@ int main(int argc, char **argv)
                 if (b >= a)
                     ++b;
                 verdicts.clear();
+                pressesJudged.clear();
                 // a touches first, b gap ms later; each page sends its press
                 // at its touch, and the relay carries it at the link's pace.
                 const double t0 = nowMs() + 5;
@@ -141,27 +156,158 @@ int main(int argc, char **argv)
                 const BuzzPress v = verdicts.front();
                 const bool ordered = v.station == a + 1;
                 inOrder += ordered;
+                // The pair's combined error bound, from their own presses.
+                qint64 bounds[2] = {-1, -1};
+                for (const BuzzPress &p : pressesJudged)
+                    for (int k = 0; k < 2; ++k)
+                        if (p.window == v.window && p.station == who[k] + 1 && bounds[k] < 0 && p.boundNs >= 0)
+                            bounds[k] = p.boundNs;
+                for (const BuzzPress &p : pressesJudged)
+                    untrustedPresses += p.window == v.window && p.untrusted;
+                if (bounds[0] >= 0 && bounds[1] >= 0 && double(gap) * 1e6 > double(bounds[0] + bounds[1])) {
+                    ++clear;
+                    clearInOrder += ordered;
+                }
                 delays.push_back(double(v.judgedNs) / 1e6 - touches[ordered ? 0 : 1]);
             }
-            if (gap >= 10) {
+            if (gap >= 10 && gap <= 20) {
                 total10 += judgedWindows;
                 inOrder10 += inOrder;
             }
-            std::printf("%-8d %8d %9.1f%% %11.1f ms %11.1f ms\n", gap, judgedWindows,
+            const QByteArray clearOrder =
+                clear ? QByteArray::number(100.0 * clearInOrder / clear, 'f', 1) + "%" : QByteArray("-");
+            std::printf("%-8d %8d %9.1f%% %11.1f ms %11.1f ms %11.1f%% %16s\n", gap, judgedWindows,
                         judgedWindows ? 100.0 * inOrder / judgedWindows : 0.0, percentile(delays, 0.5),
-                        percentile(delays, 0.99));
+                        percentile(delays, 0.99), judgedWindows ? 100.0 * clear / judgedWindows : 0.0,
+                        clearOrder.constData());
         }
-        std::printf("touches >= 10 ms apart judged in true order: %.1f%% of %d windows\n",
-                    total10 ? 100.0 * inOrder10 / total10 : 0.0, total10);
+        std::printf("touches 10..20 ms apart judged in true order: %.1f%% of %d windows; presses judged at "
+                    "arrival as implausible: %d\n",
+                    total10 ? 100.0 * inOrder10 / total10 : 0.0, total10, untrustedPresses);
     };
     ordering("symmetric links (target >= 99% for touches >= 10 ms apart)", 0);
     ordering("asymmetric links (down = up x 0.6..1.4)", 0.4);
 
-    // ---- Fan-out of a score change to 200 phones.
+    // ---- A liar among honest phones on the same link.
+    const auto freeAll = [&stations] {
+        for (int st = 1; st <= StationRegistry::kStations; ++st)
+            stations.free(st);
+    };
+    auto liarRun = [&](const char *title, bool smart) {
+        freeAll();
+        const DelayRelay::Link link{25, 25, 5};
+        DelayRelay relay(web.port(), [link](int) { return link; }, 7);
+        const int n = 4; // phone 0 lies
+        std::vector<std::unique_ptr<PhoneClient>> phones;
+        for (int i = 0; i < n; ++i) {
+            phones.push_back(std::make_unique<PhoneClient>(QStringLiteral("bench-liar-%1").arg(i), rng.bounded(1e6)));
+            phones.back()->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?k=%2").arg(relay.port()).arg(token)));
+        }
+        phones[0]->setFakeExtraRoundTrip(100);
+        waitUntil([&] { return std::all_of(phones.begin(), phones.end(), [](auto &p) { return p->isConnected(); }); },
+                  10000);
+        for (int i = 0; i < n; ++i) {
+            phones[size_t(i)]->hello();
+            phones[size_t(i)]->claim(i + 1);
+            phones[size_t(i)]->startAutoSync(500, 5);
+        }
+        waitUntil([&] { return web.joinedPhones() == n; }, 10000);
+        waitUntil([] { return false; }, 3000);
+        std::vector<int> wins(size_t(n), 0);
+        int windows = 0, untrusted = 0;
+        for (int w = 0; w < perGap; ++w) {
+            if (!gate.state().isOpen())
+                gate.toggle();
+            verdicts.clear();
+            pressesJudged.clear();
+            const double opened = double(gate.state().openedAtNs()) / 1e6;
+            const double t0 = nowMs() + 5;
+            for (int i = 0; i < n; ++i) {
+                PhoneClient *p = phones[size_t(i)].get();
+                const double at = t0 + rng.bounded(40.0);
+                // The liar claims the opening, or (smart) the earliest time
+                // the host would still believe: its arrival less its round
+                // trip and a little (about 60 ms before arrival here).
+                const double claim = i > 0 ? at : smart ? at - 30 : opened;
+                QTimer::singleShot(int(std::max(0.0, at - nowMs())), Qt::PreciseTimer, p,
+                                   [p, claim] { p->buzzAt(p->deviceAt(claim)); });
+            }
+            waitUntil([&] { return !verdicts.empty(); }, 2000);
+            waitUntil([] { return false; }, 280);
+            if (verdicts.empty())
+                continue;
+            ++windows;
+            const int s = verdicts.front().station;
+            if (s >= 1 && s <= n)
+                ++wins[size_t(s - 1)];
+            for (const BuzzPress &p : pressesJudged)
+                untrusted += p.station == 1 && p.untrusted;
+        }
+        const double honest = double(wins[1] + wins[2] + wins[3]) / 3;
+        std::printf("%s: %d windows, liar wins %.1f%%, an honest phone %.1f%% on average (target: liar <= honest); "
+                    "liar's presses judged at arrival as implausible: %d\n",
+                    title, windows, windows ? 100.0 * wins[0] / windows : 0.0, windows ? 100.0 * honest / windows : 0.0,
+                    untrusted);
+        for (auto &p : phones)
+            p->release();
+        waitUntil([] { return false; }, 300);
+    };
+    std::printf("\nliar vs three honest phones, all on one link (25 ms each way + 0..5 ms), touches 0..40 ms apart:\n");
+    liarRun("liar claims the opening", false);
+    liarRun("liar claims the earliest believable time", true);
+
+    // ---- A flood of idle connections from one address.
+    {
+        freeAll();
+        std::vector<std::unique_ptr<QTcpSocket>> flood;
+        for (int i = 0; i < 1100; ++i) {
+            auto s = std::make_unique<QTcpSocket>();
+            s->bind(QHostAddress(QStringLiteral("127.0.0.2")));
+            s->connectToHost(QHostAddress::LocalHost, web.port());
+            flood.push_back(std::move(s));
+        }
+        waitUntil([&] { return std::all_of(flood.begin(), flood.end(), [](auto &s) {
+                             return s->state() == QAbstractSocket::ConnectedState
+                                    || s->state() == QAbstractSocket::UnconnectedState; }); },
+                  10000);
+        waitUntil([] { return false; }, 500);
+        int open = 0;
+        for (auto &s : flood)
+            open += s->state() == QAbstractSocket::ConnectedState;
+        QElapsedTimer t;
+        t.start();
+        QNetworkAccessManager nam;
+        QNetworkReply *r = nam.get(QNetworkRequest(QUrl(web.joinUrl(QStringLiteral("127.0.0.1")))));
+        waitUntil([r] { return r->isFinished(); }, 10000);
+        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const double pageMs = double(t.nsecsElapsed()) / 1e6;
+        r->deleteLater();
+        PhoneClient phone(QStringLiteral("bench-flood-other"), 0);
+        phone.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?k=%2").arg(web.port()).arg(token)));
+        waitUntil([&] { return phone.isConnected(); }, 10000);
+        phone.hello();
+        phone.claim(5);
+        waitUntil([&] { return phone.count("claimed") > 0; }, 10000);
+        std::printf("\n1,100 idle connections from 127.0.0.2 (cap %d per address): %d kept open; a page from "
+                    "127.0.0.1: HTTP %d in %.1f ms, its phone %s in %.1f ms\n",
+                    16, open, status, pageMs, phone.count("claimed") > 0 ? "joined" : "did NOT join",
+                    double(t.nsecsElapsed()) / 1e6);
+        phone.release();
+        flood.clear();
+        waitUntil([] { return false; }, 300);
+    }
+
+    // ---- Fan-out of a score change to 200 phones (one address here: the
+    // per-address cap is lifted for it).
+    web.stop();
+    web.setMaxConnectionsPerAddress(1000);
+    if (!web.start())
+        return 1;
+    const QString crowdToken = web.showToken();
     std::vector<std::unique_ptr<PhoneClient>> crowd;
     for (int i = 0; i < 200; ++i) {
         crowd.push_back(std::make_unique<PhoneClient>(QStringLiteral("crowd-phone-%1").arg(i), 0));
-        crowd.back()->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?k=%2").arg(web.port()).arg(token)));
+        crowd.back()->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?k=%2").arg(web.port()).arg(crowdToken)));
     }
     waitUntil([&] { return std::all_of(crowd.begin(), crowd.end(), [](auto &p) { return p->isConnected(); }); },
               20000);

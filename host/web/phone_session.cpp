@@ -84,18 +84,20 @@ void PhoneSession::text(const QByteArray &bytes, double now)
 
 void PhoneSession::syncRequest(const phone::Incoming &in, double now)
 {
-    if (in.hasExchange && link().rttKnown()) {
-        // Only an exchange the host really answered counts, and its round
-        // trip only up to what the host measured itself.
+    if (in.hasExchange) {
+        // Only an exchange the host really answered counts. Its round trip
+        // is the page's word: it refines the offset (a longer one only
+        // widens the sample's bound), while how early a press may be
+        // credited stays with the host's own round trips (allowanceMs()).
         const double *e = in.exchange;
         const auto it = std::find_if(m_replies.begin(), m_replies.end(),
                                      [e](const Reply &r) { return r.c == e[0] && r.r == e[1] && r.s == e[2]; });
-        if (it != m_replies.end()) {
-            const double claimed = (e[3] - e[0]) - (e[2] - e[1]);
-            m_sync.addSample(e[0], e[1], std::min(claimed, link().highestRttMs()));
-        }
-    } else if (!in.hasExchange && link().rttKnown()) {
-        m_sync.addSample(in.ms, now, link().lowestRttMs());
+        if (it != m_replies.end())
+            m_sync.addExchange(e[0], e[1], e[2], e[3]);
+    } else if (link().rttKnown()) {
+        // No exchange from the page: this request's way up lay within the
+        // highest round trip the host has seen lately.
+        m_sync.addSample(in.ms, now, link().highestRttMs());
     }
     const double sent = hostMsNow();
     m_replies.push_back(Reply{in.ms, now, sent});
