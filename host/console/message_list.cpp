@@ -15,12 +15,24 @@ MessageList::MessageList(QWidget *parent) : QTableWidget(0, 3, parent)
     setFocusPolicy(Qt::NoFocus);
     verticalHeader()->setDefaultSectionSize(22);
     horizontalHeader()->setStretchLastSection(true);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sizes are measured per new row, never over the whole list: a header in
+    // ResizeToContents mode measures every row at each insert, which made a
+    // long show's list slower with every message.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    horizontalHeader()->resizeSection(0, fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 16);
+    horizontalHeader()->resizeSection(1, fontMetrics().horizontalAdvance(QStringLiteral("来源")) + 16);
     // A message is read whole: long ones wrap onto more lines.
     setWordWrap(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+}
+
+void MessageList::resizeEvent(QResizeEvent *event)
+{
+    QTableWidget::resizeEvent(event);
+    // The text column's width changed: wrapped rows take new heights.
+    resizeRowsToContents();
 }
 
 void MessageList::setLog(MessageLog *log)
@@ -51,6 +63,10 @@ void MessageList::add(const ShowMessage &m)
             item->setForeground(QColor(255, 210, 110));
         setItem(row, c, item);
     }
+    const int sourceWidth = fontMetrics().horizontalAdvance(m.source) + 16;
+    if (sourceWidth > columnWidth(1))
+        setColumnWidth(1, sourceWidth);
+    resizeRowToContents(row);
     // The log keeps a bounded number; so does the list.
     while (rowCount() > MessageLog::kCap)
         removeRow(0);

@@ -15,6 +15,9 @@ public:
     explicit MessageList(QWidget *parent = nullptr);
     void setLog(MessageLog *log);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void add(const ShowMessage &m);
     void showAll();
