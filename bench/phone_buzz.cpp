@@ -226,9 +226,9 @@ int main(int argc, char **argv)
                 PhoneClient *p = phones[size_t(i)].get();
                 const double at = t0 + rng.bounded(40.0);
                 // The liar claims the opening, or (smart) the earliest time
-                // the host would still believe: its arrival less its round
-                // trip and a little (about 60 ms before arrival here).
-                const double claim = i > 0 ? at : smart ? at - 30 : opened;
+                // the host would still believe: its arrival less half its
+                // round trip, its spread and the slack (about 40 ms here).
+                const double claim = i > 0 ? at : smart ? at - 14 : opened;
                 QTimer::singleShot(int(std::max(0.0, at - nowMs())), Qt::PreciseTimer, p,
                                    [p, claim] { p->buzzAt(p->deviceAt(claim)); });
             }

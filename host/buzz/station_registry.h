@@ -38,7 +38,8 @@ struct StationHold {
     QString address; // peer address as shown to the operator
     QDateTime since;
     bool online = false;
-    // A phone's round trip as the host measured it (ms; -1: not known).
+    // A phone's highest recent round trip as the host measured it (what its
+    // presses are allowed; ms; -1: not known).
     double roundTripMs = -1;
     bool isFree() const { return link == StationLink::None; }
 };

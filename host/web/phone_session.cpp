@@ -124,7 +124,7 @@ void PhoneSession::hello(const QString &device)
     const int held = reg ? reg->stationOf(holder) : 0;
     if (held > 0) {
         reg->claim(held, StationLink::Phone, holder, link().address); // online again, at this address
-        reg->setRoundTrip(holder, link().lowestRttMs());
+        reg->setRoundTrip(holder, link().highestRttMs());
         joined(held);
     } else {
         sendStations();
@@ -173,7 +173,7 @@ void PhoneSession::claim(int station)
     }
     if (had > 0) // one station per device: the new one replaces the old
         reg->release(had, m_holder);
-    reg->setRoundTrip(m_holder, link().lowestRttMs());
+    reg->setRoundTrip(m_holder, link().highestRttMs());
     joined(station);
     worker().phones().updateJoined();
 }
@@ -245,7 +245,7 @@ void PhoneSession::record(const phone::Translated &t, const QByteArray &frame)
 void PhoneSession::rttMeasured()
 {
     if (StationRegistry *reg = worker().owner().stations(); reg && !m_holder.isEmpty())
-        reg->setRoundTrip(m_holder, link().lowestRttMs());
+        reg->setRoundTrip(m_holder, link().highestRttMs());
 }
 
 // ---- BoardSession: names, scores and state; it only listens.

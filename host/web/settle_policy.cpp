@@ -10,7 +10,7 @@ double allowanceMs(const PhoneLink &link)
     const double low = link.lowestRttMs, high = std::max(link.lowestRttMs, link.highestRttMs);
     if (!std::isfinite(low) || !std::isfinite(high) || low < 0)
         return -1;
-    return std::min(high + kSlackMs, kCapMs);
+    return std::min(low / 2 + (high - low) + kSlackMs, kCapMs);
 }
 
 qint64 settleNs(const QList<PhoneLink> &joined)

@@ -5,16 +5,18 @@
 // of its pings); the page's own report never widens either. A pure function
 // of its inputs (no clocks, no sockets).
 //
-// A touch reaches the host after the page's own handling and the way up,
-// and the way up takes at most the link's round trip, however the round trip
-// splits into its two directions (no round trip can see that split). The
-// allowance is the highest recent host-measured round trip plus a small
-// slack for the page's handling: an honest phone's touch stays within it on
-// any link, and a page that claims more is judged at its arrival. What a
-// lying page can still gain over an honest one on the same link is the part
-// of the round trip its press did not spend on the way up (about half of
-// it); one that delays its pongs to widen that shows a long round trip to
-// the operator and is held to the cap.
+// A touch reaches the host after the page's own handling and the way up.
+// The way up is about half the lowest round trip, plus whatever queueing the
+// link shows (a one-way delay shows in full in a round trip: the spread
+// between the lowest and the highest recent one). The allowance is that plus
+// a slack for the page's handling: an honest phone's touch stays within it on
+// a link whose two directions are alike, and a page that claims more is
+// judged at its arrival. A lying page gains at most the slack over an honest
+// one on a steady link; one that delays its pongs to widen the spread shows
+// a long, erratic round trip to the operator and is held to the cap. No
+// round trip shows how it splits into its two directions: on a link whose
+// way up is much longer than its way down, an honest press may be judged at
+// its arrival (and is marked so).
 #include <QList>
 #include <QtGlobal>
 
@@ -22,7 +24,7 @@ namespace settle {
 
 constexpr double kCapMs = 150.0;
 // The page's own time from the touch event to sending its press.
-constexpr double kSlackMs = 5.0;
+constexpr double kSlackMs = 10.0;
 
 // One joined phone's link as the host measured it (ms; < 0: not yet).
 struct PhoneLink {

@@ -17,11 +17,11 @@ private slots:
         const double k = settle::kSlackMs;
         QTest::newRow("no phone joined") << QList<L>{} << 0.0;
         QTest::newRow("joined, not measured yet: judged at arrival") << QList<L>{{-1, -1}} << 0.0;
-        QTest::newRow("one steady phone: its round trip") << QList<L>{{40, 40}} << 40 + k;
-        QTest::newRow("its highest recent round trip") << QList<L>{{20, 44}} << 44 + k;
-        QTest::newRow("the slowest phone counts") << QList<L>{{5, 8}, {30, 90}, {12, 20}} << 90 + k;
+        QTest::newRow("one steady phone: half its round trip") << QList<L>{{40, 40}} << 20 + k;
+        QTest::newRow("queueing counts in full") << QList<L>{{20, 44}} << 10 + 24 + k;
+        QTest::newRow("the slowest phone counts") << QList<L>{{5, 8}, {30, 90}, {12, 20}} << 15 + 60 + k;
         QTest::newRow("capped") << QList<L>{{100, 400}} << 150.0;
-        QTest::newRow("a figure that is not a number is ignored") << QList<L>{{qQNaN(), qInf()}, {4, 6}} << 6 + k;
+        QTest::newRow("a figure that is not a number is ignored") << QList<L>{{qQNaN(), qInf()}, {4, 6}} << 2 + 2 + k;
     }
     void settleTime()
     {
@@ -34,8 +34,8 @@ private slots:
     {
         using L = settle::PhoneLink;
         QCOMPARE(settle::allowanceMs(L{}), -1.0);
-        QCOMPARE(settle::allowanceMs(L{10, 10}), 10 + settle::kSlackMs);
-        QCOMPARE(settle::allowanceMs(L{10, 16}), 16 + settle::kSlackMs);
+        QCOMPARE(settle::allowanceMs(L{10, 10}), 5 + settle::kSlackMs);
+        QCOMPARE(settle::allowanceMs(L{10, 16}), 5 + 6 + settle::kSlackMs);
         // A phone that answers pings slowly widens its own allowance, but
         // never beyond the cap.
         QCOMPARE(settle::allowanceMs(L{10, 9000}), settle::kCapMs);
