@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -119,13 +120,13 @@ int main(int argc, char **argv)
         waitUntil([] { return false; }, 2000); // the first burst of exchanges
         std::printf("\n%s: one-way 2..120 ms, jitter 1 ms + 15%% of it; settle time %.1f ms (cap %.0f ms)\n", title,
                     double(gate.settleNs()) / 1e6, double(BuzzGate::kMaxSettleNs) / 1e6);
-        std::printf("%-8s %8s %10s %14s %14s %12s %16s\n", "gap ms", "windows", "in order", "verdict med",
-                    "verdict p99", "gap > bounds", "those in order");
+        std::printf("%-8s %8s %10s %14s %14s %12s %16s %18s\n", "gap ms", "windows", "in order", "verdict med",
+                    "verdict p99", "gap > bounds", "those in order", "touch err p50/p99");
         int total10 = 0, inOrder10 = 0;
         int untrustedPresses = 0;
         for (int gap : {5, 10, 15, 20, 40, 80}) {
             int inOrder = 0, judgedWindows = 0, clear = 0, clearInOrder = 0;
-            std::vector<double> delays;
+            std::vector<double> delays, touchErrors;
             for (int w = 0; w < perGap; ++w) {
                 if (!gate.state().isOpen())
                     gate.toggle();
@@ -137,7 +138,10 @@ int main(int argc, char **argv)
                 pressesJudged.clear();
                 // a touches first, b gap ms later; each page sends its press
                 // at its touch, and the relay carries it at the link's pace.
-                const double t0 = nowMs() + 5;
+                // Well after the opening: a touch within its clock's error of
+                // the opening may be judged before it, as it should be, but
+                // that is not what this table measures.
+                const double t0 = nowMs() + 100;
                 const double touches[2] = {t0, t0 + gap};
                 const int who[2] = {a, b};
                 for (int k = 0; k < 2; ++k) {
@@ -158,10 +162,22 @@ int main(int argc, char **argv)
                 inOrder += ordered;
                 // The pair's combined error bound, from their own presses.
                 qint64 bounds[2] = {-1, -1};
+                double errors[2] = {qQNaN(), qQNaN()};
                 for (const BuzzPress &p : pressesJudged)
                     for (int k = 0; k < 2; ++k)
-                        if (p.window == v.window && p.station == who[k] + 1 && bounds[k] < 0 && p.boundNs >= 0)
+                        if (p.window == v.window && p.station == who[k] + 1 && std::isnan(errors[k])) {
                             bounds[k] = p.boundNs;
+                            // How far the time the press was judged at lies
+                            // from the true touch.
+                            errors[k] = double(p.stampNs) / 1e6 - touches[k];
+                            touchErrors.push_back(std::fabs(errors[k]));
+                        }
+                if (!ordered && qEnvironmentVariableIsSet("QD_BENCH_VERBOSE"))
+                    std::printf("  out of order: gap %d, %d (up %.0f down %.0f) err %+.1f bound %.1f, %d (up %.0f down "
+                                "%.0f) err %+.1f bound %.1f\n",
+                                gap, a + 1, links[size_t(a)].upMs, links[size_t(a)].downMs, errors[0],
+                                double(bounds[0]) / 1e6, b + 1, links[size_t(b)].upMs, links[size_t(b)].downMs,
+                                errors[1], double(bounds[1]) / 1e6);
                 for (const BuzzPress &p : pressesJudged)
                     untrustedPresses += p.window == v.window && p.untrusted;
                 if (bounds[0] >= 0 && bounds[1] >= 0 && double(gap) * 1e6 > double(bounds[0] + bounds[1])) {
@@ -176,17 +192,23 @@ int main(int argc, char **argv)
             }
             const QByteArray clearOrder =
                 clear ? QByteArray::number(100.0 * clearInOrder / clear, 'f', 1) + "%" : QByteArray("-");
-            std::printf("%-8d %8d %9.1f%% %11.1f ms %11.1f ms %11.1f%% %16s\n", gap, judgedWindows,
+            std::printf("%-8d %8d %9.1f%% %11.1f ms %11.1f ms %11.1f%% %16s %8.1f/%.1f ms\n", gap, judgedWindows,
                         judgedWindows ? 100.0 * inOrder / judgedWindows : 0.0, percentile(delays, 0.5),
                         percentile(delays, 0.99), judgedWindows ? 100.0 * clear / judgedWindows : 0.0,
-                        clearOrder.constData());
+                        clearOrder.constData(), percentile(touchErrors, 0.5), percentile(touchErrors, 0.99));
         }
         std::printf("touches 10..20 ms apart judged in true order: %.1f%% of %d windows; presses judged at "
                     "arrival as implausible: %d\n",
                     total10 ? 100.0 * inOrder10 / total10 : 0.0, total10, untrustedPresses);
     };
-    ordering("symmetric links (target >= 99% for touches >= 10 ms apart)", 0);
+    // QD_BENCH_ONLY=asym runs only the asymmetric table (QD_BENCH_VERBOSE
+    // lists the windows judged out of order).
+    const bool onlyAsym = qEnvironmentVariable("QD_BENCH_ONLY") == QLatin1String("asym");
+    if (!onlyAsym)
+        ordering("symmetric links (target >= 99% for touches >= 10 ms apart)", 0);
     ordering("asymmetric links (down = up x 0.6..1.4)", 0.4);
+    if (onlyAsym)
+        return 0;
 
     // ---- A liar among honest phones on the same link.
     const auto freeAll = [&stations] {

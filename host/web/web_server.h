@@ -11,12 +11,15 @@
 //
 // Access: a random show token made at every start is needed on the pages and
 // the phone sockets (?k=TOKEN); a second, read-only token opens the scoreboard
-// page, its JSON and its socket; further views add token kinds of their own. A missing or wrong token gets a plain page
-// that says to scan the code on the stage, and a socket with one is closed
-// before it can change anything. Only the files of the page resource are
-// served; nothing of a request reaches the disk. Frames over 4 KiB,
-// malformed messages or more than 50 messages a second close that socket
-// (the device keeps its station and can come back).
+// page, its JSON and its socket; further views add token kinds of their own.
+// A missing or wrong token gets a plain page that says to scan the code on
+// the stage, and a socket with one is refused at the upgrade. Only the files
+// of the page resource are served; nothing of a request reaches the disk.
+// Frames over 4 KiB, malformed messages or more than 50 messages a second
+// close that socket (the device keeps its station and can come back). One
+// address holds at most [网络设置] 每地址最大连接数 HTTP connections and as
+// many WebSockets; the soft descriptor limit is raised to the hard one at
+// start and the totals stay well below it.
 //
 // Stations: a phone claims a station through the shared station registry
 // (link Phone, holder "phone:" + device id, address = the phone's address);
@@ -59,7 +62,6 @@ class WebServer : public QObject, public Broadcaster {
     Q_OBJECT
 public:
     static constexpr quint16 kDefaultPort = 47780;
-    static constexpr int kMaxMessagesPerSecond = 50;
     static constexpr int kMaxSockets = 600;
     static constexpr int kOfflineAfterMs = 5000;
     static constexpr int kHelloDeadlineMs = 5000;

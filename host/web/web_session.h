@@ -22,7 +22,7 @@ namespace webdetail {
 
 class Worker;
 
-// At most this many frames a second per socket; more closes the socket.
+// At most this many frames a second per socket (any kind); more closes it.
 constexpr int kMaxFramesPerSecond = 50;
 
 struct SocketLink {

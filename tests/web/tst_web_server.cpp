@@ -575,6 +575,17 @@ private slots:
         a.buzzAt(a.deviceNow());
         QTRY_COMPARE(a.last("state").value("state").toString(), QStringLiteral("locked"));
         QCOMPARE(a.last("state").value("winner").toInt(), 2);
+        // Mode 2, a press before "开始": a foul, and this question is over
+        // for that station ("本题不能再抢" on the page).
+        show.gate.setMode(2);
+        show.gate.toggle();
+        QVERIFY(show.gate.state().isOpen());
+        a.clearReceived();
+        a.buzzAt(a.deviceNow());
+        QTRY_COMPARE(show.gate.decision().station, 1);
+        QVERIFY(show.gate.decision().foul);
+        QTRY_COMPARE(a.last("state").value("state").toString(), QStringLiteral("early"));
+        QVERIFY(a.last("state").value("final").toBool());
 
         // A late joiner hears the question and answer on screen, once each.
         show.web.broadcast(NetRecord::question("1", QStringLiteral("第一题")));
