@@ -200,15 +200,16 @@ void PhoneSession::buzz(double atMs, double arrivalMs)
     qint64 stampNs = arrivalNs;
     qint64 boundNs = -1;
     bool untrusted = false;
-    const double allowance = allowanceMs();
-    if (m.corrected && allowance >= 0) {
-        if (m.hostMs < arrivalMs - allowance) {
-            // Earlier than the host's own round trip allows: judged at arrival.
-            untrusted = true;
-        } else {
-            stampNs = qint64(m.hostMs * 1e6);
-            boundNs = qint64(std::min(m.boundMs, allowance) * 1e6);
-        }
+    if (m.corrected) {
+        // Never credited earlier than the link's way up allows, whatever the
+        // page claims; a claim beyond that and the page's handling is judged
+        // at its arrival.
+        const settle::PhoneLink measured = hostLink();
+        const settle::Credit c = settle::credit(m.hostMs, arrivalMs, measured);
+        stampNs = qint64(c.atMs * 1e6);
+        untrusted = c.untrusted;
+        if (!untrusted && settle::allowanceMs(measured) >= 0)
+            boundNs = qint64(std::min(m.boundMs, settle::allowanceMs(measured)) * 1e6);
     }
     const BuzzPress p = gate->pressAt(st, BuzzSource::Phone, stampNs, arrivalNs, boundNs, untrusted);
     if (p.station < 0) {
