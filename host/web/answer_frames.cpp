@@ -1,4 +1,5 @@
 #include "host/web/answer_frames.h"
+#include "host/web/phone_protocol.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,7 +9,6 @@
 namespace phone {
 
 namespace {
-QByteArray frame(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 constexpr int kMaxAnswerChars = 1000; // anything longer is not an answer at all
 } // namespace
 
@@ -79,10 +79,10 @@ QByteArray answering(const AllAnswerRound::Snapshot &s, int station)
         o.insert("sent", mine ? s.answers.value(station - 1) : QString());
         o.insert("mark", mine ? AllAnswerRound::markText(s.marks.value(station - 1)) : QString());
     }
-    return frame(o);
+    return compact(o);
 }
 
-QByteArray answerRefused(const QString &reason) { return frame(QJsonObject{{"t", "answerRefused"}, {"reason", reason}}); }
+QByteArray answerRefused(const QString &reason) { return compact(QJsonObject{{"t", "answerRefused"}, {"reason", reason}}); }
 
 QList<int> answeringAudience(const AllAnswerRound::Snapshot &a, const AllAnswerRound::Snapshot &b)
 {

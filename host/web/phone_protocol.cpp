@@ -34,9 +34,11 @@ bool readMs(const QJsonObject &o, const char *key, double *out)
     return true;
 }
 
-QByteArray frame(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+QByteArray frame(const QJsonObject &o) { return compact(o); }
 
 } // namespace
+
+QByteArray compact(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 bool isValidDeviceId(const QString &id)
 {

@@ -43,7 +43,12 @@
 #include <QString>
 #include <QStringList>
 
+class QJsonObject;
+
 namespace phone {
+
+// A frame's text: the object as compact JSON.
+QByteArray compact(const QJsonObject &o);
 
 // Frames longer than this close the socket.
 constexpr int kMaxFrameBytes = 4096;

@@ -14,10 +14,6 @@
 
 namespace webdetail {
 
-namespace {
-double hostMsNow() { return double(monotonicNs()) / 1e6; }
-} // namespace
-
 // ---- PhoneSession.
 
 PhoneSession::PhoneSession(Worker &worker, SocketLink &link) : WebSession(worker, link) {}

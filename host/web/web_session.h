@@ -22,6 +22,9 @@ namespace webdetail {
 
 class Worker;
 
+// The host's monotonic clock in ms, as the pages' frames carry it.
+double hostMsNow();
+
 // At most this many frames a second per socket (any kind); more closes it.
 constexpr int kMaxFramesPerSecond = 50;
 

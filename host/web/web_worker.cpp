@@ -23,9 +23,7 @@
 
 namespace webdetail {
 
-namespace {
 double hostMsNow() { return double(monotonicNs()) / 1e6; }
-} // namespace
 
 // ---- SocketLink and WebSession.
 
