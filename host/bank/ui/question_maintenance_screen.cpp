@@ -31,7 +31,7 @@
 namespace {
 const QString kAll = QStringLiteral("全部");
 
-QLabel *caption(QWidget *parent, const QString &text, const QRect &r, const char *name = nullptr)
+QLabel *fieldCaption(QWidget *parent, const QString &text, const QRect &r, const char *name = nullptr)
 {
     auto *l = new QLabel(text, parent);
     l->setGeometry(r);
@@ -110,37 +110,37 @@ void MaintenanceScreen::build()
     strip->setGeometry(0, 0, 1024, 80);
 
     // First row: issue, slot, round name, display filter.
-    caption(strip, QStringLiteral("第"), QRect(8, 8, 20, 28));
+    fieldCaption(strip, QStringLiteral("第"), QRect(8, 8, 20, 28));
     issueBox = named(new QSpinBox(strip), "ed_qs", QRect(30, 8, 64, 28));
     issueBox->setRange(0, 100);
-    caption(strip, QStringLiteral("期"), QRect(96, 8, 20, 28))->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    caption(strip, QStringLiteral("环节类型："), QRect(120, 8, 80, 28));
+    fieldCaption(strip, QStringLiteral("期"), QRect(96, 8, 20, 28))->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    fieldCaption(strip, QStringLiteral("环节类型："), QRect(120, 8, 80, 28));
     slotList = named(new QComboBox(strip), "Combo_hjlx", QRect(202, 8, 120, 28));
     for (const QString &s : Bank::roundSlots())
         slotList->addItem(s, s);
-    caption(strip, QStringLiteral("环节名称："), QRect(330, 8, 80, 28));
+    fieldCaption(strip, QStringLiteral("环节名称："), QRect(330, 8, 80, 28));
     roundNameBox = named(new QLineEdit(strip), "ed_hjmc", QRect(412, 8, 150, 28));
     roundNameBox->setReadOnly(true);
-    caption(strip, QStringLiteral("显示类型："), QRect(570, 8, 80, 28));
+    fieldCaption(strip, QStringLiteral("显示类型："), QRect(570, 8, 80, 28));
     filterList = named(new QComboBox(strip), "Combo_tmxslx", QRect(652, 8, 120, 28));
     filterList->addItem(QStringLiteral("显示全部"), int(UsedFilter::All));
     filterList->addItem(QStringLiteral("显示出过题"), int(UsedFilter::Used));
     filterList->addItem(QStringLiteral("显示未出题"), int(UsedFilter::Unused));
 
     // Second row: board item or point value, question number, buttons.
-    itemCaption = caption(strip, QStringLiteral("题号"), QRect(8, 44, 80, 28), "Label8");
+    itemCaption = fieldCaption(strip, QStringLiteral("题号"), QRect(8, 44, 80, 28), "Label8");
     itemList = named(new QComboBox(strip), "Combo_fzlx", QRect(90, 44, 90, 28));
-    unitCaption = caption(strip, QStringLiteral("分"), QRect(182, 44, 20, 28), "Label9");
+    unitCaption = fieldCaption(strip, QStringLiteral("分"), QRect(182, 44, 20, 28), "Label9");
     unitCaption->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    numberCaption = caption(strip, QStringLiteral("题号："), QRect(206, 44, 50, 28), "Label10");
+    numberCaption = fieldCaption(strip, QStringLiteral("题号："), QRect(206, 44, 50, 28), "Label10");
     numberList = named(new QComboBox(strip), "combo_th", QRect(258, 44, 80, 28));
-    caption(strip, QStringLiteral("移到第"), QRect(344, 44, 48, 28));
+    fieldCaption(strip, QStringLiteral("移到第"), QRect(344, 44, 48, 28));
     positionBox = named(new QSpinBox(strip), "ed_ydwz", QRect(394, 44, 64, 28));
     positionBox->setRange(1, 999999);
     positionBox->setToolTip(QStringLiteral("把选中的题目移到本组的第几位（Ctrl+G 到这里，回车移动）"));
-    caption(strip, QStringLiteral("位"), QRect(460, 44, 18, 28))->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    fieldCaption(strip, QStringLiteral("位"), QRect(460, 44, 18, 28))->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     positionButton = named(new QPushButton(QStringLiteral("移 动"), strip), "but_ydwz", QRect(482, 44, 70, 30));
-    caption(strip, QStringLiteral("查找："), QRect(776, 8, 46, 28));
+    fieldCaption(strip, QStringLiteral("查找："), QRect(776, 8, 46, 28));
     findBox = named(new QLineEdit(strip), "ed_cz", QRect(822, 8, 120, 28));
     findBox->setPlaceholderText(QStringLiteral("题目、选项或答案中的字"));
     findBox->setToolTip(QStringLiteral("在本期题目、选项和答案中查找（Ctrl+F 到这里，回车或 F3 找下一个）"));
@@ -224,9 +224,9 @@ void MaintenanceScreen::build()
 
     // Colour panel.
     colorPanel = named(new QFrame(this), "panel_xgys", QRect(262, 250, 500, 220));
-    caption(colorPanel, QStringLiteral("题目字体颜色："), QRect(10, 20, 120, 28));
+    fieldCaption(colorPanel, QStringLiteral("题目字体颜色："), QRect(10, 20, 120, 28));
     questionColorList = named(new QComboBox(colorPanel), "Combo_tmcolor", QRect(134, 20, 130, 28));
-    caption(colorPanel, QStringLiteral("答案字体颜色："), QRect(10, 70, 120, 28));
+    fieldCaption(colorPanel, QStringLiteral("答案字体颜色："), QRect(10, 70, 120, 28));
     answerColorList = named(new QComboBox(colorPanel), "Combo_dacolor", QRect(134, 70, 130, 28));
     questionColorPreview = named(new QLabel(QStringLiteral("题目字体颜色"), colorPanel), "lab_tm", QRect(276, 14, 214, 40));
     answerColorPreview = named(new QLabel(QStringLiteral("答案字体颜色"), colorPanel), "lab_da", QRect(276, 64, 214, 40));
@@ -253,9 +253,9 @@ void MaintenanceScreen::build()
 
     // Font panel.
     fontPanel = named(new QFrame(this), "Panel_xgzt", QRect(262, 250, 500, 220));
-    caption(fontPanel, QStringLiteral("题目字体："), QRect(10, 20, 90, 28));
+    fieldCaption(fontPanel, QStringLiteral("题目字体："), QRect(10, 20, 90, 28));
     questionFontList = named(new QComboBox(fontPanel), "Combo_tmfont", QRect(104, 20, 160, 28));
-    caption(fontPanel, QStringLiteral("答案字体："), QRect(10, 70, 90, 28));
+    fieldCaption(fontPanel, QStringLiteral("答案字体："), QRect(10, 70, 90, 28));
     answerFontList = named(new QComboBox(fontPanel), "Combo_dafont", QRect(104, 70, 160, 28));
     questionFontPreview = named(new QLabel(QStringLiteral("题目字体"), fontPanel), "lab_tmzt", QRect(276, 14, 214, 40));
     answerFontPreview = named(new QLabel(QStringLiteral("答案字体"), fontPanel), "lab_dazt", QRect(276, 64, 214, 40));

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kCodeSide = 280; // over the 240 pixels a phone's camera needs from a few steps
+constexpr int kAddressCodeSide = 280; // over the 240 pixels a phone's camera needs from a few steps
 }
 
 RemoteAddressView::RemoteAddressView(Source source, bool onStage, QWidget *parent)
@@ -37,7 +37,7 @@ RemoteAddressView::RemoteAddressView(Source source, bool onStage, QWidget *paren
     m_title->setText(QStringLiteral("主持人手机：扫码打开提词与遥控"));
     m_code = new QrView(this);
     m_code->setObjectName(QStringLiteral("qr_remote"));
-    m_code->setFixedSize(kCodeSide, kCodeSide);
+    m_code->setFixedSize(kAddressCodeSide, kAddressCodeSide);
     m_text = label("lab_remote_address", onStage ? 18 : 14, false, ink);
     m_text->setTextInteractionFlags(onStage ? Qt::NoTextInteraction : Qt::TextSelectableByMouse);
     m_warning = label("lab_remote_warning", onStage ? 20 : 13, true, QColor(255, 90, 90));
