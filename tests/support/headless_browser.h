@@ -87,6 +87,7 @@ public:
     }
     void go(const QString &url) { m_tools.call(QStringLiteral("Page.navigate"), {{"url", url}}); }
     void reload() { m_tools.call(QStringLiteral("Page.reload"), {{"ignoreCache", true}}); }
+    void front() { m_tools.call(QStringLiteral("Page.bringToFront")); }
     // A phone of w x h CSS pixels (upright).
     void phone(int w, int h)
     {

@@ -10,12 +10,12 @@
 #include "host/show/show_model.h"
 #include "host/web/answer_hub.h"
 #include "host/web/web_server.h"
-#include "tests/support/chromium_page.h"
+#include "tests/support/headless_browser.h"
 #include "tests/support/fixture.h"
 
 #include <QtTest>
 
-using namespace chromium;
+using namespace browser;
 
 namespace {
 struct Show {
@@ -51,7 +51,6 @@ AllAnswerQuestion choice(const QString &correct, int number)
     return q;
 }
 
-QString shotPath(const QString &name) { return ProgramFolderFixture::binaryDir() + QStringLiteral("/shots/") + name; }
 const int kWait = 20000; // a cold browser on a loaded machine
 } // namespace
 
