@@ -152,7 +152,6 @@ void AllAnswerSection::showRound()
     m_open->setEnabled(round && (phase == P::Open || !model().question().shown.kind.isEmpty()));
     m_score->setEnabled(round && phase == P::Revealed);
 
-    const bool choiceMarked = r.question().isChoice() && !r.question().correct.isEmpty();
     for (int i = 1; i <= kStations; ++i) {
         Row &row = m_rows[size_t(i - 1)];
         const bool plays = i <= teams;
@@ -187,7 +186,7 @@ void AllAnswerSection::showRound()
         row.answer->setToolTip(phone ? QStringLiteral("手机作答") : QString());
         if (!row.answer->hasFocus() || phase != P::Open)
             row.answer->setText(e.answer);
-        const bool canMark = round && plays && !choiceMarked && !e.answer.isEmpty() && (phase == P::Closed || phase == P::Revealed);
+        const bool canMark = round && plays && r.canMark(i);
         row.right->setEnabled(canMark);
         row.wrong->setEnabled(canMark);
         row.right->setChecked(e.mark == M::Right);

@@ -272,7 +272,7 @@ AllAnswerRound::Reveal AllAnswerRound::reveal()
     return r;
 }
 
-bool AllAnswerRound::mark(int station, Mark m)
+bool AllAnswerRound::canMark(int station) const
 {
     if (m_phase != Phase::Closed && m_phase != Phase::Revealed)
         return false;
@@ -281,9 +281,14 @@ bool AllAnswerRound::mark(int station, Mark m)
     // A choice question with stored letters is marked by its reveal.
     if (m_q.isChoice() && !m_q.correct.isEmpty())
         return false;
-    Entry &e = m_entries[station - 1];
-    if (e.answer.isEmpty())
+    return !m_entries[station - 1].answer.isEmpty();
+}
+
+bool AllAnswerRound::mark(int station, Mark m)
+{
+    if (!canMark(station))
         return false;
+    Entry &e = m_entries[station - 1];
     if (e.mark != m) {
         e.mark = m;
         emit changed();

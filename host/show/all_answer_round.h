@@ -124,8 +124,13 @@ public:
     // Written answers wait for the operator.
     Reveal reveal();
     bool revealed() const { return m_phase == Phase::Revealed || m_phase == Phase::Scored; }
-    // The operator marks a written answer (after answering closed, before
-    // scoring). False when refused.
+    // Whether station's answer takes a mark now: answering has closed and
+    // nothing is scored yet, the station plays and has an answer, and the
+    // question is not a choice question that its reveal marks (one with
+    // stored letters).
+    bool canMark(int station) const;
+    // The operator marks a written answer (when canMark(station)). False
+    // when refused.
     bool mark(int station, Mark m);
     // Answers still waiting for a mark.
     int unmarked() const;

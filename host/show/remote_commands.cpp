@@ -38,6 +38,8 @@ QList<Command> buildCommands()
     // revealed answers.
     out << Command{QStringLiteral("allanswer"), QStringLiteral("全员作答"), D::Action, QStringLiteral("AllAnswerButton"), 2};
     out << Command{QStringLiteral("allscore"), QStringLiteral("记分"), D::AllAnswerScore, {}, 2};
+    // A team's answer marked from the answers panel, not from the pad.
+    out << Command{QStringLiteral("mark"), QStringLiteral("判定"), D::AllAnswerMark, {}, 0};
     return out;
 }
 
@@ -79,6 +81,11 @@ int defaultStation(const ShowModel &model)
     return 0;
 }
 
+bool canMarkAllAnswer(const ShowModel &model, int station)
+{
+    return model.roundOnTop() && model.allAnswer().canMark(station);
+}
+
 bool takes(const ShowModel &model, const Command &c)
 {
     // The display screens the round opens (排行榜, Page Up's team display)
@@ -103,13 +110,17 @@ bool takes(const ShowModel &model, const Command &c)
         const AllAnswerRound &r = model.allAnswer();
         return r.active() && r.revealed() && !r.scored();
     }
+    case D::AllAnswerMark: {
+        const AllAnswerRound::Phase p = model.allAnswer().phase();
+        return p == AllAnswerRound::Phase::Closed || p == AllAnswerRound::Phase::Revealed;
+    }
     case D::CloseDisplay:
         break;
     }
     return false;
 }
 
-Decision decide(const ShowModel &model, const QString &name, int station)
+Decision decide(const ShowModel &model, const QString &name, int station, int value)
 {
     Decision d;
     const std::optional<Command> c = command(name);
@@ -137,6 +148,24 @@ Decision decide(const ShowModel &model, const QString &name, int station)
     case D::CloseDisplay:
         d.request = {K::CloseDisplay, {}, 0, {}};
         break;
+    case D::AllAnswerMark:
+        d.station = station;
+        if (station < 1 || station > model.allAnswer().teamCount()) {
+            d.result = Decision::Result::BadStation;
+            return d;
+        }
+        if (value < -1 || value > 1) {
+            d.result = Decision::Result::BadValue;
+            return d;
+        }
+        // A station without an answer, or a choice question its reveal marks.
+        if (!canMarkAllAnswer(model, station)) {
+            d.result = Decision::Result::NotTaken;
+            return d;
+        }
+        d.caption = value == 1 ? QStringLiteral("判对") : value == 0 ? QStringLiteral("判错") : QStringLiteral("撤销判定");
+        d.request = {K::AllAnswerMark, {}, station, {}, value};
+        break;
     case D::AddPoints:
     case D::TakePoints: {
         const int s = station == 0 ? defaultStation(model) : station;
@@ -154,9 +183,9 @@ Decision decide(const ShowModel &model, const QString &name, int station)
     return d;
 }
 
-Decision run(ShowModel &model, const QString &name, int station)
+Decision run(ShowModel &model, const QString &name, int station, int value)
 {
-    const Decision d = decide(model, name, station);
+    const Decision d = decide(model, name, station, value);
     switch (d.result) {
     case Decision::Result::Unknown:
         qCWarning(lcRemote) << "remote: unknown command ignored:" << name.left(40);
@@ -166,6 +195,9 @@ Decision run(ShowModel &model, const QString &name, int station)
         return d;
     case Decision::Result::BadStation:
         qCWarning(lcRemote) << "remote: station out of range ignored:" << name << station;
+        return d;
+    case Decision::Result::BadValue:
+        qCWarning(lcRemote) << "remote: mark value out of range ignored:" << name << value;
         return d;
     case Decision::Result::Run:
         break;
@@ -201,6 +233,9 @@ Decision run(ShowModel &model, const QString &name, int station)
         break;
     case K::CloseDisplay:
         model.closeDisplay();
+        break;
+    case K::AllAnswerMark:
+        model.markAllAnswer(r.station, r.value);
         break;
     default:
         break;
@@ -265,8 +300,21 @@ QJsonObject cueCard(const ShowModel &model)
 
     const AllAnswerRound &all = model.allAnswer();
     static const char *phases[] = {"", "open", "closed", "revealed", "scored"};
+    QJsonArray answers;
+    if (all.active())
+        for (int i = 1; i <= all.teamCount(); ++i) {
+            const AllAnswerRound::Entry &e = all.entry(i);
+            answers.append(QJsonObject{{QStringLiteral("station"), i},
+                                       {QStringLiteral("name"), sc.teamNames.value(i - 1)},
+                                       {QStringLiteral("answer"), e.answer},
+                                       {QStringLiteral("mark"), e.mark == AllAnswerRound::Mark::Right   ? 1
+                                                                : e.mark == AllAnswerRound::Mark::Wrong ? 0
+                                                                                                        : -1},
+                                       {QStringLiteral("canMark"), canMarkAllAnswer(model, i)}});
+        }
     card.insert(QStringLiteral("allAnswer"), QJsonObject{{QStringLiteral("phase"), QLatin1String(phases[int(all.phase())])},
-                                                         {QStringLiteral("count"), all.active() ? all.countText() : QString()}});
+                                                         {QStringLiteral("count"), all.active() ? all.countText() : QString()},
+                                                         {QStringLiteral("answers"), answers}});
 
     QJsonArray teams;
     for (int i = 0; i < sc.teamCount; ++i)
@@ -279,6 +327,8 @@ QJsonObject cueCard(const ShowModel &model)
 
     QJsonArray cmds;
     for (const Command &cmd : commands()) {
+        if (cmd.row == 0)
+            continue;
         QString caption = cmd.caption;
         // The countdown button says what it would do ("计时开始"/"计时停止").
         if (cmd.door == D::Action)

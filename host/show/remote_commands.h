@@ -30,25 +30,29 @@ struct Command {
         TakePoints, // the station's F-key, then -
         AllAnswerScore, // "记分": the revealed answers of every team are scored
         CloseDisplay,   // "返回": the leaderboard or team display over the round closes (Esc)
+        AllAnswerMark,  // a team's answer marked right (1), wrong (0) or not yet (-1), as the console's "对"/"错"
     };
     QString name;
     QString caption;
     Door door = Door::Action;
     QString action; // Door::Action: the stage button's object name
-    int row = 1;    // 1: the large buttons, 2: the round's sounds and screens
+    int row = 1;    // 1: the large buttons, 2: the round's sounds and screens, 0: not on the pad
 };
 
 // Every command of the remote, in the page's order.
 const QList<Command> &commands();
 std::optional<Command> command(const QString &name);
 
+// A press that carries no mark value.
+inline constexpr int kNoValue = -99;
+
 // What a press of the remote comes to.
 struct Decision {
-    enum class Result { Run, Unknown, NotTaken, BadStation };
+    enum class Result { Run, Unknown, NotTaken, BadStation, BadValue };
     Result result = Result::Unknown;
     ShowCommand request; // Run: what goes through the model's door
     QString caption;     // the command's caption ("" for an unknown name)
-    int station = 0;     // points commands: the station the points go to
+    int station = 0;     // points and marks: the station concerned
 };
 
 // The station points go to when the page names none (0): the station that
@@ -59,13 +63,19 @@ int defaultStation(const ShowModel &model);
 // the others); points commands also need a team to give them to.
 bool takes(const ShowModel &model, const Command &c);
 
-// Decides a press: `station` only matters for points (0 = the default one).
-Decision decide(const ShowModel &model, const QString &name, int station = 0);
+// Whether the remote may mark station's answer in the all-teams round now:
+// the rule the console's "对"/"错" follow, with the round screen on top.
+bool canMarkAllAnswer(const ShowModel &model, int station);
+
+// Decides a press: `station` matters for points (0 = the default one) and for
+// "mark" (1..team count, no default); `value` only for "mark" (1 right,
+// 0 wrong, -1 not yet; anything else is refused).
+Decision decide(const ShowModel &model, const QString &name, int station = 0, int value = kNoValue);
 
 // Decides and, when it runs, sends the request through the model's door and
 // lists "主持人手机：出题" (etc.) in the show's message log. A refused press
 // changes nothing and is only written to the program's log.
-Decision run(ShowModel &model, const QString &name, int station = 0);
+Decision run(ShowModel &model, const QString &name, int station = 0, int value = kNoValue);
 
 // The message list's source for the remote's entries.
 inline const QString kSource = QStringLiteral("主持人手机");
@@ -77,9 +87,11 @@ inline const QString kSource = QStringLiteral("主持人手机");
 //   next {state, kind, title},
 //   buzz {phase, text, mode, winner, winnerName, foul, leadMs, countdownText},
 //   countdown {seconds, running},
-//   allAnswer {phase, count} (every team answers: "" when idle),
+//   allAnswer {phase, count, answers [{station, name, answer, mark (1 right,
+//              0 wrong, -1 none), canMark}]} (every team answers: phase ""
+//              and no answers when idle),
 //   teams [{station, name, score}], selected, pointsStation,
-//   commands [{name, caption, row, enabled}].
+//   commands [{name, caption, row, enabled}] (the pad's buttons only).
 QJsonObject cueCard(const ShowModel &model);
 
 } // namespace remote

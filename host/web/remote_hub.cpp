@@ -22,7 +22,8 @@ RemoteHub::RemoteHub(ShowModel &model, QObject *parent) : QObject(parent), m_mod
     connect(&m_pushTimer, &QTimer::timeout, this, [this] { push(); });
     for (auto signal : {&ShowModel::actionsChanged, &ShowModel::roundChanged,
                         &ShowModel::questionChanged, &ShowModel::nextQuestionChanged, &ShowModel::countdownChanged,
-                        &ShowModel::buzzChanged, &ShowModel::buzzLogChanged, &ShowModel::scoresChanged})
+                        &ShowModel::buzzChanged, &ShowModel::buzzLogChanged, &ShowModel::scoresChanged,
+                        &ShowModel::allAnswerChanged})
         connect(&m_model, signal, this, &RemoteHub::schedulePush);
     connect(&m_model, &ShowModel::screenChanged, this, &RemoteHub::schedulePush);
 }
@@ -95,7 +96,12 @@ void RemoteHub::receive(quint64 client, const QByteArray &frame)
         const double v = s.toDouble(-1);
         station = (s.isDouble() && v >= 0 && v <= 99 && v == std::floor(v)) ? int(v) : -1;
     }
-    const remote::Decision d = remote::run(m_model, m.value(QLatin1String("cmd")).toString(), station);
+    // A mark's value: a whole number (-1, 0, 1 are taken), else none.
+    int value = remote::kNoValue;
+    const QJsonValue mv = m.value(QLatin1String("mark"));
+    if (mv.isDouble() && mv.toDouble() >= -9 && mv.toDouble() <= 9 && mv.toDouble() == std::floor(mv.toDouble()))
+        value = int(mv.toDouble());
+    const remote::Decision d = remote::run(m_model, m.value(QLatin1String("cmd")).toString(), station, value);
     // The card after the stage ran the command (what follows later comes
     // with the next push).
     m_pushTimer.stop();

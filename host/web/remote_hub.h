@@ -6,6 +6,8 @@
 //
 // Protocol (JSON text frames):
 //   page -> host  {"t":"cmd","cmd":NAME,"id":N[,"station":S]}   a button
+//                 {"t":"cmd","cmd":"mark","id":N,"station":S,"mark":1|0|-1}
+//                                                   a team's answer marked
 //                 {"t":"take"}                                    take over control
 //   host -> page  {"t":"state","control":"mine"|"other"|"none",
 //                  "ack":N (the controller's command N has run or was refused),

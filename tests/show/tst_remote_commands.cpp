@@ -83,6 +83,8 @@ private slots:
     void mappingTable();
     void pointsGoToTheWinnerOrTheChosenStation();
     void allAnswerScoreOnlyBetweenRevealAndScoring();
+    void markOnlyAnAnswerTheConsoleCouldMark_data();
+    void markOnlyAnAnswerTheConsoleCouldMark();
     void roundScreenRunsTheRemotesCommands();
     void cueCardFollowsTheShow();
 };
@@ -232,6 +234,92 @@ void TestRemoteCommands::allAnswerScoreOnlyBetweenRevealAndScoring()
     ScoreBook book(dir.filePath(QStringLiteral("fenshu.ini")));
     QCOMPARE(all.score(book, 10, false).result, AllAnswerRound::Score::Result::Done);
     QCOMPARE(remote::decide(model, QStringLiteral("allscore")).result, R::NotTaken); // scored once
+}
+
+void TestRemoteCommands::markOnlyAnAnswerTheConsoleCouldMark_data()
+{
+    QTest::addColumn<QString>("phase"); // "open", "closed", "revealed", "scored"
+    QTest::addColumn<bool>("choice");   // a choice question with stored letters
+    QTest::addColumn<int>("station");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("message");
+
+    auto row = [](const char *tag, const char *phase, int station, int value, R r, const char *message = "", bool choice = false) {
+        QTest::newRow(tag) << QString::fromUtf8(phase) << choice << station << value << int(r) << QString::fromUtf8(message);
+    };
+    row("right after close", "closed", 2, 1, R::Run, "主持人手机：判对 2号");
+    row("wrong after reveal", "revealed", 2, 0, R::Run, "主持人手机：判错 2号");
+    row("taken back", "revealed", 2, -1, R::Run, "主持人手机：撤销判定 2号");
+    row("while open", "open", 2, 1, R::NotTaken);
+    row("after scoring", "scored", 2, 0, R::NotTaken);
+    row("station without an answer", "revealed", 3, 1, R::NotTaken);
+    row("choice marked by its reveal", "revealed", 2, 1, R::NotTaken, "", true);
+    row("station 5 of 4", "revealed", 5, 1, R::BadStation);
+    row("station 0", "revealed", 0, 1, R::BadStation);
+    row("value 2", "revealed", 2, 2, R::BadValue);
+    row("no value", "revealed", 2, remote::kNoValue, R::BadValue);
+}
+
+void TestRemoteCommands::markOnlyAnAnswerTheConsoleCouldMark()
+{
+    QFETCH(QString, phase);
+    QFETCH(bool, choice);
+    QFETCH(int, station);
+    QFETCH(int, value);
+    QFETCH(int, result);
+    QFETCH(QString, message);
+
+    ShowModel model;
+    MessageLog log;
+    model.setParts(nullptr, nullptr, &log);
+    model.setTeams(4, 100, {});
+    model.setScreen(QStringLiteral("Tfrm_grbdt"), {});
+    model.setActions(model.screen(), roundBar());
+    AllAnswerRound &all = model.allAnswer();
+    all.setTeams(4, {});
+    const AllAnswerQuestion q = choice ? AllAnswerQuestion{cfg::kChoice, {QStringLiteral("九个"), QStringLiteral("十一个"), {}, {}, {}, {}}, QStringLiteral("B"), 1}
+                                       : AllAnswerQuestion{cfg::kQA, {}, {}, 1};
+    QVERIFY(all.open(q));
+    QCOMPARE(all.enter(2, choice ? QStringLiteral("B") : QStringLiteral("喜马拉雅山脉")), AllAnswerRound::Refusal::None);
+    QCOMPARE(all.enter(1, choice ? QStringLiteral("A") : QStringLiteral("昆仑山")), AllAnswerRound::Refusal::None);
+    if (phase != QLatin1String("open"))
+        QVERIFY(all.close());
+    if (phase == QLatin1String("revealed") || phase == QLatin1String("scored"))
+        QVERIFY(all.reveal().acted);
+    QTemporaryDir dir;
+    ScoreBook book(dir.filePath(QStringLiteral("fenshu.ini")));
+    if (phase == QLatin1String("scored")) {
+        QVERIFY(all.mark(1, AllAnswerRound::Mark::Wrong));
+        QVERIFY(all.mark(2, AllAnswerRound::Mark::Right));
+        QCOMPARE(all.score(book, 10, false).result, AllAnswerRound::Score::Result::Done);
+    }
+
+    // The card offers the mark exactly where the remote takes it; the pad
+    // has no "mark" button of its own.
+    const QJsonObject card = remote::cueCard(model);
+    const QJsonArray answers = card["allAnswer"].toObject()["answers"].toArray();
+    QCOMPARE(answers.size(), 4);
+    if (station >= 1 && station <= 4 && value >= -1 && value <= 1)
+        QCOMPARE(answers[station - 1]["canMark"].toBool(), result == int(R::Run));
+    for (const QJsonValue c : card["commands"].toArray())
+        QVERIFY(c["name"].toString() != QLatin1String("mark"));
+
+    QSignalSpy requests(&model, &ShowModel::commandRequested);
+    const remote::Decision d = remote::run(model, QStringLiteral("mark"), station, value);
+    QCoreApplication::processEvents();
+    QCOMPARE(int(d.result), result);
+    if (d.result != R::Run) {
+        QCOMPARE(requests.size(), 0);
+        QVERIFY(remoteMessages(log).isEmpty());
+        return;
+    }
+    QCOMPARE(requests.size(), 1);
+    const ShowCommand c = requests.first().first().value<ShowCommand>();
+    QCOMPARE(c.kind, K::AllAnswerMark);
+    QCOMPARE(c.station, station);
+    QCOMPARE(c.value, value);
+    QCOMPARE(remoteMessages(log), QStringList{message});
 }
 
 void TestRemoteCommands::roundScreenRunsTheRemotesCommands()

@@ -94,6 +94,7 @@ class TestRemotePage : public QObject {
 private slots:
     void initTestCase();
     void presenterRunsARoundFromThePhone();
+    void presenterMarksWrittenAnswersBeforeScoring();
     void secondDeviceWatchesUntilItTakesOver();
     void presenterTokenStaysOffOtherPages();
     void presenterAddressInTheConsoleOrByShiftJ();
@@ -186,6 +187,73 @@ void TestRemotePage::presenterRunsARoundFromThePhone()
     QVERIFY(phone.tap(QStringLiteral("button[data-cmd=\"back\"]")));
     QTRY_COMPARE_WITH_TIMEOUT(h.top(), static_cast<Screen *>(h.round()), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!disabled(phone, "next"), kWait);
+}
+
+// Every team answers a written question; two stations without phones have
+// their answers typed in. After the reveal the presenter marks one right and
+// one wrong from the phone and scores: only the right one gets points.
+void TestRemotePage::presenterMarksWrittenAnswersBeforeScoring()
+{
+    RemoteShow h;
+    QVERIFY(h.program->web());
+    QVERIFY(h.enterRound(1));
+    Browser &b = *m_browser;
+    Tab phone;
+    QVERIFY(phone.open(b.port(), b.tools, b.newContext()));
+    phone.phone(390, 844);
+    phone.go(h.remote());
+    QTRY_VERIFY_WITH_TIMEOUT(phone.visible(QStringLiteral("button[data-cmd=\"next\"]")) && !disabled(phone, "next"), kWait);
+    QVERIFY(phone.tap(QStringLiteral("button[data-cmd=\"next\"]")));
+    QTRY_COMPARE_WITH_TIMEOUT(h.model().question().shown.kind, cfg::kChoice, kWait);
+    QVERIFY(phone.tap(QStringLiteral("button[data-cmd=\"next\"]")));
+    QTRY_COMPARE_WITH_TIMEOUT(h.model().question().shown.kind, cfg::kQA, kWait);
+
+    // Answering opens from the phone; no answers yet, no panel.
+    QTRY_VERIFY_WITH_TIMEOUT(!disabled(phone, "allanswer"), kWait);
+    QVERIFY(phone.tap(QStringLiteral("button[data-cmd=\"allanswer\"]")));
+    QTRY_VERIFY_WITH_TIMEOUT(h.model().allAnswer().isOpen(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(phone.text(QStringLiteral("#allcount")).contains(QStringLiteral("已作答 0/")), kWait);
+    QVERIFY(!phone.visible(QStringLiteral("#answers")));
+    h.model().enterAllAnswer(1, QStringLiteral("喜马拉雅山脉"));
+    h.model().enterAllAnswer(2, QStringLiteral("昆仑山脉"));
+    // The answers show up live, not markable while answering is open.
+    const QString right1 = QStringLiteral("button.mark[data-station=\"1\"][data-mark=\"1\"]");
+    const QString wrong2 = QStringLiteral("button.mark[data-station=\"2\"][data-mark=\"0\"]");
+    auto greyed = [&phone](const QString &sel) { return phone.eval(QStringLiteral("document.querySelector('%1').disabled").arg(sel)).toBool(); };
+    QTRY_VERIFY_WITH_TIMEOUT(phone.visible(QStringLiteral("#answers")) && phone.text(QStringLiteral("#anslist")).contains(QStringLiteral("昆仑山脉")), kWait);
+    QVERIFY(phone.text(QStringLiteral("#anslist")).contains(QStringLiteral("喜马拉雅山脉")));
+    QVERIFY(greyed(right1) && greyed(wrong2));
+
+    // Closed and revealed: the marks are offered, 记分 too.
+    QVERIFY(phone.tap(QStringLiteral("button[data-cmd=\"allanswer\"]")));
+    QTRY_COMPARE_WITH_TIMEOUT(h.model().allAnswer().phase(), AllAnswerRound::Phase::Closed, kWait);
+    QVERIFY(phone.tap(QStringLiteral("button[data-cmd=\"reveal\"]")));
+    QTRY_VERIFY_WITH_TIMEOUT(h.model().allAnswer().revealed(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!greyed(right1) && !greyed(wrong2) && !disabled(phone, "allscore"), kWait);
+    const QSizeF mark = phone.sizeOf(right1);
+    QVERIFY2(mark.width() >= 44 && mark.height() >= 44, qPrintable(QStringLiteral("%1 x %2").arg(mark.width()).arg(mark.height())));
+    QVERIFY(phone.tap(right1));
+    QTRY_COMPARE_WITH_TIMEOUT(h.model().allAnswer().entry(1).mark, AllAnswerRound::Mark::Right, kWait);
+    QVERIFY(phone.tap(wrong2));
+    QTRY_COMPARE_WITH_TIMEOUT(h.model().allAnswer().entry(2).mark, AllAnswerRound::Mark::Wrong, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(phone.eval(QStringLiteral("document.querySelector('#anslist .ans.wrong') !== null")).toBool(), kWait);
+    QVERIFY(phone.screenshot(shotPath(QStringLiteral("remote_all_answers.png"))));
+
+    const ShowModel::Scores before = h.model().scores();
+    QVERIFY(phone.tap(QStringLiteral("button[data-cmd=\"allscore\"]")));
+    QTRY_VERIFY_WITH_TIMEOUT(h.model().allAnswer().scored(), kWait);
+    const IniFile scores(h.fx.path("config/fenshu.ini"));
+    QCOMPARE(scores.read("得分", "1号"), QString::number(before.scores[0] + 10 - before.baseScore));
+    QCOMPARE(scores.read("得分", "2号").toInt(), before.scores[1] - before.baseScore);
+    // Nothing is markable once scored.
+    QTRY_VERIFY_WITH_TIMEOUT(greyed(right1) && greyed(wrong2), kWait);
+
+    QStringList listed;
+    for (const ShowMessage &m : h.ctx().messages->messages())
+        if (m.source == QStringLiteral("主持人手机"))
+            listed << m.text;
+    QVERIFY2(listed.contains(QStringLiteral("主持人手机：判对 1号")) && listed.contains(QStringLiteral("主持人手机：判错 2号")),
+             qPrintable(listed.join(QLatin1Char('|'))));
 }
 
 void TestRemotePage::secondDeviceWatchesUntilItTakesOver()

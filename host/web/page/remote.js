@@ -1,5 +1,6 @@
 // The presenter's remote: the cue card of the show (question, answer before
-// it is revealed, next question, buzz window, countdown, teams) and the
+// it is revealed, next question, buzz window, countdown, every team's answer
+// with 对 / 错 in the all-teams round, teams) and the
 // round's buttons. Every button is a request; the host runs it as the
 // stage's own key and sends the card back. One page controls at a time.
 'use strict';
@@ -127,6 +128,72 @@
     }
   }
 
+  // The all-teams round's answers, each with 对 / 错 (a tap on the mark shown
+  // takes it back, as on the console).
+  function pressMark(btn) {
+    if (btn.disabled || control !== 'mine') return;
+    var station = Number(btn.getAttribute('data-station'));
+    var value = Number(btn.getAttribute('data-mark'));
+    if (btn.classList.contains('on')) value = -1;
+    var id = nextId++;
+    pending[id] = btn;
+    btn.classList.add('busy');
+    send({ t: 'cmd', cmd: 'mark', id: id, station: station, mark: value });
+  }
+
+  function markButton(station, value, caption) {
+    var b = document.createElement('button');
+    b.type = 'button';
+    b.className = 'mark';
+    b.setAttribute('data-station', String(station));
+    b.setAttribute('data-mark', String(value));
+    b.textContent = caption;
+    b.addEventListener('click', function () { pressMark(b); });
+    return b;
+  }
+
+  function renderAnswers() {
+    var all = card.allAnswer || {};
+    var list = all.answers || [];
+    var any = list.some(function (a) { return !!a.answer; });
+    var box = $('answers');
+    box.hidden = !any;
+    var rows = $('anslist');
+    if (!any) {
+      while (rows.firstChild) rows.removeChild(rows.firstChild);
+      return;
+    }
+    var open = all.phase === 'open';
+    text('anscap', '各队答案' + (open ? '（作答中，结束后可判对错）'
+      : all.phase === 'scored' ? '（已记分）' : ''));
+    while (rows.children.length > list.length) rows.removeChild(rows.lastChild);
+    list.forEach(function (a, i) {
+      var r = rows.children[i];
+      if (!r || Number(r.getAttribute('data-station')) !== a.station) {
+        var fresh = document.createElement('div');
+        fresh.setAttribute('data-station', String(a.station));
+        var who = document.createElement('div');
+        who.className = 'who';
+        who.appendChild(document.createElement('i'));
+        who.appendChild(document.createElement('span'));
+        fresh.appendChild(who);
+        fresh.appendChild(markButton(a.station, 1, '对'));
+        fresh.appendChild(markButton(a.station, 0, '错'));
+        if (r) rows.replaceChild(fresh, r); else rows.appendChild(fresh);
+        r = fresh;
+      }
+      r.className = 'ans' + (a.mark === 1 ? ' right' : a.mark === 0 ? ' wrong' : '');
+      r.querySelector('i').textContent = a.station + '号 ' + (a.name || '');
+      r.querySelector('span').textContent = a.answer || '（未作答）';
+      var on = control === 'mine' && !!a.canMark;
+      [1, 0].forEach(function (v) {
+        var b = r.querySelector('button.mark[data-mark="' + v + '"]');
+        b.disabled = !on;
+        b.classList.toggle('on', a.mark === v);
+      });
+    });
+  }
+
   function renderTeams() {
     var box = $('teams');
     var teams = card.teams || [];
@@ -168,6 +235,7 @@
     if (!card) return;
     renderQuestion();
     renderBuzz();
+    renderAnswers();
     renderTeams();
     renderButtons();
     renderControl();
