@@ -54,6 +54,9 @@ AnswerReveal::Outcome AnswerReveal::reveal(const QString &rightSound, const QStr
     // Nothing on screen: nothing to reveal, nothing sent.
     if (m_kind.isEmpty())
         return o;
+    // Sent to the stations: the answer is public from now on, whichever side
+    // of a question-and-answer toggle the stage shows next.
+    m_revealed = true;
     o.broadcast = true;
     if (m_kind == cfg::kQA)
         o.action = Action::ToggleQuestionAnswer;

@@ -224,10 +224,13 @@ private slots:
                     {cfg::kMultimedia, AnswerReveal::Action::None}};
         for (const auto &row : rows) {
             r.newQuestion(row.kind, QString());
+            QVERIFY(!r.revealed());
             for (int i = 0; i < 2; ++i) { // repeatable, each one sent
                 const auto o = r.reveal({}, {});
                 QCOMPARE(o.action, row.action);
                 QVERIFY(o.broadcast);
+                // Once sent, the answer stays public whichever side the stage shows.
+                QVERIFY(r.revealed());
             }
         }
         // Nothing on screen: nothing revealed, nothing sent.
