@@ -32,6 +32,8 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include "tests/support/bench_kit.h"
+
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -42,23 +44,9 @@
 
 namespace {
 
-double nowMs() { return double(monotonicNs()) / 1e6; }
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[size_t(std::min<double>(double(v.size() - 1), p * double(v.size() - 1) + 0.5))];
-}
-
-void waitUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer e;
-    e.start();
-    while (!done() && e.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using benchkit::nowMs;
+using benchkit::percentile;
+using benchkit::waitUntil;
 
 } // namespace
 

@@ -16,6 +16,8 @@
 #include "host/web/web_server.h"
 #include "tests/show/tst_show_main_harness.h"
 
+#include "tests/support/bench_kit.h"
+
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,23 +29,9 @@
 #include <vector>
 
 namespace {
-double nowMs() { return double(monotonicNs()) / 1e6; }
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[size_t(std::min<double>(double(v.size() - 1), p * double(v.size() - 1) + 0.5))];
-}
-
-void waitUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer e;
-    e.start();
-    while (!done() && e.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using benchkit::nowMs;
+using benchkit::percentile;
+using benchkit::waitUntil;
 
 void print(const char *what, const std::vector<double> &v)
 {
