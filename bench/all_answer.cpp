@@ -14,7 +14,7 @@
 #include "common/message_log.h"
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/buzz_gate.h"
-#include "host/buzz/score_book.h"
+#include "host/show/show_engine.h"
 #include "host/buzz/station_registry.h"
 #include "host/show/show_model.h"
 #include "host/web/answer_hub.h"
@@ -80,10 +80,9 @@ int main(int argc, char **argv)
     round.setTeams(kStations, names);
 
     QTemporaryDir dir;
-    ScoreBook book(dir.filePath(QStringLiteral("config/fenshu.ini")));
     QDir().mkpath(dir.filePath(QStringLiteral("config")));
-    book.setBroadcaster(&web);
-    book.load(100, kStations);
+    ShowEngine engine;
+    engine.loadScores(dir.filePath(QStringLiteral("config/fenshu.ini")), 100, kStations, {}, &web);
 
     // ---- 200 sockets; the first twelve take the stations.
     const QUrl url(QStringLiteral("ws://127.0.0.1:%1/ws?k=%2").arg(web.port()).arg(web.showToken()));
@@ -171,7 +170,7 @@ int main(int argc, char **argv)
         for (auto &p : phones)
             p->clearReceived();
         const double t0 = nowMs();
-        const auto s = round.score(book, 10, true);
+        const auto s = round.score(engine, 10, true);
         const double t1 = nowMs();
         if (s.result != AllAnswerRound::Score::Result::Done) {
             std::fprintf(stderr, "scoring: %s\n", qPrintable(s.message));

@@ -19,6 +19,7 @@ class MessageLog;
 class StationRegistry;
 class BuzzGate;
 class ShowModel;
+class ShowEngine;
 
 struct AppContext {
     ProgramFolder folder;
@@ -42,6 +43,8 @@ struct AppContext {
     // The show model: what the stage shows and the console and phones follow;
     // the stage's screens publish into it and run the commands it relays.
     ShowModel *show = nullptr;
+    // The show engine: owns the scores (and fenshu.ini) and feeds the model.
+    ShowEngine *engine = nullptr;
 
     explicit AppContext(const QString &root = {}) : folder(root), settings(folder.configIni()) {}
     void setRoot(const QString &root)

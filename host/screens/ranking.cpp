@@ -18,7 +18,7 @@ QList<RankedTeam> rankTeams(const QList<TeamTotal> &teams)
     return out;
 }
 
-#include "host/buzz/score_book.h"
+#include "host/show/score_book.h"
 
 QList<TeamTotal> readStandings(const QString &scoreFile, int baseScore, int teamCount, QStringList *errors)
 {

@@ -9,7 +9,7 @@
 #include "host/console/console_panel.h"
 #include "host/console/console_window.h"
 #include "host/kit/picture_box.h"
-#include "host/buzz/score_file.h"
+#include "host/show/score_file.h"
 #include "host/web/web_server.h"
 #include "host/shell/launcher.h"
 #include "host/shell/screen_arrangement.h"
@@ -38,6 +38,7 @@
 #include "host/web/ui/join_screen.h"
 #include "host/web/ui/remote_address_view.h"
 #include "host/web/remote_hub.h"
+#include "host/show/show_engine.h"
 
 #include <QApplication>
 #include <malloc.h>
@@ -61,6 +62,7 @@ HostProgram::HostProgram(const QString &folder, Dialogs *dialogs, QObject *paren
     // boxes go to the stage only while there is no console.
     m_ctx.messages = new MessageLog(this);
     m_ctx.show = new ShowModel(this);
+    m_ctx.engine = new ShowEngine(m_ctx.show, this);
     m_showDialogs = std::make_unique<ConsoleDialogs>(*dialogs, m_ctx.messages);
     m_showDialogs->setSource([model = m_ctx.show] {
         return model->screenCaption().isEmpty() ? QStringLiteral("主程序") : model->screenCaption();

@@ -1,6 +1,6 @@
 #include "host/show/all_answer_round.h"
 
-#include "host/buzz/score_book.h"
+#include "host/show/show_engine.h"
 
 #include <QDir>
 #include <QFile>
@@ -304,7 +304,7 @@ int AllAnswerRound::unmarked() const
     return n;
 }
 
-AllAnswerRound::Score AllAnswerRound::score(ScoreBook &book, int amount, bool takeFromWrong)
+AllAnswerRound::Score AllAnswerRound::score(ShowEngine &engine, int amount, bool takeFromWrong)
 {
     Score s;
     const QString head = QStringLiteral("第%1题全员作答").arg(m_q.number);
@@ -341,10 +341,13 @@ AllAnswerRound::Score AllAnswerRound::score(ScoreBook &book, int amount, bool ta
             parts << QStringLiteral("%1号 %2%3").arg(i).arg(d > 0 ? QStringLiteral("+") : QString()).arg(d);
         }
     }
-    if (!changes.isEmpty() && !book.commitChanges(changes)) {
-        s.result = Score::Result::WriteFailed;
-        s.message = QStringLiteral("%1记分失败，分数没有改变：%2").arg(head, book.lastError());
-        return s;
+    if (!changes.isEmpty()) {
+        const ScoreChange c = engine.addTogether(ShowSource::AllTeams, QStringLiteral("allscore"), changes);
+        if (!c.applied) {
+            s.result = Score::Result::WriteFailed;
+            s.message = QStringLiteral("%1记分失败，分数没有改变：%2").arg(head, c.error);
+            return s;
+        }
     }
     for (const auto &c : changes) {
         m_entries[c.first - 1].points = int(c.second);

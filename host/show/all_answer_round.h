@@ -23,7 +23,7 @@
 #include <QStringList>
 #include <functional>
 
-class ScoreBook;
+class ShowEngine;
 
 // The question answered: what the stage shows of it.
 struct AllAnswerQuestion {
@@ -143,10 +143,10 @@ public:
         QList<int> changed;       // stations whose score changed
     };
     // amount: the round's points per answer (> 0); takeFromWrong: the round
-    // takes them from teams marked wrong. One change of the book (one write,
-    // one "ORDER"); a failed write leaves the book as the file is and the
-    // question unscored (it may be scored again).
-    Score score(ScoreBook &book, int amount, bool takeFromWrong);
+    // takes them from teams marked wrong. One change of the engine's scores
+    // (one write, one "ORDER"); a failed write leaves the scores as the file
+    // is and the question unscored (it may be scored again).
+    Score score(ShowEngine &engine, int amount, bool takeFromWrong);
     bool scored() const { return m_phase == Phase::Scored; }
 
     // ---- The record of a scoring: one row per station 1..N.

@@ -223,10 +223,10 @@ Decision run(ShowModel &model, const QString &name, int station, int value)
         model.hideBuzzResult();
         break;
     case K::AddPoints:
-        model.addPoints(r.station);
+        model.addPoints(r.station, ShowSource::Presenter);
         break;
     case K::TakePoints:
-        model.takePoints(r.station);
+        model.takePoints(r.station, ShowSource::Presenter);
         break;
     case K::AllAnswerScore:
         model.scoreAllAnswer();

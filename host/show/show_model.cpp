@@ -231,22 +231,22 @@ void ShowModel::selectStation(int station)
         request({ShowCommand::Kind::SelectStation, {}, station, {}});
 }
 
-void ShowModel::addPoints(int station)
+void ShowModel::addPoints(int station, ShowSource source)
 {
     if (stationInRange(station))
-        request({ShowCommand::Kind::AddPoints, {}, station, {}});
+        request({ShowCommand::Kind::AddPoints, {}, station, {}, 0, source});
 }
 
-void ShowModel::takePoints(int station)
+void ShowModel::takePoints(int station, ShowSource source)
 {
     if (stationInRange(station))
-        request({ShowCommand::Kind::TakePoints, {}, station, {}});
+        request({ShowCommand::Kind::TakePoints, {}, station, {}, 0, source});
 }
 
-void ShowModel::enterPoints(int station, const QString &typed)
+void ShowModel::enterPoints(int station, const QString &typed, ShowSource source)
 {
     if (stationInRange(station))
-        request({ShowCommand::Kind::EnterPoints, {}, station, typed});
+        request({ShowCommand::Kind::EnterPoints, {}, station, typed, 0, source});
 }
 
 void ShowModel::choose(const QString &name, int value)

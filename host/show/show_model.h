@@ -23,6 +23,7 @@
 #include "host/show/all_answer_round.h"
 #include "host/show/board_engine.h"
 #include "host/show/question_texts.h"
+#include "host/show/show_source.h"
 
 #include <QHash>
 #include <QList>
@@ -83,6 +84,7 @@ struct ShowCommand {
     int station = 0;
     QString typed;
     int value = 0;
+    ShowSource source = ShowSource::Console; // who asked (scores carry it into their history)
 };
 Q_DECLARE_METATYPE(ShowCommand)
 
@@ -229,9 +231,9 @@ public:
     void startCountdownOnly() { request({ShowCommand::Kind::StartCountdownOnly, {}, 0, {}}); }
     void hideBuzzResult() { request({ShowCommand::Kind::HideBuzzResult, {}, 0, {}}); }
     void selectStation(int station);
-    void addPoints(int station);
-    void takePoints(int station);
-    void enterPoints(int station, const QString &typed);
+    void addPoints(int station, ShowSource source = ShowSource::Console);
+    void takePoints(int station, ShowSource source = ShowSource::Console);
+    void enterPoints(int station, const QString &typed, ShowSource source = ShowSource::Console);
     // A control-bar choice or number of the screen on top (refused when the
     // screen has no such control, has it disabled, or the value is outside it).
     void choose(const QString &name, int value);

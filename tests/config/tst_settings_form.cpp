@@ -1,7 +1,7 @@
 #include "common/text_codec.h"
 #include "host/bank/bank.h"
 #include "host/bank/contest_tables.h"
-#include "host/buzz/score_file.h"
+#include "host/show/score_file.h"
 #include "host/config/settings.h"
 #include "host/config/settings_form.h"
 #include "tests/support/bank_test_access.h"

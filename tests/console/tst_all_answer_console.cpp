@@ -3,7 +3,7 @@
 // typed in), marks on written answers and "记分", all through the show model
 // on a running program.
 #include "host/bank/bank.h"
-#include "host/buzz/score_file.h"
+#include "host/show/score_file.h"
 #include "host/buzz/station_registry.h"
 #include "host/console/console_panel.h"
 #include "host/show/show_model.h"

@@ -4,7 +4,7 @@
 // countdown, a failed score write, and the stage panel with twelve teams.
 #include "common/ini_file.h"
 #include "host/bank/bank.h"
-#include "host/buzz/score_file.h"
+#include "host/show/score_file.h"
 #include "host/show/show_model.h"
 #include "host/show/ui/all_answer_desk.h"
 #include "host/show/ui/all_answer_panel.h"

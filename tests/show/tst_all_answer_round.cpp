@@ -2,8 +2,8 @@
 // who may hand one in, how the reveal marks, and that scoring changes the
 // score file once per question.
 #include "common/ini_file.h"
-#include "host/buzz/score_book.h"
-#include "host/buzz/score_file.h"
+#include "host/show/show_engine.h"
+#include "host/show/score_file.h"
 #include "host/config/program_folder.h"
 #include "host/show/all_answer_round.h"
 #include "tests/support/fixture.h"
@@ -237,9 +237,8 @@ void TestAllAnswerRound::scoresOnceIntoTheScoreFile()
     dir.writeGbk(QStringLiteral("config/fenshu.ini"),
                  QStringLiteral("[得分]\n1号=5\n2号=5\n3号=5\n4号=5\n[得分备份]\n1号=5\n2号=5\n3号=5\n4号=5\n"));
     RecordingBroadcaster net;
-    ScoreBook book(ini);
-    book.setBroadcaster(&net);
-    book.load(100, 4);
+    ShowEngine engine;
+    engine.loadScores(ini, 100, 4, {}, &net);
 
     AllAnswerRound round;
     round.setTeams(4, teams(4));
@@ -248,14 +247,14 @@ void TestAllAnswerRound::scoresOnceIntoTheScoreFile()
     round.submit(2, 2, QStringLiteral("C"));
     round.submit(4, 4, QStringLiteral("b"));
     // Not before the reveal.
-    QCOMPARE(round.score(book, amount, takeFromWrong).result, AllAnswerRound::Score::Result::NotReady);
+    QCOMPARE(round.score(engine, amount, takeFromWrong).result, AllAnswerRound::Score::Result::NotReady);
     round.reveal();
-    const auto s = round.score(book, amount, takeFromWrong);
+    const auto s = round.score(engine, amount, takeFromWrong);
     QCOMPARE(s.result, AllAnswerRound::Score::Result::Done);
     const ScoreFile file(ini);
     for (int i = 1; i <= 4; ++i) {
         QCOMPARE(file.storedScore(i), std::optional<int>(differences[i - 1]));
-        QCOMPARE(book.score(i), 100 + differences[i - 1]);
+        QCOMPARE(engine.scores().score(i), 100 + differences[i - 1]);
     }
     QCOMPARE(IniFile(ini).read(QStringLiteral("得分备份"), QStringLiteral("2号")), QString::number(differences[1]));
     QCOMPARE(net.sent.size(), 1);
@@ -264,7 +263,7 @@ void TestAllAnswerRound::scoresOnceIntoTheScoreFile()
 
     // Once per question: scoring or revealing again changes nothing and says so.
     const QByteArray bytes = dir.readBytes(QStringLiteral("config/fenshu.ini"));
-    const auto again = round.score(book, amount, takeFromWrong);
+    const auto again = round.score(engine, amount, takeFromWrong);
     QCOMPARE(again.result, AllAnswerRound::Score::Result::Already);
     QVERIFY(!again.message.isEmpty());
     QVERIFY(!round.reveal().acted);
@@ -276,9 +275,8 @@ void TestAllAnswerRound::writtenAnswersWaitForTheOperatorsMarks()
 {
     ProgramFolderFixture dir;
     RecordingBroadcaster net;
-    ScoreBook book(dir.path(QStringLiteral("config/fenshu.ini")));
-    book.setBroadcaster(&net);
-    book.load(0, 3);
+    ShowEngine engine;
+    engine.loadScores(dir.path(QStringLiteral("config/fenshu.ini")), 0, 3, {}, &net);
     AllAnswerRound round;
     round.setTeams(3, teams(3));
     QVERIFY(round.open(written()));
@@ -289,15 +287,15 @@ void TestAllAnswerRound::writtenAnswersWaitForTheOperatorsMarks()
     QCOMPARE(round.entry(1).mark, M::None);
     QVERIFY(round.mark(1, M::Right));
     QVERIFY(!round.mark(2, M::Right)); // no answer to mark
-    const auto early = round.score(book, 10, true);
+    const auto early = round.score(engine, 10, true);
     QCOMPARE(early.result, AllAnswerRound::Score::Result::NotReady);
     QVERIFY(early.message.contains(QStringLiteral("1 个")));
     QCOMPARE(net.sent.size(), 0);
     QVERIFY(round.mark(3, M::Wrong));
-    QCOMPARE(round.score(book, 10, true).result, AllAnswerRound::Score::Result::Done);
-    QCOMPARE(book.score(1), 10);
-    QCOMPARE(book.score(2), 0);
-    QCOMPARE(book.score(3), -10);
+    QCOMPARE(round.score(engine, 10, true).result, AllAnswerRound::Score::Result::Done);
+    QCOMPARE(engine.scores().score(1), 10);
+    QCOMPARE(engine.scores().score(2), 0);
+    QCOMPARE(engine.scores().score(3), -10);
     QVERIFY(!round.mark(3, M::Right)); // marks are final once scored
     const auto rows = round.recordRows(QDateTime(QDate(2026, 12, 14), QTime(21, 5)), QStringLiteral("3"), QStringLiteral("必答"));
     QCOMPARE(rows.size(), 3);
@@ -312,25 +310,24 @@ void TestAllAnswerRound::failedWriteLeavesScoresAsInTheFile()
     // The score file's place is taken by a folder: every write fails.
     QVERIFY(QDir().mkpath(dir.path(QStringLiteral("config/fenshu.ini"))));
     RecordingBroadcaster net;
-    ScoreBook book(dir.path(QStringLiteral("config/fenshu.ini")));
-    book.setBroadcaster(&net);
-    book.load(100, 2);
+    ShowEngine engine;
+    engine.loadScores(dir.path(QStringLiteral("config/fenshu.ini")), 100, 2, {}, &net);
     AllAnswerRound round;
     round.setTeams(2, teams(2));
     round.open(choice(QStringLiteral("A")));
     round.submit(1, 1, QStringLiteral("A"));
     round.reveal();
-    const auto s = round.score(book, 10, false);
+    const auto s = round.score(engine, 10, false);
     QCOMPARE(s.result, AllAnswerRound::Score::Result::WriteFailed);
     QVERIFY(!s.message.isEmpty());
-    QCOMPARE(book.score(1), 100);
+    QCOMPARE(engine.scores().score(1), 100);
     QCOMPARE(net.sent.size(), 0);
     QVERIFY(!round.scored());
     // Mended, the same question is scored.
     QVERIFY(QDir(dir.path(QStringLiteral("config/fenshu.ini"))).removeRecursively());
-    QCOMPARE(round.score(book, 10, false).result, AllAnswerRound::Score::Result::Done);
-    QCOMPARE(book.score(1), 110);
-    QCOMPARE(ScoreFile(book.path()).storedScore(1), std::optional<int>(10));
+    QCOMPARE(round.score(engine, 10, false).result, AllAnswerRound::Score::Result::Done);
+    QCOMPARE(engine.scores().score(1), 110);
+    QCOMPARE(ScoreFile(engine.scores().path()).storedScore(1), std::optional<int>(10));
 }
 
 void TestAllAnswerRound::recordFileIsUtf8WithOneHeader()

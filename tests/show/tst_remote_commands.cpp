@@ -7,7 +7,7 @@
 #include "host/bank/bank.h"
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/buzz_gate.h"
-#include "host/buzz/score_book.h"
+#include "host/show/show_engine.h"
 #include "host/kit/shadow_label.h"
 #include "host/show/remote_commands.h"
 #include "host/show/show_model.h"
@@ -231,8 +231,9 @@ void TestRemoteCommands::allAnswerScoreOnlyBetweenRevealAndScoring()
     QCOMPARE(remote::cueCard(model)["allAnswer"].toObject()["count"].toString(), all.countText());
     QVERIFY(all.mark(2, AllAnswerRound::Mark::Right));
     QTemporaryDir dir;
-    ScoreBook book(dir.filePath(QStringLiteral("fenshu.ini")));
-    QCOMPARE(all.score(book, 10, false).result, AllAnswerRound::Score::Result::Done);
+    ShowEngine engine;
+    engine.loadScores(dir.filePath(QStringLiteral("fenshu.ini")), 0, 0, {}, nullptr);
+    QCOMPARE(all.score(engine, 10, false).result, AllAnswerRound::Score::Result::Done);
     QCOMPARE(remote::decide(model, QStringLiteral("allscore")).result, R::NotTaken); // scored once
 }
 
@@ -288,11 +289,12 @@ void TestRemoteCommands::markOnlyAnAnswerTheConsoleCouldMark()
     if (phase == QLatin1String("revealed") || phase == QLatin1String("scored"))
         QVERIFY(all.reveal().acted);
     QTemporaryDir dir;
-    ScoreBook book(dir.filePath(QStringLiteral("fenshu.ini")));
+    ShowEngine engine;
+    engine.loadScores(dir.filePath(QStringLiteral("fenshu.ini")), 0, 0, {}, nullptr);
     if (phase == QLatin1String("scored")) {
         QVERIFY(all.mark(1, AllAnswerRound::Mark::Wrong));
         QVERIFY(all.mark(2, AllAnswerRound::Mark::Right));
-        QCOMPARE(all.score(book, 10, false).result, AllAnswerRound::Score::Result::Done);
+        QCOMPARE(all.score(engine, 10, false).result, AllAnswerRound::Score::Result::Done);
     }
 
     // The card offers the mark exactly where the remote takes it; the pad

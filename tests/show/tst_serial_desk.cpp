@@ -376,7 +376,7 @@ void TestSerialDesk::scoreBoardRefresh()
     QVERIFY(h.sim.start());
     QVERIFY(h.enterRound(1));
     QVERIFY(h.linkOpen());
-    h.desk->scores().book.addToStation(2, 45);
+    h.desk->scores().engine().add(ShowSource::ScoreLabel, QStringLiteral("plus"), 2, 45);
     h.broadcaster.sent.clear();
     h.ui().sendScoresButton()->click();
     QCOMPARE(h.broadcaster.sent.size(), 1); // the clients get the scores as before

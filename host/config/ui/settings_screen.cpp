@@ -4,7 +4,7 @@
 #include "common/text_codec.h"
 #include "host/bank/bank.h"
 #include "host/bank/contest_tables.h"
-#include "host/buzz/score_file.h"
+#include "host/show/score_file.h"
 #include "host/kit/app_context.h"
 #include "host/kit/dialogs.h"
 #include "host/kit/fonts.h"

@@ -1,7 +1,7 @@
 #include "host/show/ui/all_answer_desk.h"
 
 #include "common/message_log.h"
-#include "host/buzz/score_book.h"
+#include "host/show/score_book.h"
 #include "host/kit/app_context.h"
 #include "host/kit/dialogs.h"
 #include "host/kit/fonts.h"
@@ -136,15 +136,13 @@ AllAnswerRound::Score AllAnswerDesk::score()
     } catch (...) {
         takes = false;
     }
-    ScoreBook &book = m_buzz.scores().book;
-    const AllAnswerRound::Score s = r.score(book, *amount, takes);
+    const AllAnswerRound::Score s = r.score(*ctx.engine, *amount, takes);
     using R = AllAnswerRound::Score::Result;
     if (s.result != R::Done) {
         // A failed write leaves the labels as the file has them.
         notice(s.message, s.result == R::WriteFailed);
         return s;
     }
-    m_buzz.scores().showScores();
     if (ctx.messages)
         ctx.messages->post(ShowMessage::Level::Notice, kSource, s.message);
     const QDateTime t = now();

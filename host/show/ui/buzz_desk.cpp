@@ -14,7 +14,7 @@ BuzzDesk::BuzzDesk(RoundScreen &screen, const BuzzDeskViews &views) : QObject(&s
 {
     setObjectName(QStringLiteral("buzzDesk"));
     m_scores = new ScoreDesk(screen, views, this);
-    m_window = new BuzzWindowDesk(screen, views, m_scores->book, this);
+    m_window = new BuzzWindowDesk(screen, views, screen.ctx().engine->scores(), this);
     m_countdown = new AnswerCountdownDesk(screen, views.countdownButton, views.choiceCountdown, views.qaCountdown, this);
     m_timing = new TimingDesk(screen, views, this);
     connect(m_countdown, &AnswerCountdownDesk::scoresDue, m_scores, &ScoreDesk::broadcast);
@@ -93,11 +93,11 @@ void BuzzDesk::runCommand(const ShowCommand &c)
         if (c.station < 1 || c.station > m_screen.settings.teamCount)
             break;
         select(c.station);
-        press(c.kind == K::AddPoints ? Qt::Key_Equal : Qt::Key_Minus);
+        m_scores->addPoints(c.kind == K::AddPoints ? +1 : -1, false, c.source);
         break;
     case K::EnterPoints:
         select(c.station);
-        m_scores->enterPoints(c.station, c.typed);
+        m_scores->enterPoints(c.station, c.typed, c.source);
         break;
     case K::Choose:
         // As the control itself: the station box wraps and highlights; a mode

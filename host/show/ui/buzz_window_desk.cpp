@@ -2,7 +2,7 @@
 
 #include "common/message_log.h"
 #include "common/text_codec.h"
-#include "host/buzz/score_book.h"
+#include "host/show/score_book.h"
 #include "host/config/settings.h"
 #include "host/kit/app_context.h"
 #include "host/kit/dialogs.h"

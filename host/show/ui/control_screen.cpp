@@ -1,12 +1,12 @@
 #include "host/show/ui/control_screen.h"
 
-#include "host/buzz/score_book.h"
+#include "host/show/show_engine.h"
 #include "host/show/show_model.h"
 
 #include "common/ui/looks.h"
 #include "common/ini_file.h"
 #include "common/net_record.h"
-#include "host/buzz/score_file.h"
+#include "host/show/score_file.h"
 #include "host/media/players.h"
 #include "host/media/volume.h"
 #include "host/kit/app_context.h"
@@ -238,17 +238,12 @@ bool ControlScreen::onShow()
 
 void ControlScreen::publishScores()
 {
-    ShowModel *model = m_ctx.show;
-    if (!model)
+    ShowEngine *engine = m_ctx.engine;
+    if (!engine)
         return;
     const int base = parseIntStrict(baseScore.trimmed()).value_or(0);
-    const ScoreFile file(m_ctx.folder.scoresIni());
-    std::array<int, ShowModel::kStations> scores;
-    scores.fill(ScoreBook::kUnusedScore);
-    for (int i = 1; i <= teamCount && i <= ShowModel::kStations; ++i)
-        scores[size_t(i - 1)] = base + file.storedScore(i).value_or(0);
-    model->setTeams(teamCount, base, teamNames);
-    model->setScores(scores, 0);
+    engine->setSelectedStation(0);
+    engine->loadScores(m_ctx.folder.scoresIni(), base, teamCount, teamNames, m_ctx.broadcaster);
 }
 
 void ControlScreen::onClose()
@@ -381,15 +376,20 @@ void ControlScreen::openOverallRules()
 
 void ControlScreen::restoreScores()
 {
+    int teams = 0;
     try {
-        ScoreFile scores(m_ctx.folder.scoresIni());
-        if (!scores.restoreBackup(m_ctx.settings.teamCount())) {
-            reportError(scores.lastError());
-            return;
-        }
+        teams = m_ctx.settings.teamCount();
     } catch (const ConversionError &e) {
         reportError(e.message);
         return;
+    }
+    publishScores();
+    if (m_ctx.engine) {
+        const ScoreChange c = m_ctx.engine->restoreBackup(teams);
+        if (!c.applied) {
+            reportError(c.error);
+            return;
+        }
     }
     publishScores();
     if (m_ctx.dialogs)

@@ -3,7 +3,7 @@
 #include "common/ini_file.h"
 #include "common/net_record.h"
 #include "common/text_codec.h"
-#include "host/buzz/score_file.h"
+#include "host/show/score_file.h"
 #include "host/media/players.h"
 #include "host/media/volume.h"
 #include "host/kit/app_context.h"

@@ -29,7 +29,6 @@ ScoreDesk::ScoreDesk(RoundScreen &screen, const BuzzDeskViews &views, QObject *p
         if (next)
             next();
     });
-    book.setBroadcaster(screen.ctx().broadcaster);
 
     connect(views.addPointsButton, &QAbstractButton::clicked, this, [this] { scoreButton(+1); });
     connect(views.takePointsButton, &QAbstractButton::clicked, this, [this] { scoreButton(-1); });
@@ -41,32 +40,26 @@ ScoreDesk::ScoreDesk(RoundScreen &screen, const BuzzDeskViews &views, QObject *p
     connect(window, &ScoreWindowView::entryFocusChanged, this, [this](bool focused) { m_screen.setKeyPreview(!focused); });
     connect(window, &ScoreWindowView::entered, this, &ScoreDesk::applyTyped);
     connect(window, &ScoreWindowView::hideClicked, this, &ScoreDesk::closeWindow);
-    connect(&screen.session(), &RoundSession::highlightedStationChanged, this, &ScoreDesk::publish);
+    connect(&screen.session(), &RoundSession::highlightedStationChanged, this,
+            [this] { engine().setSelectedStation(m_screen.highlightedStation()); });
+    // The labels show the engine's book, whoever changed it.
+    connect(&engine(), &ShowEngine::scoresShown, this, &ScoreDesk::syncLabels);
 }
 
-void ScoreDesk::publish()
+ShowEngine &ScoreDesk::engine() const { return *m_screen.ctx().engine; }
+
+void ScoreDesk::report(const ScoreChange &change)
 {
-    if (ShowModel *m = m_screen.ctx().show) {
-        std::array<int, ShowModel::kStations> scores{};
-        for (int i = 1; i <= ShowModel::kStations; ++i)
-            scores[size_t(i - 1)] = book.score(i);
-        m->setScores(scores, m_screen.highlightedStation());
-    }
+    if (!change.error.isEmpty() && m_screen.ctx().dialogs)
+        m_screen.ctx().dialogs->error(change.error);
 }
 
-void ScoreDesk::enterPoints(int station, const QString &typed)
+void ScoreDesk::enterPoints(int station, const QString &typed, ShowSource source)
 {
     if (station < 1 || station > m_screen.settings.teamCount)
         return;
     m_screen.selectStation(station);
-    book.setHighlighted(station);
-    if (const auto err = book.applyTyped(typed, +1)) {
-        if (m_screen.ctx().dialogs)
-            m_screen.ctx().dialogs->error(*err);
-        return;
-    }
-    syncLabels();
-    reportSave();
+    report(engine().addTyped(source, QStringLiteral("typed"), station, typed, +1));
 }
 
 bool ScoreDesk::eventFilter(QObject *o, QEvent *e)
@@ -87,38 +80,30 @@ void ScoreDesk::applySettings() { m_mode = m_screen.settings.scoringMode; }
 
 void ScoreDesk::load()
 {
-    book.setPath(m_screen.ctx().folder.scoresIni());
-    book.setBroadcaster(m_screen.ctx().broadcaster);
-    book.load(m_screen.settings.baseScore, m_screen.settings.teamCount);
-    if (ShowModel *m = m_screen.ctx().show)
-        m->setTeams(m_screen.settings.teamCount, m_screen.settings.baseScore, m_screen.teamNames);
-    syncLabels();
+    AppContext &ctx = m_screen.ctx();
+    engine().setSelectedStation(m_screen.highlightedStation());
+    engine().loadScores(ctx.folder.scoresIni(), m_screen.settings.baseScore, m_screen.settings.teamCount, m_screen.teamNames,
+                        ctx.broadcaster);
 }
 
 void ScoreDesk::syncLabels()
 {
+    const ScoreBook &book = engine().scores();
     for (int i = 1; i <= 12; ++i)
         m_views.scoreBar.scoreLabels[i - 1]->setText(book.scoreText(i));
-    publish();
 }
 
-void ScoreDesk::reportSave()
-{
-    if (!book.lastError().isEmpty() && m_screen.ctx().dialogs)
-        m_screen.ctx().dialogs->error(book.lastError());
-}
+void ScoreDesk::broadcast() { engine().broadcastScores(); }
 
-void ScoreDesk::broadcast() { book.broadcast(); }
-
-void ScoreDesk::addPoints(int sign, bool withSound)
+void ScoreDesk::addPoints(int sign, bool withSound, ShowSource source)
 {
     const int h = m_screen.highlightedStation();
     if (h < 1)
         return;
     if (withSound)
         m_screen.playSound(sign > 0 ? QStringLiteral("加分.wav") : QStringLiteral("减分.wav"));
-    book.setHighlighted(h);
     if (m_mode == 2) {
+        m_windowStation = h;
         openWindow(sign);
         return;
     }
@@ -128,23 +113,20 @@ void ScoreDesk::addPoints(int sign, bool withSound)
             m_screen.ctx().dialogs->error(notAnIntegerMessage(m_screen.session().pointValue()));
         return;
     }
+    const QString command = sign > 0 ? QStringLiteral("plus") : QStringLiteral("minus");
     if (m_mode == 3) {
         // A second add while the window shows completes the first at once.
         finishWait();
-        window->open(book.teamName(h), book.score(h), false);
-        wait(1000, [this, h, sign, a = *amount] {
-            book.setHighlighted(h);
-            book.addToHighlighted(qint64(sign) * a);
-            syncLabels();
-            window->setScore(book.score(h));
-            reportSave();
+        window->open(engine().scores().teamName(h), engine().scores().score(h), false);
+        wait(1000, [this, h, sign, source, command, a = *amount] {
+            const ScoreChange c = engine().add(source, command, h, qint64(sign) * a);
+            window->setScore(engine().scores().score(h));
+            report(c);
             wait(2000, [this] { window->hideWindow(); });
         });
         return;
     }
-    book.addToHighlighted(qint64(sign) * *amount);
-    syncLabels();
-    reportSave();
+    report(engine().add(source, command, h, qint64(sign) * *amount));
 }
 
 void ScoreDesk::scoreButton(int sign)
@@ -153,28 +135,23 @@ void ScoreDesk::scoreButton(int sign)
     if (m_screen.highlightedStation() < 1 || n < 1 || n > m_screen.settings.teamCount)
         return;
     m_screen.playSound(sign > 0 ? QStringLiteral("加分.wav") : QStringLiteral("减分.wav"));
-    addPoints(sign, false);
+    addPoints(sign, false, ShowSource::RoundBar);
 }
 
 void ScoreDesk::openWindow(int sign)
 {
     m_sign = sign;
-    const int h = book.highlighted();
-    window->open(book.teamName(h), book.score(h), true);
+    const int h = m_windowStation;
+    window->open(engine().scores().teamName(h), engine().scores().score(h), true);
 }
 
 void ScoreDesk::applyTyped(const QString &text)
 {
-    const auto err = book.applyTyped(text, m_sign);
-    if (err) {
-        if (m_screen.ctx().dialogs)
-            m_screen.ctx().dialogs->error(*err);
+    const ScoreChange c = engine().addTyped(ShowSource::ScoreWindow, QStringLiteral("typed"), m_windowStation, text, m_sign);
+    report(c);
+    if (!c.applied)
         return;
-    }
-    syncLabels();
-    if (book.highlighted() >= 1)
-        window->setScore(book.score(book.highlighted()));
-    reportSave();
+    window->setScore(engine().scores().score(m_windowStation));
     window->scoreEntry->clear();
     window->hideButton->setFocus(Qt::OtherFocusReason);
 }
@@ -225,13 +202,9 @@ void ScoreDesk::labelReleased(int station, Qt::MouseButton button, Qt::KeyboardM
     }
     const int step = m_screen.settings.pointStep;
     if (button == Qt::LeftButton)
-        book.addToStation(station, step);
+        report(engine().add(ShowSource::ScoreLabel, QStringLiteral("plus"), station, step));
     else if (button == Qt::RightButton)
-        book.addToStation(station, -qint64(step));
-    else
-        return;
-    syncLabels();
-    reportSave();
+        report(engine().add(ShowSource::ScoreLabel, QStringLiteral("minus"), station, -qint64(step)));
 }
 
 void ScoreDesk::chooseMode(const QString &mode)

@@ -195,7 +195,7 @@ void SerialDesk::refreshScoreBoard()
         return;
     const int n = m_screen.settings.teamCount;
     for (int i = 1; i <= n; ++i)
-        m_board << scoreBoardScoreFrame(i, m_buzz.scores().book.score(i));
+        m_board << scoreBoardScoreFrame(i, m_buzz.scores().engine().scores().score(i));
     nextBoardFrame();
 }
 

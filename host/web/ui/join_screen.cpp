@@ -2,7 +2,7 @@
 
 #include "common/message_log.h"
 #include "common/ui/looks.h"
-#include "host/buzz/score_file.h"
+#include "host/show/score_file.h"
 #include "host/buzz/station_registry.h"
 #include "host/kit/app_context.h"
 #include "host/kit/fonts.h"

@@ -1,4 +1,4 @@
-#include "host/buzz/score_file.h"
+#include "host/show/score_file.h"
 
 #include "common/ini_file.h"
 #include "common/text_codec.h"

@@ -2,7 +2,7 @@
 // "ORDER" text and a failing write.
 #include "common/ini_file.h"
 #include "tests/support/recording_broadcaster.h"
-#include "host/buzz/score_book.h"
+#include "host/show/score_book.h"
 #include "common/broadcaster.h"
 #include "tests/support/fixture.h"
 

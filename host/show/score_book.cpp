@@ -1,8 +1,8 @@
-#include "host/buzz/score_book.h"
+#include "host/show/score_book.h"
 
 #include "common/broadcaster.h"
 #include "common/text_codec.h"
-#include "host/buzz/score_file.h"
+#include "host/show/score_file.h"
 
 #include <climits>
 

@@ -1,0 +1,117 @@
+#pragma once
+// The show engine: the widget-free owner of the live show's facts. It holds
+// the score book and its file (fenshu.ini) and feeds the show model's scores;
+// the stage's desks, the console, the presenter's phone and the all-teams
+// round change scores only through it.
+//
+// Every change of scores goes through one path, apply(): it checks the
+// change, writes fenshu.ini once, sends one "ORDER" to the stations, updates
+// the show model and announces what happened (scoreChanged) with its source,
+// its command, the round and the question on the stage. A refused change
+// (no station, a sum outside the integers, a typed entry that is not a
+// number) changes nothing and says why in the returned ScoreChange.
+//
+// Owned by the shell; GUI thread only.
+#include "host/show/score_book.h"
+#include "host/show/show_source.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class Broadcaster;
+class ShowModel;
+
+
+// What one change of scores did.
+struct ScoreChange {
+    struct Station {
+        int station = 0;
+        int before = 0;
+        int after = 0;
+        bool operator==(const Station &o) const { return station == o.station && before == o.before && after == o.after; }
+    };
+    quint64 serial = 0;      // numbers every change the engine applied, from 1
+    ShowSource source = ShowSource::StageKey;
+    QString command;         // the command id: "plus", "minus", "points", "typed", "allscore", "restore"
+    int round = 0;           // the round on the stage
+    int question = 0;        // questions shown in the round so far (0: none on the stage)
+    QString questionText;    // the question on the stage ("" none)
+    QList<Station> stations; // every station whose score changed
+    bool applied = false;    // scores changed
+    bool saved = false;      // fenshu.ini holds them (false: the write failed, see error)
+    QString error;           // why nothing changed, or why the write failed
+};
+Q_DECLARE_METATYPE(ScoreChange)
+
+class ShowEngine : public QObject {
+    Q_OBJECT
+public:
+    explicit ShowEngine(ShowModel *model = nullptr, QObject *parent = nullptr);
+
+    // ---- Scores.
+    const ScoreBook &scores() const { return m_book; }
+    // The round's (or the control screen's) show step: the score file, the
+    // base score, the teams and their names, and where "ORDER" goes. Errors of
+    // stored values that are not integers go to errors (those stations start
+    // from the base score).
+    void loadScores(const QString &fenshuPath, int baseScore, int teamCount, const QStringList &teamNames,
+                    Broadcaster *broadcaster, QStringList *errors = nullptr);
+    // The station the stage has selected for points (0 none), as the model shows it.
+    void setSelectedStation(int station);
+
+    // One change of scores.
+    struct ScoreRequest {
+        enum class Kind {
+            Add,      // station += amount; a failed write keeps the new score and still sends it
+            Typed,    // station += sign * typed (empty = 0), as the score window takes it
+            Together, // every (station, amount) at once: a sum that does not fit or a failed
+                      // write leaves every score as the file has it, and nothing is sent
+        };
+        ShowSource source = ShowSource::StageKey;
+        QString command;
+        Kind kind = Kind::Add;
+        int station = 0;
+        qint64 amount = 0;
+        QString typed;
+        int sign = 1;
+        QList<QPair<int, qint64>> changes; // Together
+    };
+    // The one path every change of scores takes.
+    ScoreChange apply(const ScoreRequest &request);
+    ScoreChange add(ShowSource source, const QString &command, int station, qint64 amount)
+    {
+        return apply({source, command, ScoreRequest::Kind::Add, station, amount, {}, 1, {}});
+    }
+    ScoreChange addTyped(ShowSource source, const QString &command, int station, const QString &typed, int sign)
+    {
+        return apply({source, command, ScoreRequest::Kind::Typed, station, 0, typed, sign, {}});
+    }
+    ScoreChange addTogether(ShowSource source, const QString &command, const QList<QPair<int, qint64>> &changes)
+    {
+        return apply({source, command, ScoreRequest::Kind::Together, 0, 0, {}, 1, changes});
+    }
+    // "恢复分数": [得分备份] back to [得分] (one write), then the book reloads.
+    // teams: the configured team count. Nothing is sent to the stations.
+    ScoreChange restoreBackup(int teams);
+    // Every station's score to the stations again ("ORDER"), nothing changed.
+    void broadcastScores() const { m_book.broadcast(); }
+
+signals:
+    // A change that moved at least one score (also when the write failed).
+    void scoreChanged(const ScoreChange &change);
+    // The book was loaded or changed: the scores to show.
+    void scoresShown();
+
+private:
+    ScoreChange begin(ShowSource source, const QString &command) const;
+    void finish(ScoreChange &change, const std::array<int, ScoreBook::kStations> &before);
+    void publish();
+
+    ShowModel *m_model = nullptr;
+    ScoreBook m_book;
+    int m_selected = 0;
+    quint64 m_serial = 0;
+};
