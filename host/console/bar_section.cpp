@@ -1,6 +1,7 @@
 #include "host/console/bar_section.h"
 
 #include "host/media/volume.h"
+#include "host/show/show_commands.h"
 #include "host/show/show_model.h"
 
 #include <QComboBox>
@@ -70,7 +71,15 @@ void BarSection::showActions()
             const QString name = actions[i].name;
             auto *b = console::button(name, actions[i].caption, m_actionsBox);
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            connect(b, &QToolButton::clicked, this, [this, name] { model().trigger(name); });
+            connect(b, &QToolButton::clicked, this, [this, name] {
+                // A button of the round screen's bar that is a command of the
+                // show runs by its id; the others run on the stage's own bar.
+                const CommandSpec *c = showcommands::byStageName(name);
+                if (c && model().roundOnTop())
+                    model().run(c->id);
+                else
+                    model().trigger(name);
+            });
             m_actionsGrid->addWidget(b, i / kActionColumns, i % kActionColumns);
             m_actions.add(b);
         }

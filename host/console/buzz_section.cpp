@@ -49,9 +49,9 @@ BuzzSection::BuzzSection(ShowModel &model, QWidget *parent) : ConsoleSection(mod
     auto *toggle = console::button(QStringLiteral("console_buzz_window"), QStringLiteral("开/关抢答 (空格)"), box);
     auto *countOnly = console::button(QStringLiteral("console_buzz_countdown"), QStringLiteral("仅倒计时"), box);
     auto *hide = console::button(QStringLiteral("console_buzz_hide"), QStringLiteral("隐藏结果"), box);
-    connect(toggle, &QToolButton::clicked, &model, &ShowModel::toggleBuzzWindow);
+    connect(toggle, &QToolButton::clicked, &model, [&model] { model.run(QStringLiteral("buzz")); });
     connect(countOnly, &QToolButton::clicked, &model, &ShowModel::startCountdownOnly);
-    connect(hide, &QToolButton::clicked, &model, &ShowModel::hideBuzzResult);
+    connect(hide, &QToolButton::clicked, &model, [&model] { model.run(QStringLiteral("hide")); });
     for (QToolButton *b : {toggle, countOnly, hide}) {
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         buttons->addWidget(b);

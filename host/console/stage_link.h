@@ -1,9 +1,11 @@
 #pragma once
 // The stage's side of the show model that every screen shares: which screen
-// is on top, and the buttons of its control bar (`Panel_kongzhitai`). A view
-// asks the model for a control-bar action by the button's object name; the
-// link clicks that very button of the screen on top, so the request runs
-// exactly what the button runs on the stage. The link never shows anything.
+// is on top, and the buttons of its control bar (`Panel_kongzhitai`) with
+// their captions and enabled states. The round bar's buttons that are
+// commands of the show (show_commands.h) run by their ids through the show
+// engine, never here; a request for one of the other bar buttons (the
+// control screen's, the round bar's rules, music and display buttons) still
+// runs that button of the screen on top. The link never shows anything.
 #include <QObject>
 #include <QPointer>
 

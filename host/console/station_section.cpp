@@ -86,8 +86,8 @@ void StationSection::makeRow(int station, QWidget *box)
     r.entry->setObjectName(QStringLiteral("console_entry_%1").arg(station));
     r.entry->setPlaceholderText(QStringLiteral("±分 回车"));
     r.entry->setMaximumWidth(80);
-    connect(r.take, &QToolButton::clicked, this, [this, station] { model().takePoints(station); });
-    connect(r.add, &QToolButton::clicked, this, [this, station] { model().addPoints(station); });
+    connect(r.take, &QToolButton::clicked, this, [this, station] { model().run(QStringLiteral("minus"), {station}); });
+    connect(r.add, &QToolButton::clicked, this, [this, station] { model().run(QStringLiteral("plus"), {station}); });
     connect(r.entry, &QLineEdit::returnPressed, this, [this, station, e = r.entry] {
         model().enterPoints(station, e->text());
         e->clear();

@@ -10,39 +10,6 @@ Q_LOGGING_CATEGORY(lcRemote, "qd.remote")
 namespace remote {
 
 namespace {
-using D = Command::Door;
-
-QList<Command> buildCommands()
-{
-    QList<Command> out = {
-        {QStringLiteral("next"), QStringLiteral("出题"), D::Action, QStringLiteral("but_chuti"), 1},
-        {QStringLiteral("reveal"), QStringLiteral("显示答案"), D::Action, QStringLiteral("SpeedButton7"), 1},
-        {QStringLiteral("buzz"), QStringLiteral("开/关抢答"), D::BuzzWindow, {}, 1},
-        {QStringLiteral("plus"), QStringLiteral("加分"), D::AddPoints, {}, 1},
-        {QStringLiteral("minus"), QStringLiteral("减分"), D::TakePoints, {}, 1},
-        {QStringLiteral("hide"), QStringLiteral("隐藏结果"), D::HideResult, {}, 1},
-        {QStringLiteral("timer"), QStringLiteral("计时"), D::Action, QStringLiteral("but_time"), 2},
-    };
-    // The round's sounds (as the bar's "正确1".."错误4", which also play the
-    // animations), the music stop and the leaderboard.
-    const char *right[4] = {"SpeedButton9", "SpeedButton10", "SpeedButton11", "SpeedButton12"};
-    const char *wrong[4] = {"SpeedButton17", "SpeedButton14", "SpeedButton18", "SpeedButton19"};
-    for (int i = 0; i < 4; ++i)
-        out << Command{QStringLiteral("right%1").arg(i + 1), QStringLiteral("正确%1").arg(i + 1), D::Action, QLatin1String(right[i]), 2};
-    for (int i = 0; i < 4; ++i)
-        out << Command{QStringLiteral("wrong%1").arg(i + 1), QStringLiteral("错误%1").arg(i + 1), D::Action, QLatin1String(wrong[i]), 2};
-    out << Command{QStringLiteral("musicstop"), QStringLiteral("音乐停止"), D::Action, QStringLiteral("SpeedButton16"), 2};
-    out << Command{QStringLiteral("leaderboard"), QStringLiteral("排行榜"), D::Action, QStringLiteral("but_paihangbang"), 2};
-    out << Command{QStringLiteral("back"), QStringLiteral("返回"), D::CloseDisplay, {}, 2};
-    // Every team answers at once: open and close answering, and score the
-    // revealed answers.
-    out << Command{QStringLiteral("allanswer"), QStringLiteral("全员作答"), D::Action, QStringLiteral("AllAnswerButton"), 2};
-    out << Command{QStringLiteral("allscore"), QStringLiteral("记分"), D::AllAnswerScore, {}, 2};
-    // A team's answer marked from the answers panel, not from the pad.
-    out << Command{QStringLiteral("mark"), QStringLiteral("判定"), D::AllAnswerMark, {}, 0};
-    return out;
-}
-
 const ShowAction *actionOf(const ShowModel &model, const QString &name)
 {
     for (const ShowAction &a : model.actions())
@@ -51,134 +18,47 @@ const ShowAction *actionOf(const ShowModel &model, const QString &name)
     return nullptr;
 }
 
-bool isPoints(const Command &c) { return c.door == D::AddPoints || c.door == D::TakePoints; }
-
 QString levelText(ShowModel::BuzzPhase phase) { return ShowModel::buzzPhaseText(phase); }
 } // namespace
 
-const QList<Command> &commands()
+QList<const CommandSpec *> commands()
 {
-    static const QList<Command> all = buildCommands();
-    return all;
-}
-
-std::optional<Command> command(const QString &name)
-{
-    for (const Command &c : commands())
-        if (c.name == name)
-            return c;
-    return std::nullopt;
-}
-
-int defaultStation(const ShowModel &model)
-{
-    const int winner = model.buzz().decidedStation;
-    if (winner >= 1 && winner <= model.scores().teamCount)
-        return winner;
-    const int selected = model.scores().highlighted;
-    if (selected >= 1 && selected <= model.scores().teamCount)
-        return selected;
-    return 0;
-}
-
-bool canMarkAllAnswer(const ShowModel &model, int station)
-{
-    return model.roundOnTop() && model.allAnswer().canMark(station);
-}
-
-bool takes(const ShowModel &model, const Command &c)
-{
-    // The display screens the round opens (排行榜, Page Up's team display)
-    // close again from the remote; nothing else does.
-    if (c.door == D::CloseDisplay)
-        return model.screen() == QLatin1String("Tfrm_paihangbang") || model.screen() == QLatin1String("Tfrm_xsdw");
-    // Everything the remote does belongs to the round screen.
-    if (!model.roundOnTop())
-        return false;
-    switch (c.door) {
-    case D::Action: {
-        const ShowAction *a = actionOf(model, c.action);
-        return a && a->enabled && a->kind == ShowAction::Kind::Button;
-    }
-    case D::BuzzWindow:
-    case D::HideResult:
-        return true;
-    case D::AddPoints:
-    case D::TakePoints:
-        return model.scores().teamCount >= 1;
-    case D::AllAnswerScore: {
-        const AllAnswerRound &r = model.allAnswer();
-        return r.active() && r.revealed() && !r.scored();
-    }
-    case D::AllAnswerMark: {
-        const AllAnswerRound::Phase p = model.allAnswer().phase();
-        return p == AllAnswerRound::Phase::Closed || p == AllAnswerRound::Phase::Revealed;
-    }
-    case D::CloseDisplay:
-        break;
-    }
-    return false;
+    QList<const CommandSpec *> out;
+    for (const CommandSpec &c : showcommands::all())
+        if (c.presenter)
+            out << &c;
+    return out;
 }
 
 Decision decide(const ShowModel &model, const QString &name, int station, int value)
 {
     Decision d;
-    const std::optional<Command> c = command(name);
-    if (!c)
+    const CommandSpec *spec = showcommands::find(name);
+    if (!spec || !spec->presenter)
         return d; // Unknown
-    d.caption = c->caption;
-    if (!takes(model, *c)) {
+    d.caption = spec->caption;
+    CommandArgs args{station, value, ShowSource::Presenter};
+    const CommandRun r = showcommands::check(model, name, args);
+    d.station = r.station;
+    switch (r.result) {
+    case CommandResult::Unknown:
+        return d;
+    case CommandResult::NotEnabled:
         d.result = Decision::Result::NotTaken;
         return d;
+    case CommandResult::BadStation:
+        d.result = Decision::Result::BadStation;
+        return d;
+    case CommandResult::BadValue:
+        d.result = Decision::Result::BadValue;
+        return d;
+    case CommandResult::Ran:
+        break;
     }
-    using K = ShowCommand::Kind;
-    switch (c->door) {
-    case D::Action:
-        d.request = {K::Action, c->action, 0, {}};
-        break;
-    case D::BuzzWindow:
-        d.request = {K::ToggleBuzzWindow, {}, 0, {}};
-        break;
-    case D::HideResult:
-        d.request = {K::HideBuzzResult, {}, 0, {}};
-        break;
-    case D::AllAnswerScore:
-        d.request = {K::AllAnswerScore, {}, 0, {}};
-        break;
-    case D::CloseDisplay:
-        d.request = {K::CloseDisplay, {}, 0, {}};
-        break;
-    case D::AllAnswerMark:
-        d.station = station;
-        if (station < 1 || station > model.allAnswer().teamCount()) {
-            d.result = Decision::Result::BadStation;
-            return d;
-        }
-        if (value < -1 || value > 1) {
-            d.result = Decision::Result::BadValue;
-            return d;
-        }
-        // A station without an answer, or a choice question its reveal marks.
-        if (!canMarkAllAnswer(model, station)) {
-            d.result = Decision::Result::NotTaken;
-            return d;
-        }
+    if (spec->needs == CommandSpec::Needs::Mark)
         d.caption = value == 1 ? QStringLiteral("判对") : value == 0 ? QStringLiteral("判错") : QStringLiteral("撤销判定");
-        d.request = {K::AllAnswerMark, {}, station, {}, value};
-        break;
-    case D::AddPoints:
-    case D::TakePoints: {
-        const int s = station == 0 ? defaultStation(model) : station;
-        if (s < 1 || s > model.scores().teamCount) {
-            d.result = Decision::Result::BadStation;
-            d.station = s;
-            return d;
-        }
-        d.station = s;
-        d.request = {c->door == D::AddPoints ? K::AddPoints : K::TakePoints, {}, s, {}};
-        break;
-    }
-    }
+    d.id = spec->id;
+    d.args = args;
     d.result = Decision::Result::Run;
     return d;
 }
@@ -210,36 +90,7 @@ Decision run(ShowModel &model, const QString &name, int station, int value)
             text += QStringLiteral(" %1号").arg(d.station);
         log->postQueued(ShowMessage::Level::Notice, kSource, text);
     }
-    using K = ShowCommand::Kind;
-    const ShowCommand &r = d.request;
-    switch (r.kind) {
-    case K::Action:
-        model.trigger(r.action);
-        break;
-    case K::ToggleBuzzWindow:
-        model.toggleBuzzWindow();
-        break;
-    case K::HideBuzzResult:
-        model.hideBuzzResult();
-        break;
-    case K::AddPoints:
-        model.addPoints(r.station, ShowSource::Presenter);
-        break;
-    case K::TakePoints:
-        model.takePoints(r.station, ShowSource::Presenter);
-        break;
-    case K::AllAnswerScore:
-        model.scoreAllAnswer();
-        break;
-    case K::CloseDisplay:
-        model.closeDisplay();
-        break;
-    case K::AllAnswerMark:
-        model.markAllAnswer(r.station, r.value);
-        break;
-    default:
-        break;
-    }
+    model.run(d.id, d.args);
     return d;
 }
 
@@ -310,7 +161,7 @@ QJsonObject cueCard(const ShowModel &model)
                                        {QStringLiteral("mark"), e.mark == AllAnswerRound::Mark::Right   ? 1
                                                                 : e.mark == AllAnswerRound::Mark::Wrong ? 0
                                                                                                         : -1},
-                                       {QStringLiteral("canMark"), canMarkAllAnswer(model, i)}});
+                                       {QStringLiteral("canMark"), showcommands::canMarkAllAnswer(model, i)}});
         }
     card.insert(QStringLiteral("allAnswer"), QJsonObject{{QStringLiteral("phase"), QLatin1String(phases[int(all.phase())])},
                                                          {QStringLiteral("count"), all.active() ? all.countText() : QString()},
@@ -323,21 +174,21 @@ QJsonObject cueCard(const ShowModel &model)
                                  {QStringLiteral("score"), sc.scores[size_t(i)]}});
     card.insert(QStringLiteral("teams"), teams);
     card.insert(QStringLiteral("selected"), sc.highlighted);
-    card.insert(QStringLiteral("pointsStation"), defaultStation(model));
+    card.insert(QStringLiteral("pointsStation"), showcommands::defaultStation(model));
 
     QJsonArray cmds;
-    for (const Command &cmd : commands()) {
-        if (cmd.row == 0)
+    for (const CommandSpec *cmd : commands()) {
+        if (cmd->padRow == 0)
             continue;
-        QString caption = cmd.caption;
+        QString caption = cmd->caption;
         // The countdown button says what it would do ("计时开始"/"计时停止").
-        if (cmd.door == D::Action)
-            if (const ShowAction *a = actionOf(model, cmd.action); a && cmd.name == QLatin1String("timer"))
+        if (cmd->id == QLatin1String("timer"))
+            if (const ShowAction *a = actionOf(model, cmd->stageName))
                 caption = a->caption;
-        cmds.append(QJsonObject{{QStringLiteral("name"), cmd.name},
+        cmds.append(QJsonObject{{QStringLiteral("name"), cmd->id},
                                 {QStringLiteral("caption"), caption},
-                                {QStringLiteral("row"), cmd.row},
-                                {QStringLiteral("enabled"), takes(model, cmd)}});
+                                {QStringLiteral("row"), cmd->padRow},
+                                {QStringLiteral("enabled"), cmd->enabled(model)}});
     }
     card.insert(QStringLiteral("commands"), cmds);
     return card;

@@ -1,78 +1,46 @@
 #pragma once
-// The presenter's remote as a view of the show model: which commands a
-// presenter's phone may send, what each one asks of the model's one door
-// (so a remote button runs exactly what the stage's key or the console's
-// copy runs), which of them the screen on top would take now, and the cue
-// card the phone shows, all worked out from the model alone.
+// The presenter's remote as a view of the show model: which commands of the
+// show's command table (show_commands.h) a presenter's phone may send, which
+// of them it would run now (the page greys out the others), running one
+// through the model's door (the same table row a console button or a stage
+// key runs), and the cue card the phone shows, all worked out from the model.
 //
 // Only the round screen's own commands are offered: the remote never opens a
 // preparation screen, never closes the program and never reaches the control
-// screen's bar (whose buttons reuse some of the round's object names).
+// screen's bar.
 //
 // GUI thread (it reads and drives the show model).
+#include "host/show/show_commands.h"
 #include "host/show/show_model.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-#include <optional>
 
 namespace remote {
 
-// One button of the remote: its wire name (the page's data-cmd), its caption
-// on the page and in the message list, and what it asks of the model.
-struct Command {
-    enum class Door {
-        Action,     // the round screen's control-bar button `action`
-        BuzzWindow, // Space
-        HideResult, // Home
-        AddPoints,  // the station's F-key, then =
-        TakePoints, // the station's F-key, then -
-        AllAnswerScore, // "记分": the revealed answers of every team are scored
-        CloseDisplay,   // "返回": the leaderboard or team display over the round closes (Esc)
-        AllAnswerMark,  // a team's answer marked right (1), wrong (0) or not yet (-1), as the console's "对"/"错"
-    };
-    QString name;
-    QString caption;
-    Door door = Door::Action;
-    QString action; // Door::Action: the stage button's object name
-    int row = 1;    // 1: the large buttons, 2: the round's sounds and screens, 0: not on the pad
-};
-
-// Every command of the remote, in the page's order.
-const QList<Command> &commands();
-std::optional<Command> command(const QString &name);
-
 // A press that carries no mark value.
-inline constexpr int kNoValue = -99;
+inline constexpr int kNoValue = CommandArgs::kNoValue;
 
 // What a press of the remote comes to.
 struct Decision {
     enum class Result { Run, Unknown, NotTaken, BadStation, BadValue };
     Result result = Result::Unknown;
-    ShowCommand request; // Run: what goes through the model's door
-    QString caption;     // the command's caption ("" for an unknown name)
-    int station = 0;     // points and marks: the station concerned
+    QString id;        // Run: the command run
+    CommandArgs args;  // Run: what it runs with (station resolved, source the presenter)
+    QString caption;   // the command's caption ("" for an unknown name)
+    int station = 0;   // points and marks: the station concerned
 };
 
-// The station points go to when the page names none (0): the station that
-// decided the buzz window, else the one selected on the stage.
-int defaultStation(const ShowModel &model);
-
-// Whether the screen on top would take the command now (the page greys out
-// the others); points commands also need a team to give them to.
-bool takes(const ShowModel &model, const Command &c);
-
-// Whether the remote may mark station's answer in the all-teams round now:
-// the rule the console's "对"/"错" follow, with the round screen on top.
-bool canMarkAllAnswer(const ShowModel &model, int station);
+// The commands a presenter's phone may send, in the page's order.
+QList<const CommandSpec *> commands();
 
 // Decides a press: `station` matters for points (0 = the default one) and for
 // "mark" (1..team count, no default); `value` only for "mark" (1 right,
 // 0 wrong, -1 not yet; anything else is refused).
 Decision decide(const ShowModel &model, const QString &name, int station = 0, int value = kNoValue);
 
-// Decides and, when it runs, sends the request through the model's door and
+// Decides and, when it runs, runs the command through the model's door and
 // lists "主持人手机：出题" (etc.) in the show's message log. A refused press
 // changes nothing and is only written to the program's log.
 Decision run(ShowModel &model, const QString &name, int station = 0, int value = kNoValue);

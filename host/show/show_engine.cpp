@@ -3,6 +3,7 @@
 #include "common/text_codec.h"
 #include "host/show/score_file.h"
 #include "host/show/show_model.h"
+#include "host/show/stage_port.h"
 
 QString showSourceName(ShowSource source)
 {
@@ -32,6 +33,63 @@ QString showSourceName(ShowSource source)
 ShowEngine::ShowEngine(ShowModel *model, QObject *parent) : QObject(parent), m_model(model)
 {
     qRegisterMetaType<ScoreChange>();
+    if (m_model) {
+        // Every fact a command's rule reads.
+        connect(m_model, &ShowModel::screenChanged, this, &ShowEngine::refreshCommandStates);
+        for (auto sig : {&ShowModel::actionsChanged, &ShowModel::scoresChanged, &ShowModel::buzzChanged,
+                         &ShowModel::allAnswerChanged})
+            connect(m_model, sig, this, &ShowEngine::refreshCommandStates);
+        // The model's door for the views' commands.
+        m_model->setCommandRunner([this](const QString &id, const CommandArgs &args) { return run(id, args); });
+    }
+    for (const CommandSpec &c : showcommands::all())
+        m_enabled << (m_model && c.enabled(*m_model));
+}
+
+bool ShowEngine::isEnabled(const QString &id) const
+{
+    const CommandSpec *c = showcommands::find(id);
+    return c && m_model && c->enabled(*m_model);
+}
+
+QList<QPair<QString, bool>> ShowEngine::commandStates() const
+{
+    QList<QPair<QString, bool>> out;
+    const QList<CommandSpec> &all = showcommands::all();
+    for (qsizetype i = 0; i < all.size(); ++i)
+        out.append({all[i].id, m_enabled.value(i)});
+    return out;
+}
+
+void ShowEngine::refreshCommandStates()
+{
+    const QList<CommandSpec> &all = showcommands::all();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const bool on = all[i].enabled(*m_model);
+        if (on != m_enabled[i]) {
+            m_enabled[i] = on;
+            emit commandEnabledChanged(all[i].id, on);
+        }
+    }
+}
+
+CommandRun ShowEngine::run(const QString &id, CommandArgs args)
+{
+    if (!m_model)
+        return {};
+    CommandRun out = showcommands::check(*m_model, id, args);
+    if (out.result == CommandResult::Ran)
+        out.spec->run(*this, args);
+    return out;
+}
+
+bool ShowEngine::perform(const QString &id, const CommandArgs &args)
+{
+    const CommandSpec *c = showcommands::find(id);
+    if (!c)
+        return false;
+    c->run(*this, args);
+    return true;
 }
 
 void ShowEngine::loadScores(const QString &fenshuPath, int baseScore, int teamCount, const QStringList &teamNames,

@@ -11,8 +11,13 @@
 // (no station, a sum outside the integers, a typed entry that is not a
 // number) changes nothing and says why in the returned ScoreChange.
 //
+// Commands (show_commands.h): run(id, ...) checks a command's rule and runs
+// it; views bind to ids only. commandEnabledChanged announces each change of
+// a command's enabled state (outside controllers mirror it).
+//
 // Owned by the shell; GUI thread only.
 #include "host/show/score_book.h"
+#include "host/show/show_commands.h"
 #include "host/show/show_source.h"
 
 #include <QList>
@@ -23,6 +28,7 @@
 
 class Broadcaster;
 class ShowModel;
+class StagePort;
 
 
 // What one change of scores did.
@@ -99,7 +105,22 @@ public:
     // Every station's score to the stations again ("ORDER"), nothing changed.
     void broadcastScores() const { m_book.broadcast(); }
 
+    // ---- Commands.
+    ShowModel *model() const { return m_model; }
+    // The round screen's port while it exists (nullptr: commands of the stage do nothing).
+    void setStage(StagePort *stage) { m_stage = stage; }
+    StagePort *stage() const { return m_stage; }
+    // Checks the command's rule and its station or value, then runs it.
+    CommandRun run(const QString &id, CommandArgs args = {});
+    // Runs a command its view has already gated (the stage's own button,
+    // which cannot be clicked while disabled); false for an unknown id.
+    bool perform(const QString &id, const CommandArgs &args = {});
+    bool isEnabled(const QString &id) const;
+    // Every command's id and enabled state, in the table's order.
+    QList<QPair<QString, bool>> commandStates() const;
+
 signals:
+    void commandEnabledChanged(const QString &id, bool enabled);
     // A change that moved at least one score (also when the write failed).
     void scoreChanged(const ScoreChange &change);
     // The book was loaded or changed: the scores to show.
@@ -109,9 +130,12 @@ private:
     ScoreChange begin(ShowSource source, const QString &command) const;
     void finish(ScoreChange &change, const std::array<int, ScoreBook::kStations> &before);
     void publish();
+    void refreshCommandStates();
 
     ShowModel *m_model = nullptr;
     ScoreBook m_book;
     int m_selected = 0;
     quint64 m_serial = 0;
+    StagePort *m_stage = nullptr;
+    QList<bool> m_enabled; // per row of the table, as announced last
 };

@@ -23,7 +23,9 @@
 #include "host/show/all_answer_round.h"
 #include "host/show/board_engine.h"
 #include "host/show/question_texts.h"
+#include "host/show/show_commands.h"
 #include "host/show/show_source.h"
+#include <functional>
 
 #include <QHash>
 #include <QList>
@@ -223,6 +225,11 @@ public:
     const Scores &scores() const { return m_scores; }
 
     // ---- Commands from any view.
+    // A command of the show's command table by its id (show_commands.h): the
+    // show engine checks its rule and runs it (Unknown without an engine).
+    using CommandRunner = std::function<CommandRun(const QString &, const CommandArgs &)>;
+    void setCommandRunner(CommandRunner runner) { m_runner = std::move(runner); }
+    CommandRun run(const QString &id, const CommandArgs &args = {}) { return m_runner ? m_runner(id, args) : CommandRun{}; }
     void trigger(const QString &action);
     void nextQuestionCommand() { trigger(QStringLiteral("but_chuti")); }
     void revealAnswerCommand() { trigger(QStringLiteral("SpeedButton7")); }
@@ -305,4 +312,5 @@ private:
     QList<BuzzPress> m_log;
     Scores m_scores;
     AllAnswerRound m_allAnswer;
+    CommandRunner m_runner;
 };

@@ -18,7 +18,6 @@
 #include <QSignalSpy>
 
 namespace {
-using K = ShowCommand::Kind;
 using R = remote::Decision::Result;
 
 // The round screen's bar as the stage link publishes it.
@@ -95,32 +94,27 @@ void TestRemoteCommands::mappingTable_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("station");
     QTest::addColumn<int>("result");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("action");
     QTest::addColumn<int>("toStation");
 
-    auto row = [](const char *tag, const char *screen, const char *name, int station, R r, K kind = K::Action,
-                  const char *action = "", int to = 0) {
-        QTest::newRow(tag) << QString::fromUtf8(screen) << QString::fromUtf8(name) << station << int(r) << int(kind)
-                           << QString::fromUtf8(action) << to;
+    auto row = [](const char *tag, const char *screen, const char *name, int station, R r, int to = 0) {
+        QTest::newRow(tag) << QString::fromUtf8(screen) << QString::fromUtf8(name) << station << int(r) << to;
     };
-    row("next", "round", "next", 0, R::Run, K::Action, "but_chuti");
+    row("next", "round", "next", 0, R::Run);
     row("next greyed", "round-no-next", "next", 0, R::NotTaken);
-    row("reveal", "round", "reveal", 0, R::Run, K::Action, "SpeedButton7");
-    row("buzz", "round", "buzz", 0, R::Run, K::ToggleBuzzWindow);
-    row("hide", "round", "hide", 0, R::Run, K::HideBuzzResult);
-    row("timer", "round", "timer", 0, R::Run, K::Action, "but_time");
-    row("plus 2", "round", "plus", 2, R::Run, K::AddPoints, "", 2);
-    row("minus 6", "round", "minus", 6, R::Run, K::TakePoints, "", 6);
+    row("reveal", "round", "reveal", 0, R::Run);
+    row("buzz", "round", "buzz", 0, R::Run);
+    row("hide", "round", "hide", 0, R::Run);
+    row("timer", "round", "timer", 0, R::Run);
+    row("plus 2", "round", "plus", 2, R::Run, 2);
+    row("minus 6", "round", "minus", 6, R::Run, 6);
     row("plus 7 of 6", "round", "plus", 7, R::BadStation);
     row("minus -1", "round", "minus", -1, R::BadStation);
     row("plus none chosen", "round", "plus", 0, R::BadStation);
-    row("right1", "round", "right1", 0, R::Run, K::Action, "SpeedButton9");
-    row("wrong2", "round", "wrong2", 0, R::Run, K::Action, "SpeedButton14");
-    row("wrong4", "round", "wrong4", 0, R::Run, K::Action, "SpeedButton19");
-    row("music stop", "round", "musicstop", 0, R::Run, K::Action, "SpeedButton16");
-    row("leaderboard", "round", "leaderboard", 0, R::Run, K::Action, "but_paihangbang");
-    row("all answer", "round", "allanswer", 0, R::Run, K::Action, "AllAnswerButton");
+    row("right1", "round", "right1", 0, R::Run);
+    row("wrong2", "round", "wrong2", 0, R::Run);
+    row("music stop", "round", "musicstop", 0, R::Run);
+    row("leaderboard", "round", "leaderboard", 0, R::Run);
+    row("all answer", "round", "allanswer", 0, R::Run);
     row("all score before any answer", "round", "allscore", 0, R::NotTaken);
     // The control screen reuses "SpeedButton7" for "刷新基础分数": the remote
     // takes nothing there.
@@ -128,12 +122,13 @@ void TestRemoteCommands::mappingTable_data()
     row("leaderboard on control", "control", "leaderboard", 0, R::NotTaken);
     row("buzz on control", "control", "buzz", 0, R::NotTaken);
     row("plus on leaderboard", "leaderboard", "plus", 2, R::NotTaken);
-    row("back on leaderboard", "leaderboard", "back", 0, R::Run, K::CloseDisplay);
+    row("back on leaderboard", "leaderboard", "back", 0, R::Run);
     row("back on round", "round", "back", 0, R::NotTaken);
     row("back on control", "control", "back", 0, R::NotTaken);
-    // Names the table does not have: no stage name, no preparation screen,
-    // no quit.
+    // Names the remote does not send: a stage name, the station choice of
+    // the console's keys, no preparation screen, no quit.
     row("stage name", "round", "SpeedButton7", 0, R::Unknown);
+    row("station choice", "round", "station", 2, R::Unknown);
     row("bank", "round", "bank", 0, R::Unknown);
     row("quit", "round", "quit", 0, R::Unknown);
     row("empty", "round", "", 0, R::Unknown);
@@ -145,8 +140,6 @@ void TestRemoteCommands::mappingTable()
     QFETCH(QString, name);
     QFETCH(int, station);
     QFETCH(int, result);
-    QFETCH(int, kind);
-    QFETCH(QString, action);
     QFETCH(int, toStation);
 
     ShowModel model;
@@ -162,22 +155,23 @@ void TestRemoteCommands::mappingTable()
     else if (screen == QLatin1String("control"))
         model.setActions(model.screen(), controlBar());
 
-    QSignalSpy requests(&model, &ShowModel::commandRequested);
+    // What runs goes through the model's door to the command table.
+    QStringList ran;
+    model.setCommandRunner([&ran](const QString &id, const CommandArgs &a) {
+        ran << QStringLiteral("%1 %2 %3").arg(id).arg(a.station).arg(int(a.source));
+        return CommandRun{CommandResult::Ran, showcommands::find(id), a.station};
+    });
     const remote::Decision d = remote::run(model, name, station);
     QCoreApplication::processEvents(); // the message list's entry is queued
     QCOMPARE(int(d.result), result);
     if (d.result != R::Run) {
-        QCOMPARE(requests.size(), 0);
+        QVERIFY(ran.isEmpty());
         QVERIFY(log.messages().isEmpty());
         return;
     }
-    // Exactly one request through the model's door, and its entry in the
-    // message list.
-    QCOMPARE(requests.size(), 1);
-    const ShowCommand c = requests.first().first().value<ShowCommand>();
-    QCOMPARE(int(c.kind), kind);
-    QCOMPARE(c.action, action);
-    QCOMPARE(c.station, toStation);
+    // Exactly one command of the table, by the name the page sent, from the
+    // presenter; and its entry in the message list.
+    QCOMPARE(ran, QStringList{QStringLiteral("%1 %2 %3").arg(name).arg(toStation).arg(int(ShowSource::Presenter))});
     QCOMPARE(remoteMessages(log).size(), 1);
     QVERIFY2(remoteMessages(log).first().startsWith(QStringLiteral("主持人手机：") + d.caption), qPrintable(remoteMessages(log).first()));
 }
@@ -208,7 +202,7 @@ void TestRemoteCommands::pointsGoToTheWinnerOrTheChosenStation()
     QCOMPARE(remote::decide(model, QStringLiteral("plus")).station, 5);
     QCOMPARE(remote::decide(model, QStringLiteral("minus"), 2).station, 2);
     const remote::Decision d = remote::run(model, QStringLiteral("plus"));
-    QCOMPARE(d.request.station, 5);
+    QCOMPARE(d.args.station, 5);
     QCoreApplication::processEvents();
     QCOMPARE(remoteMessages(log), QStringList{QStringLiteral("主持人手机：加分 5号")});
 }
@@ -227,7 +221,7 @@ void TestRemoteCommands::allAnswerScoreOnlyBetweenRevealAndScoring()
     QVERIFY(all.reveal().acted);
     const remote::Decision d = remote::decide(model, QStringLiteral("allscore"));
     QCOMPARE(d.result, R::Run);
-    QCOMPARE(d.request.kind, K::AllAnswerScore);
+    QCOMPARE(d.id, QStringLiteral("allscore"));
     QCOMPARE(remote::cueCard(model)["allAnswer"].toObject()["count"].toString(), all.countText());
     QVERIFY(all.mark(2, AllAnswerRound::Mark::Right));
     QTemporaryDir dir;
@@ -307,20 +301,23 @@ void TestRemoteCommands::markOnlyAnAnswerTheConsoleCouldMark()
     for (const QJsonValue c : card["commands"].toArray())
         QVERIFY(c["name"].toString() != QLatin1String("mark"));
 
-    QSignalSpy requests(&model, &ShowModel::commandRequested);
+    QList<CommandArgs> ran;
+    model.setCommandRunner([&ran](const QString &id, const CommandArgs &a) {
+        if (id == QLatin1String("mark"))
+            ran << a;
+        return CommandRun{CommandResult::Ran, showcommands::find(id), a.station};
+    });
     const remote::Decision d = remote::run(model, QStringLiteral("mark"), station, value);
     QCoreApplication::processEvents();
     QCOMPARE(int(d.result), result);
     if (d.result != R::Run) {
-        QCOMPARE(requests.size(), 0);
+        QVERIFY(ran.isEmpty());
         QVERIFY(remoteMessages(log).isEmpty());
         return;
     }
-    QCOMPARE(requests.size(), 1);
-    const ShowCommand c = requests.first().first().value<ShowCommand>();
-    QCOMPARE(c.kind, K::AllAnswerMark);
-    QCOMPARE(c.station, station);
-    QCOMPARE(c.value, value);
+    QCOMPARE(ran.size(), 1);
+    QCOMPARE(ran[0].station, station);
+    QCOMPARE(ran[0].value, value);
     QCOMPARE(remoteMessages(log), QStringList{message});
 }
 

@@ -2,7 +2,10 @@
 // path that writes fenshu.ini once, sends one "ORDER", feeds the show model
 // and reports what happened (source, command, stations before and after).
 #include "common/ini_file.h"
+#include "host/buzz/buzz_entry.h"
+#include "host/buzz/buzz_gate.h"
 #include "host/show/all_answer_round.h"
+#include "host/show/show_commands.h"
 #include "host/show/score_file.h"
 #include "host/show/show_engine.h"
 #include "host/show/show_model.h"
@@ -25,6 +28,7 @@ private slots:
     void allTeamsScoringIsOneChange();
     void restoreReadsTheBackupAndSendsNothing();
     void modelFollowsTheBook();
+    void aRoundOfScoresOnTheEngine();
 };
 
 namespace {
@@ -225,6 +229,67 @@ void TestShowEngine::modelFollowsTheBook()
     QCOMPARE(c.round, 2);
     QCOMPARE(c.question, 1);
     QCOMPARE(c.questionText, q.question);
+}
+
+// What the engine owns of a round, without a widget: the verdict of the real
+// gate (a phone press and a TCP press), the points to the station the command
+// table picks, an all-teams question answered from two phones and scored once,
+// each change in fenshu.ini and announced once. (Presenting the question, its
+// reveal and the countdown still run in the round screen's desks: the stage
+// port; the command test drives those on the real round screen.)
+void TestShowEngine::aRoundOfScoresOnTheEngine()
+{
+    Fixture f;
+    BuzzGate gate;
+    f.model.setParts(&gate, nullptr, nullptr);
+    QSignalSpy changed(&f.engine, &ShowEngine::scoreChanged);
+    // No round screen on top: the round's commands are not enabled, and run
+    // nothing.
+    QVERIFY(!f.engine.isEnabled(QStringLiteral("plus")));
+    QCOMPARE(f.engine.run(QStringLiteral("plus"), {2}).result, CommandResult::NotEnabled);
+
+    gate.setTeamCount(3);
+    gate.setMode(1);
+    gate.setAccepting(true);
+    gate.setReady();
+    gate.toggle();
+    const qint64 t = monotonicNs();
+    gate.press(2, BuzzSource::Phone, t);
+    gate.press(3, BuzzSource::Network, t + 1'000'000);
+    QCoreApplication::processEvents();
+    f.model.refreshBuzz();
+    QCOMPARE(f.model.buzz().decidedStation, 2);
+    // 加分 with no station named goes to the winner.
+    const int winner = showcommands::defaultStation(f.model);
+    QCOMPARE(winner, 2);
+    QVERIFY(f.engine.add(ShowSource::Presenter, QStringLiteral("plus"), winner, 10).saved);
+    QCOMPARE(f.stored(2), 10);
+
+    AllAnswerRound &round = f.model.allAnswer();
+    round.setTeams(3, {});
+    AllAnswerQuestion q;
+    q.number = 2;
+    q.kind = QStringLiteral("选择题");
+    for (int i = 0; i < 6; ++i)
+        q.options << (i < 4 ? QStringLiteral("选项%1").arg(i + 1) : QString());
+    q.correct = QStringLiteral("C");
+    QVERIFY(round.open(q));
+    f.model.submitPhoneAnswer(1, 0, QStringLiteral("C"));
+    f.model.submitPhoneAnswer(3, 3, QStringLiteral("c"));
+    QVERIFY(round.reveal().acted);
+    QCOMPARE(round.score(f.engine, 20, false).result, AllAnswerRound::Score::Result::Done);
+    QCOMPARE(round.score(f.engine, 20, false).result, AllAnswerRound::Score::Result::Already);
+
+    QCOMPARE(f.stored(1), 25);
+    QCOMPARE(f.stored(2), 10);
+    QCOMPARE(f.stored(3), 15);
+    QCOMPARE(f.net.sent.size(), 2); // one "ORDER" per change
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed[0][0].value<ScoreChange>().source, ShowSource::Presenter);
+    QCOMPARE(changed[1][0].value<ScoreChange>().source, ShowSource::AllTeams);
+    QCOMPARE(changed[1][0].value<ScoreChange>().stations,
+             (QList<ScoreChange::Station>{{1, 105, 125}, {3, 95, 115}}));
+    QCOMPARE(f.model.scores().scores[0], 125);
 }
 
 QTEST_GUILESS_MAIN(TestShowEngine)

@@ -26,6 +26,19 @@ struct Pages {
     QString control(quint64 c) const { return last.value(c).value(QLatin1String("control")).toString(); }
 };
 
+// The commands that reach the model's door (the command table's runner).
+struct Door {
+    QList<QPair<QString, int>> ran; // id, station
+    explicit Door(ShowModel &model)
+    {
+        model.setCommandRunner([this](const QString &id, const CommandArgs &a) {
+            ran.append({id, a.station});
+            return CommandRun{CommandResult::Ran, showcommands::find(id), a.station};
+        });
+    }
+    qsizetype size() const { return ran.size(); }
+};
+
 void roundOnTop(ShowModel &model)
 {
     model.setTeams(4, 100, {});
@@ -55,7 +68,7 @@ void TestRemoteHub::oneControllerAtATime()
     roundOnTop(model);
     RemoteHub hub(model);
     Pages pages(hub);
-    QSignalSpy requests(&model, &ShowModel::commandRequested);
+    Door requests(model);
 
     hub.open(1);
     QCOMPARE(pages.control(1), QStringLiteral("mine"));
@@ -90,7 +103,7 @@ void TestRemoteHub::oneControllerAtATime()
     QCOMPARE(requests.size(), 1);
     hub.receive(2, cmd("plus", 3, ",\"station\":2"));
     QCOMPARE(requests.size(), 2);
-    QCOMPARE(requests.last().first().value<ShowCommand>().station, 2);
+    QCOMPARE(requests.ran.last(), qMakePair(QStringLiteral("plus"), 2));
 
     // The controller leaves: nobody controls until a page takes over or a
     // new one opens.
@@ -115,7 +128,7 @@ void TestRemoteHub::badFramesChangeNothing()
     roundOnTop(model);
     RemoteHub hub(model);
     Pages pages(hub);
-    QSignalSpy requests(&model, &ShowModel::commandRequested);
+    Door requests(model);
     hub.open(1);
     const QList<QByteArray> frames = {
         "", "not json", "[1,2]", R"({"t":"cmd"})", R"({"t":"cmd","cmd":"quit","id":1})",

@@ -38,8 +38,6 @@ AllAnswerDesk::AllAnswerDesk(RoundScreen &screen, QAbstractButton *button, Quest
     m_count->setTransparent(false);
     m_count->hide();
 
-    if (button)
-        connect(button, &QAbstractButton::clicked, this, &AllAnswerDesk::toggle);
     screen.keys.add(QStringLiteral("all_answer"), {Qt::Key_T}, RoundKeyMap::Mods::NoShift, [this](const KeyStroke &) { toggle(); });
     connect(&questions, &QuestionDesk::answerRevealed, this, &AllAnswerDesk::reveal);
     // A new question (or none) ends what the last one collected.
@@ -174,9 +172,7 @@ void AllAnswerDesk::runCommand(const ShowCommand &c)
         round().enter(c.station, c.typed);
         break;
     case K::AllAnswerMark:
-        round().mark(c.station, c.value == 1    ? AllAnswerRound::Mark::Right
-                                : c.value == 0 ? AllAnswerRound::Mark::Wrong
-                                               : AllAnswerRound::Mark::None);
+        mark(c.station, c.value);
         break;
     case K::AllAnswerScore:
         score();
@@ -184,6 +180,13 @@ void AllAnswerDesk::runCommand(const ShowCommand &c)
     default:
         break;
     }
+}
+
+void AllAnswerDesk::mark(int station, int value)
+{
+    round().mark(station, value == 1   ? AllAnswerRound::Mark::Right
+                          : value == 0 ? AllAnswerRound::Mark::Wrong
+                                       : AllAnswerRound::Mark::None);
 }
 
 void AllAnswerDesk::notice(const QString &text, bool error)

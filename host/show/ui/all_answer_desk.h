@@ -32,6 +32,7 @@ public:
 
     void toggle();              // T, the button
     void reveal();              // after the question's reveal
+    void mark(int station, int value); // 1 right, 0 wrong, -1 not yet
     AllAnswerRound::Score score(); // "记分"
     bool hidePanel();           // Esc while the panel shows
 

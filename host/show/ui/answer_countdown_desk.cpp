@@ -20,7 +20,6 @@ AnswerCountdownDesk::AnswerCountdownDesk(RoundScreen &screen, QAbstractButton *b
     timer->setObjectName(QStringLiteral("time_djs"));
     timer->setInterval(1000);
     connect(timer, &QTimer::timeout, this, &AnswerCountdownDesk::tick);
-    connect(m_button, &QAbstractButton::clicked, this, [this] { toggle(true); });
     m_choiceLabel->installEventFilter(this);
     m_qaLabel->installEventFilter(this);
     connect(&session(), &RoundSession::countdownStopRequested, this, &AnswerCountdownDesk::stop);

@@ -66,24 +66,22 @@ void BuzzDesk::runCommand(const ShowCommand &c)
 {
     if (!m_screen.isOnTop())
         return;
-    RoundKeyMap &k = m_screen.keys;
-    auto press = [&k](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { k.dispatch({key, mods, false, false}); };
     auto select = [&](int station) {
         if (station >= 1 && station <= 12)
-            press(Qt::Key_F1 + station - 1);
+            m_screen.selectStation(station);
     };
     using K = ShowCommand::Kind;
     switch (c.kind) {
     case K::Action:
-        break; // the control bar's buttons are clicked by the stage link
+        break; // the control bar's buttons run as commands of the show
     case K::ToggleBuzzWindow:
-        press(Qt::Key_Space);
+        toggleWindow();
         break;
     case K::StartCountdownOnly:
-        press(Qt::Key_Space, Qt::ShiftModifier);
+        startCountdownOnly();
         break;
     case K::HideBuzzResult:
-        press(Qt::Key_Home);
+        m_window->hideResult();
         break;
     case K::SelectStation:
         select(c.station);

@@ -81,10 +81,8 @@ QuestionDesk::QuestionDesk(RoundScreen &s, const QuestionPanels &panels, const R
     for (QWidget *p : m_panels.panels())
         p->installEventFilter(this);
 
-    if (buttons.nextQuestion)
-        connect(buttons.nextQuestion, &QAbstractButton::clicked, this, [this] { nextQuestion(); });
-    if (buttons.revealAnswer)
-        connect(buttons.revealAnswer, &QAbstractButton::clicked, this, [this] { revealAnswer(); });
+    // "出题" and "显示答案" run as the commands "next" and "reveal" (the round
+    // screen binds them); the desk sets only whether they can be clicked.
     registerKeys();
 }
 

@@ -4,6 +4,7 @@
 #include "common/net_record.h"
 #include "common/text_codec.h"
 #include "host/show/score_file.h"
+#include "host/show/show_engine.h"
 #include "host/media/players.h"
 #include "host/media/volume.h"
 #include "host/kit/app_context.h"
@@ -18,6 +19,7 @@
 #include "host/show/ui/buzz_desk.h"
 #include "host/kit/key_preview.h"
 #include "host/show/ui/question_desk.h"
+#include "host/show/ui/answer_presenter.h"
 #include "host/kit/picture_box.h"
 #include "host/show/score_bar_layout.h"
 #include "host/show/ui/value_tiles.h"
@@ -61,11 +63,17 @@ RoundScreen::RoundScreen(AppContext &ctx, QWidget *parent)
     m_boardDesk = new BoardDesk(*this, m_boards, *m_questions);
     m_serial = new SerialDesk(*this, {m_boards.drawStartButton, m_controls.sendScoresButton}, *m_buzz, *m_boardDesk);
     m_allAnswer = new AllAnswerDesk(*this, m_controls.allAnswerButton, *m_questions, *m_buzz);
+    if (m_ctx.engine)
+        m_ctx.engine->setStage(this);
     // Right-button presses are discarded everywhere for the whole run.
     installRightButtonDiscard();
 }
 
-RoundScreen::~RoundScreen() = default;
+RoundScreen::~RoundScreen()
+{
+    if (m_ctx.engine && m_ctx.engine->stage() == this)
+        m_ctx.engine->setStage(nullptr);
+}
 
 BuzzDeskViews RoundScreen::buzzDeskViews() const
 {
@@ -102,7 +110,6 @@ void RoundScreen::wireControlBar()
     connect(m_controls.stationSelector, &QSpinBox::valueChanged, this, &RoundScreen::stationSelectorChanged);
     connect(m_controls.hideQuestionButton, &QAbstractButton::clicked, this, &RoundScreen::hideQuestion);
     connect(m_controls.teamDisplayButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::TeamDisplay); });
-    connect(m_controls.leaderboardButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Leaderboard); });
     connect(m_controls.rulesButtons[0], &QAbstractButton::clicked, this, [this] { openRules(1); });
     connect(m_controls.rulesButtons[1], &QAbstractButton::clicked, this, [this] { openRules(2); });
     connect(m_controls.rulesButtons[2], &QAbstractButton::clicked, this, [this] { openRules(3); });
@@ -110,22 +117,64 @@ void RoundScreen::wireControlBar()
     // The slider shows the program's one volume and follows the other sliders.
     if (m_ctx.volume)
         m_ctx.volume->bind(m_controls.volumeSlider);
-    // The answer-sound buttons repeat Shift+U, I, O, P and Shift+Q, W, E, R.
-    const int rightKeys[4] = {Qt::Key_U, Qt::Key_I, Qt::Key_O, Qt::Key_P};
-    const int wrongKeys[4] = {Qt::Key_Q, Qt::Key_W, Qt::Key_E, Qt::Key_R};
+    // The bar's buttons that are commands of the show run by their ids, as
+    // the console's copy and the presenter's phone run them.
+    QList<QPair<QString, QAbstractButton *>> commands = {
+        {QStringLiteral("next"), m_controls.nextQuestionButton},      {QStringLiteral("reveal"), m_controls.revealAnswerButton},
+        {QStringLiteral("timer"), m_controls.countdownButton},        {QStringLiteral("musicstop"), m_controls.stopMusicButton},
+        {QStringLiteral("leaderboard"), m_controls.leaderboardButton}, {QStringLiteral("allanswer"), m_controls.allAnswerButton}};
     for (int i = 0; i < 4; ++i) {
-        connect(m_controls.rightButtons[i], &QAbstractButton::clicked, this,
-                [this, k = rightKeys[i]] { keys.dispatch({k, Qt::ShiftModifier, false, false}); });
-        connect(m_controls.wrongButtons[i], &QAbstractButton::clicked, this,
-                [this, k = wrongKeys[i]] { keys.dispatch({k, Qt::ShiftModifier, false, false}); });
+        commands.append({QStringLiteral("right%1").arg(i + 1), m_controls.rightButtons[size_t(i)]});
+        commands.append({QStringLiteral("wrong%1").arg(i + 1), m_controls.wrongButtons[size_t(i)]});
     }
+    for (const auto &[id, button] : commands)
+        connect(button, &QAbstractButton::clicked, this, [this, id] {
+            if (m_ctx.engine)
+                m_ctx.engine->perform(id, {0, CommandArgs::kNoValue, ShowSource::RoundBar});
+        });
     connect(m_controls.sendTeamNamesButton, &QAbstractButton::clicked, this, &RoundScreen::sendTeamNames);
     connect(m_controls.music1Button, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_A.mp3")); });
     connect(m_controls.music2Button, &QAbstractButton::clicked, this, [this] { toggleMusic(QStringLiteral("背景音乐_S.mp3")); });
-    connect(m_controls.stopMusicButton, &QAbstractButton::clicked, this, [this] {
-        if (m_players.music)
-            m_players.music->stop();
-    });
+}
+
+// ---------------------------------------------------------------- the stage port
+
+void RoundScreen::presentNext() { m_questions->nextQuestion(); }
+void RoundScreen::revealAnswer() { m_questions->revealAnswer(); }
+void RoundScreen::toggleCountdown() { m_buzz->countdown().toggle(true); }
+void RoundScreen::toggleBuzzWindow() { m_buzz->toggleWindow(); }
+void RoundScreen::hideBuzzResult() { m_buzz->window().hideResult(); }
+
+void RoundScreen::playCue(bool right, int n)
+{
+    if (n < 1 || n > 4)
+        return;
+    // As Shift+U, I, O, P (right) and Shift+Q, W, E, R (wrong): the sound, then its animation.
+    const char *letters = right ? "UIOP" : "QWER";
+    playSound((right ? QStringLiteral("回答正确_%1.wav") : QStringLiteral("回答错误_%1.wav")).arg(QLatin1Char(letters[n - 1])));
+    if (right)
+        m_questions->answers().playRightAnimation(n);
+    else
+        m_questions->answers().playWrongAnimation(n);
+}
+
+void RoundScreen::stopMusic()
+{
+    if (m_players.music)
+        m_players.music->stop();
+}
+
+void RoundScreen::openLeaderboard() { openScreen(ScreenId::Leaderboard); }
+void RoundScreen::toggleAllAnswer() { m_allAnswer->toggle(); }
+void RoundScreen::scoreAllAnswer() { m_allAnswer->score(); }
+void RoundScreen::markAllAnswer(int station, int mark) { m_allAnswer->mark(station, mark); }
+
+void RoundScreen::addPoints(int station, int sign, ShowSource source)
+{
+    if (station < 1 || station > settings.teamCount)
+        return;
+    selectStation(station);
+    m_buzz->scores().addPoints(sign, false, source);
 }
 
 QString RoundScreen::helpText()

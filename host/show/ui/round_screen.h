@@ -15,6 +15,7 @@
 #include "host/show/round_session.h"
 #include "host/show/round_settings.h"
 #include "host/show/round_views.h"
+#include "host/show/stage_port.h"
 #include "host/show/ui/question_panels.h"
 #include "host/show/ui/round_screen_views.h"
 
@@ -31,7 +32,9 @@ class BoardDesk;
 class SerialDesk;
 class AllAnswerDesk;
 
-class RoundScreen : public ShowScreen {
+// The round screen is the show engine's stage port (stage_port.h): the
+// command table runs "出题", the reveal, the countdown, the cues, ... through it.
+class RoundScreen : public ShowScreen, public StagePort {
     Q_OBJECT
 public:
     explicit RoundScreen(AppContext &ctx, QWidget *parent = nullptr);
@@ -96,7 +99,21 @@ public:
     void raiseOverlay(QWidget *w);
     rounds::View currentView() const; // what is on screen besides question panels
     void goBack();                    // Esc: close the round or back to its board
-    void selectStation(int station);  // F1..F12
+    void selectStation(int station) override; // F1..F12
+
+    // ---- The stage port: what the command table runs on the stage.
+    void presentNext() override;
+    void revealAnswer() override;
+    void toggleCountdown() override;
+    void toggleBuzzWindow() override;
+    void hideBuzzResult() override;
+    void playCue(bool right, int n) override;
+    void stopMusic() override;
+    void openLeaderboard() override;
+    void toggleAllAnswer() override;
+    void scoreAllAnswer() override;
+    void markAllAnswer(int station, int mark) override;
+    void addPoints(int station, int sign, ShowSource source) override;
     void toggleSound(const QString &fileName); // A/S/D/F/Z rule on the sound player
     void playSound(const QString &fileName);
     // A file that cannot be played (missing, or the player's error while
