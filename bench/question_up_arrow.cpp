@@ -9,7 +9,7 @@
 #include "host/kit/dialogs.h"
 #include "host/kit/fonts.h"
 #include "host/show/ui/answer_presenter.h"
-#include "host/show/ui/question_presenter.h"
+#include "host/stageviews/question_presenter.h"
 #include "tests/support/fixture.h"
 
 #include <QApplication>

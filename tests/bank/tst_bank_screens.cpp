@@ -19,7 +19,7 @@
 #include "host/kit/screen.h"
 #include "host/kit/shadow_label.h"
 #include "host/kit/picture_box.h"
-#include "host/show/ui/question_panels.h"
+#include "host/stageviews/question_panels.h"
 #include "tests/support/fixture.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "host/bank/bank.h"
 #include "host/config/settings.h"
 #include "host/show/answer_reveal.h"
-#include "host/show/ui/matching_board.h"
+#include "host/stageviews/matching_board.h"
 #include "host/show/question_selector.h"
 #include "host/show/question_texts.h"
 #include "tests/support/fixture.h"

@@ -2,7 +2,7 @@
 // Delete, Shift+U/I/O/P and Shift+Q/W/E/R, and the "出题"/"显示答案" buttons.
 #include "host/bank/bank.h"
 #include "host/kit/shadow_label.h"
-#include "host/show/ui/matching_board.h"
+#include "host/stageviews/matching_board.h"
 #include "host/show/ui/question_desk.h"
 #include "tst_show_main_harness.h"
 

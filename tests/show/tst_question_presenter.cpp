@@ -10,9 +10,9 @@
 #include "host/kit/dialogs.h"
 #include "host/kit/shadow_label.h"
 #include "host/show/ui/answer_presenter.h"
-#include "host/show/ui/matching_board.h"
+#include "host/stageviews/matching_board.h"
 #include "host/kit/picture_box.h"
-#include "host/show/ui/question_presenter.h"
+#include "host/stageviews/question_presenter.h"
 #include "tests/support/fixture.h"
 
 #include <QtTest>

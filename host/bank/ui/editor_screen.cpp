@@ -13,8 +13,8 @@
 #include "host/kit/shadow_label.h"
 #include "host/kit/key_preview.h"
 #include "host/kit/picture_box.h"
-#include "host/show/ui/question_panels.h"
-#include "host/show/ui/question_presenter.h"
+#include "host/stageviews/question_panels.h"
+#include "host/stageviews/question_presenter.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,9 +5,9 @@
 #include "common/broadcaster.h"
 #include "host/kit/dialogs.h"
 #include "host/kit/shadow_label.h"
-#include "host/show/ui/matching_board.h"
+#include "host/stageviews/matching_board.h"
 #include "host/kit/picture_box.h"
-#include "host/show/ui/question_presenter.h"
+#include "host/stageviews/question_presenter.h"
 
 #include <QTimer>
 

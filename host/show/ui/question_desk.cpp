@@ -1,7 +1,7 @@
 #include "host/show/ui/question_desk.h"
 
 #include "host/kit/app_context.h"
-#include "host/show/ui/matching_board.h"
+#include "host/stageviews/matching_board.h"
 #include "host/kit/picture_box.h"
 #include "host/show/ui/round_screen.h"
 #include "host/show/round_views.h"

@@ -6,8 +6,8 @@
 // not in round 3), Enter (reveal), Delete (matching background), 1..6 (option
 // marks), Shift+U/I/O/P and Shift+Q/W/E/R (result animation after the sound).
 #include "host/show/ui/answer_presenter.h"
-#include "host/show/ui/question_panels.h"
-#include "host/show/ui/question_presenter.h"
+#include "host/stageviews/question_panels.h"
+#include "host/stageviews/question_presenter.h"
 #include "host/show/ui/round_screen_views.h"
 
 #include <QObject>

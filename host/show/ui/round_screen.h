@@ -16,7 +16,7 @@
 #include "host/show/round_settings.h"
 #include "host/show/round_views.h"
 #include "host/show/stage_port.h"
-#include "host/show/ui/question_panels.h"
+#include "host/stageviews/question_panels.h"
 #include "host/show/ui/round_screen_views.h"
 
 #include <QList>

@@ -1,10 +1,10 @@
-#include "host/show/ui/question_panels.h"
+#include "host/stageviews/question_panels.h"
 
 #include "host/media/players.h"
 #include "host/kit/fonts.h"
 #include "host/kit/shadow_label.h"
 #include "host/config/settings.h"
-#include "host/show/ui/matching_board.h"
+#include "host/stageviews/matching_board.h"
 #include "host/kit/picture_box.h"
 
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "host/show/ui/question_presenter.h"
+#include "host/stageviews/question_presenter.h"
 
 #include "host/show/round_session.h"
 
@@ -10,7 +10,7 @@
 #include "host/kit/dialogs.h"
 #include "host/kit/fonts.h"
 #include "host/kit/shadow_label.h"
-#include "host/show/ui/matching_board.h"
+#include "host/stageviews/matching_board.h"
 #include "host/kit/picture_box.h"
 #include "host/show/question_check.h"
 

@@ -1,4 +1,4 @@
-#include "host/show/ui/matching_board.h"
+#include "host/stageviews/matching_board.h"
 
 #include "common/ui/looks.h"
 #include "host/kit/fonts.h"

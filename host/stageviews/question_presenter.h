@@ -5,7 +5,7 @@
 // media of multimedia questions, marks the question used once it is on screen
 // and sends its text to the clients ("timu"). Keeps the current-question state
 // the reveal, the key map and the countdown read.
-#include "host/show/ui/question_panels.h"
+#include "host/stageviews/question_panels.h"
 #include "host/show/question_selector.h"
 #include "host/show/question_texts.h"
 #include "host/show/show_model.h"
