@@ -6,6 +6,8 @@
 // key-to-paint time in round 1 while 3,000 presses flood one buzz window,
 // against the same time without presses, and the GUI time the console's
 // updates took.
+// With --osc the show's OSC link is on: it sends every message to a liblo
+// receiver on a thread of its own and takes commands on a free port.
 #include "common/ini_file.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/recording_players.h"
@@ -20,8 +22,15 @@
 #include "host/show/show_model.h"
 #include "tests/support/fixture.h"
 
+#include "host/osc/osc_link.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
+#include <QUdpSocket>
+#include <atomic>
+#include <lo/lo.h>
+#include <thread>
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
@@ -47,9 +56,47 @@ int main(int argc, char **argv)
         else if (args[i] == "--runs" && i + 1 < args.size())
             runs = std::max(1, args[++i].toInt());
     }
+    const bool osc = args.contains(QStringLiteral("--osc"));
     ProgramFolderFixture fx;
     fx.copyDefaultFolder();
     IniFile(fx.path("config/fenshu.ini")).writeMany("参赛队伍", {{"1号", "红队"}, {"2号", "蓝队"}, {"3号", "黄队"}});
+    // The OSC receiver: a liblo server draining on a thread of its own.
+    lo_server oscReceiver = nullptr;
+    std::atomic<bool> oscRunning{true};
+    std::atomic<long> oscHeard{0};
+    std::thread oscThread;
+    struct OscStop {
+        std::atomic<bool> &running;
+        std::thread &thread;
+        lo_server &server;
+        ~OscStop()
+        {
+            running = false;
+            if (thread.joinable())
+                thread.join();
+            if (server)
+                lo_server_free(server);
+        }
+    } oscStop{oscRunning, oscThread, oscReceiver};
+    if (osc) {
+        oscReceiver = lo_server_new_with_proto(nullptr, LO_UDP, nullptr);
+        lo_server_add_method(
+            oscReceiver, nullptr, nullptr,
+            [](const char *, const char *, lo_arg **, int, lo_message, void *n) {
+                ++*static_cast<std::atomic<long> *>(n);
+                return 0;
+            },
+            &oscHeard);
+        oscThread = std::thread([&] {
+            while (oscRunning)
+                lo_server_recv_noblock(oscReceiver, 20);
+        });
+        QUdpSocket probe;
+        probe.bind(QHostAddress::LocalHost, 0);
+        IniFile(fx.path("config/config.ini"))
+            .writeMany("外部控制", {{"OSC发送目标", QString("127.0.0.1:%1").arg(lo_server_get_port(oscReceiver))},
+                                    {"OSC接收端口", QString::number(probe.localPort())}});
+    }
     ScriptedDialogs dialogs;
     RecordingPlayerFactory players;
     HostProgram program(fx.root(), &dialogs);
@@ -171,5 +218,15 @@ int main(int argc, char **argv)
                 *std::max_element(batches.begin(), batches.end()), table ? table->rowCount() : -1, int(BuzzGate::kLogCap));
     if (!dialogs.errors.isEmpty())
         std::printf("messages: %s\n", qPrintable(dialogs.errors.join(" | ")));
+    if (osc) {
+        app.processEvents();
+        QThread::msleep(50); // the last datagrams on their way to the receiver
+        oscRunning = false;
+        oscThread.join();
+        std::printf("OSC on: %lld messages sent, %ld heard by the receiver, %lld send errors\n",
+                    qlonglong(program.osc()->messagesSent()), oscHeard.load(), qlonglong(program.osc()->sendErrors()));
+    } else {
+        std::printf("OSC off\n");
+    }
     return 0;
 }

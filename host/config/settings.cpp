@@ -208,6 +208,24 @@ int Settings::webPort() const
     return v && *v >= 0 && *v <= 65535 ? *v : 47780;
 }
 
+QString Settings::oscTargets() const
+{
+    const QString v = m_ini.read(cfg::kExternal, QStringLiteral("OSC发送目标"), QString()).trimmed();
+    return v == QLatin1String("0") ? QString() : v;
+}
+
+int Settings::oscReceivePort() const
+{
+    const auto v = parseIntStrict(m_ini.read(cfg::kExternal, QStringLiteral("OSC接收端口"), QStringLiteral("0")));
+    return v && *v > 0 && *v <= 65535 ? *v : 0;
+}
+
+QString Settings::oscAllowedAddresses() const
+{
+    const QString v = m_ini.read(cfg::kExternal, QStringLiteral("OSC允许地址"), QString()).trimmed();
+    return v.isEmpty() || v == QLatin1String("0") ? QStringLiteral("127.0.0.1") : v;
+}
+
 int Settings::questionCountdown(int round, const QString &kind) const
 {
     return integer(cfg::roundSection(round), kind + QStringLiteral("倒计时"));

@@ -29,6 +29,7 @@ inline const QString kMusic = QStringLiteral("音效");
 inline const QString kPlayerNames = QStringLiteral("选手姓名");
 inline const QString kPlayerScores = QStringLiteral("选手分数");
 inline const QString kNetwork = QStringLiteral("网络设置");
+inline const QString kExternal = QStringLiteral("外部控制");
 // "竞赛环节N设置"
 QString roundSection(int round);
 // Round-6 tile key of value type t (1..3) and tile k (1..25).
@@ -153,6 +154,14 @@ public:
     // [网络设置] "网页端口": the port of the phone and scoreboard pages,
     // default 47780; 0 switches the pages off. Not a port number: default.
     int webPort() const;
+    // [外部控制] show control over OSC. "OSC发送目标": host:port entries
+    // separated by commas (empty or "0": nothing is sent); "OSC接收端口": the
+    // UDP port commands are taken on (0, or not a port: off); "OSC允许地址":
+    // the addresses (or subnets) commands are taken from (empty or "0":
+    // 127.0.0.1 only).
+    QString oscTargets() const;
+    int oscReceivePort() const;
+    QString oscAllowedAddresses() const;
 
     // [竞赛环节N设置]
     int questionCountdown(int round, const QString &kind) const; // "<kind>倒计时"

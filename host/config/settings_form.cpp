@@ -91,6 +91,24 @@ SettingsForm::SettingsForm()
     };
     noneWhenBlank(QStringLiteral("ed_cksb"), QStringLiteral("串口设备"), QStringLiteral("串口设备"));
     noneWhenBlank(QStringLiteral("ed_typm"), QStringLiteral("投影屏幕"), QStringLiteral("投影屏幕"));
+    // Show control over OSC: blank targets send nothing, port 0 takes no
+    // commands, blank addresses are this machine only.
+    {
+        FormField targets{QStringLiteral("ed_oscfs"), cfg::kExternal, QStringLiteral("OSC发送目标"), K::Text, K::Config,
+                          QStringLiteral("OSC发送目标"), kSystemTab};
+        targets.zeroIsBlank = true;
+        add(targets);
+        FormField port{QStringLiteral("ed_oscjs"), cfg::kExternal, QStringLiteral("OSC接收端口"), K::Integer, K::Config,
+                       QStringLiteral("OSC接收端口"), kSystemTab};
+        port.nonNegative = true;
+        port.blankIsZero = true;
+        port.maximum = 65535;
+        add(port);
+        FormField allowed{QStringLiteral("ed_oscyx"), cfg::kExternal, QStringLiteral("OSC允许地址"), K::Text, K::Config,
+                          QStringLiteral("OSC允许地址"), kSystemTab};
+        allowed.zeroIsBlank = true;
+        add(allowed);
+    }
     for (int r = 1; r <= kRounds; ++r)
         text(QStringLiteral("ed_hjmc%1").arg(r), names, QStringLiteral("第%1环节").arg(r),
              QStringLiteral("第%1环节").arg(roundWord(r)), kSystemTab);
@@ -283,6 +301,8 @@ std::optional<FormProblem> SettingsForm::validate() const
             return FormProblem{f.name, QStringLiteral("“%1”的值“%2”不是整数，请检查!").arg(f.label, v)};
         if (f.nonNegative && *n < 0)
             return FormProblem{f.name, QStringLiteral("“%1”不能是负数，请检查!").arg(f.label)};
+        if (f.maximum >= 0 && *n > f.maximum)
+            return FormProblem{f.name, QStringLiteral("“%1”不能大于%2，请检查!").arg(f.label).arg(f.maximum)};
     }
     return std::nullopt;
 }

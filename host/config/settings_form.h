@@ -44,6 +44,7 @@ struct FormField {
     // shown as a blank field, and a blank field leaves a stored "0", blank or
     // missing key as it is.
     bool zeroIsBlank = false;
+    int maximum = -1; // Integer: the largest value taken (-1: any)
 };
 
 struct FormProblem {

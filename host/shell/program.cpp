@@ -39,6 +39,7 @@
 #include "host/web/ui/remote_address_view.h"
 #include "host/web/remote_hub.h"
 #include "host/show/show_engine.h"
+#include "host/osc/osc_link.h"
 
 #include <QApplication>
 #include <malloc.h>
@@ -198,6 +199,12 @@ void HostProgram::start()
     startWebServer();
     if (auto *join = m_ctx.screens.get<JoinScreen>(ScreenId::Join))
         join->setServer(m_web.get());
+    // Lighting desks, video mixers and button decks ([外部控制]): a further
+    // view of the show model, set again whenever the settings are saved.
+    m_osc = new OscLink(*m_ctx.show, this);
+    m_osc->apply(OscLink::configFrom(m_ctx.settings));
+    if (auto *settings = m_ctx.screens.get<SettingsScreen>(ScreenId::Settings))
+        connect(settings, &SettingsScreen::saved, m_osc, [this] { m_osc->apply(OscLink::configFrom(m_ctx.settings)); });
     // The presenter's address: in the console ("主持人手机"), or without one
     // on the control screen by Shift+J.
     const RemoteAddressView::Source presenterAddress = [this](QString *problem) {

@@ -15,6 +15,7 @@ class BuzzRouter;
 class NetServer;
 class WebServer;
 class RemoteHub;
+class OscLink;
 class Dialogs;
 class ConsoleDialogs;
 class ShowModel;
@@ -64,6 +65,8 @@ public:
     RemoteHub *remote() const { return m_web ? m_remote : nullptr; }
     // The web port for this run instead of the setting (0: any free port).
     void setWebPort(quint16 port) { m_webPort = port; m_webPortSet = true; }
+    // Show control over OSC ([外部控制]; null before start()).
+    OscLink *osc() const { return m_osc; }
     // Where every broadcast goes (null before start()).
     BroadcastFanout *broadcasts() const { return m_fanout.get(); }
 
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<ScreenArrangement> m_arrangement;
     StageLink *m_stageLink = nullptr;
     RemoteHub *m_remote = nullptr;
+    OscLink *m_osc = nullptr;
     LauncherScreen *m_launcher = nullptr;
     QList<Screen *> m_screens;
 };

@@ -303,6 +303,25 @@ QWidget *SettingsScreen::buildSystemTab()
     screensHint->setStyleSheet(looks::sheet(Look::SettingsScreensHint));
     dg->addWidget(screensHint, 2, 0, 1, 2);
     right->addWidget(devices);
+
+    // Show control over OSC: lighting desks, video mixers and button decks.
+    auto *external = new QGroupBox(QStringLiteral("外部控制（OSC）"));
+    external->setObjectName(QStringLiteral("group_osc"));
+    auto *eg = new QGridLayout(external);
+    QLineEdit *targets = edit(QStringLiteral("ed_oscfs"), 240);
+    targets->setPlaceholderText(QStringLiteral("不发送"));
+    targets->setToolTip(QStringLiteral("灯光台、导播或按键面板的地址:端口，多个用逗号隔开，例如 192.168.1.20:7000, 127.0.0.1:9000；"
+                                       "留空：不发送"));
+    addRow(eg, 0, 0, QStringLiteral("OSC发送目标："), targets);
+    QLineEdit *port = edit(QStringLiteral("ed_oscjs"), 70);
+    port->setToolTip(QStringLiteral("接收外部命令的UDP端口，例如 9010；0：不接收"));
+    addRow(eg, 1, 0, QStringLiteral("OSC接收端口："), port, QStringLiteral("0：不接收"));
+    QLineEdit *allowed = edit(QStringLiteral("ed_oscyx"), 240);
+    allowed->setPlaceholderText(QStringLiteral("127.0.0.1"));
+    allowed->setToolTip(QStringLiteral("只接收这些地址发来的命令，多个用逗号隔开，也可写网段如 192.168.1.0/24；"
+                                       "留空：只有本机"));
+    addRow(eg, 2, 0, QStringLiteral("OSC允许地址："), allowed);
+    right->addWidget(external);
     columns->addLayout(right, 4);
     return page;
 }
@@ -779,6 +798,7 @@ void SettingsScreen::save()
             message += QStringLiteral("\n（题库没有打开，题库中的环节名称没有修改。）");
         m_ctx.dialogs->info(message);
     }
+    emit saved();
     closeScreen();
 }
 

@@ -75,6 +75,11 @@ public:
     QTextEdit *rulesEditor = nullptr;      // RichEdit1
     QLabel *screensHint = nullptr;         // the screens the projector setting can name
 
+signals:
+    // config.ini was saved; services that follow a setting at once (the OSC
+    // link) read it again.
+    void saved();
+
 protected:
     // A plain form colour under the tabs instead of the stage gradient.
     void paintBackground(QPainter &p) override;
