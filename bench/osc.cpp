@@ -89,7 +89,12 @@ int main(int argc, char **argv)
         }
     };
 
-    std::vector<double> toWinner;
+    std::vector<double> toWinner, toModel;
+    qint64 changedNs = 0;
+    QObject::connect(&model, &ShowModel::buzzChanged, [&] {
+        if (model.buzz().phase == ShowModel::BuzzPhase::Decided && changedNs == 0)
+            changedNs = monotonicNs();
+    });
     int lost = 0;
     for (int i = 0; i < windows; ++i) {
         if (model.buzz().phase != ShowModel::BuzzPhase::Closed)
@@ -100,9 +105,12 @@ int main(int argc, char **argv)
             continue;
         }
         const int before = winners;
+        changedNs = 0;
         const int station = 1 + i % 4;
         std::thread([&gate, station] { gate.press(station, BuzzSource::Network, monotonicNs()); }).join();
         waitUntil([&] { return winners.load() > before; }, 2000);
+        // The lights may hear it before the stage takes it: the stage first.
+        waitUntil([&] { return model.buzz().phase == ShowModel::BuzzPhase::Decided; }, 2000);
         qint64 judged = 0;
         for (const BuzzPress &p : gate.windowLog())
             if (p.decisive())
@@ -111,6 +119,8 @@ int main(int argc, char **argv)
             ++lost;
         } else {
             toWinner.push_back(double(winnerNs.load() - judged) / 1e6);
+            if (changedNs)
+                toModel.push_back(double(changedNs - judged) / 1e6);
         }
         finish();
         space();
@@ -169,6 +179,7 @@ int main(int argc, char **argv)
 
     print("buzz verdict -> /quizdesk/buzz/winner", toWinner);
     print("/quizdesk/cmd plus -> fenshu.ini written", toFile);
+    print("  (buzz verdict -> show model's buzzChanged)", toModel);
     std::printf("windows %d, no winner heard %d; commands %d, no write seen %d; sent %lld, send errors %lld, refused %lld\n",
                 windows, lost, windows, unwritten, qlonglong(h.program->osc()->messagesSent()),
                 qlonglong(h.program->osc()->sendErrors()), qlonglong(h.program->osc()->packetsRefused()));

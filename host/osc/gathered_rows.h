@@ -19,6 +19,8 @@ public:
     void post(ShowMessage::Level level, const QString &source, const QString &key, const QString &text, qint64 nowMs);
     void flush(qint64 nowMs);
     bool pending() const { return !m_open.isEmpty(); }
+    int openCount() const { return int(m_open.size()); }
+    bool isOpen(const QString &source, const QString &key) const { return m_open.contains(source + QLatin1Char('\n') + key); }
 
 private:
     struct Window {

@@ -2,6 +2,7 @@
 
 #include "common/message_log.h"
 #include "host/buzz/buzz_entry.h"
+#include "host/buzz/buzz_gate.h"
 #include "host/config/settings.h"
 #include "host/osc/show_commands.h"
 #include "host/show/show_model.h"
@@ -117,7 +118,11 @@ OscLink::OscLink(ShowModel &model, QObject *parent) : QObject(parent), m_model(m
 {
     m_now = [] { return monotonicNs() / 1000000; };
     m_rows.setLog(model.messages());
-    connect(&model, &ShowModel::partsChanged, this, [this] { m_rows.setLog(m_model.messages()); });
+    connect(&model, &ShowModel::partsChanged, this, [this] {
+        m_rows.setLog(m_model.messages());
+        followGate();
+    });
+    followGate();
     m_rowTimer.setInterval(1000);
     connect(&m_rowTimer, &QTimer::timeout, this, [this] {
         flushRefusals();
@@ -156,7 +161,14 @@ OscLink::Config OscLink::configFrom(const Settings &s)
 
 void OscLink::apply(const Config &config)
 {
-    if (config.targets != m_targetText || m_targets.empty() != osc::parseTargets(config.targets).isEmpty())
+    // Targets whose name did not resolve are looked up again.
+    bool failed = false;
+    {
+        QMutexLocker l(&m_sendLock);
+        for (const auto &p : m_targets)
+            failed |= p->failed;
+    }
+    if (config.targets != m_targetText || failed)
         openTargets(config.targets);
     if (config.allowed != m_allowedText) {
         QStringList bad;
@@ -174,11 +186,16 @@ quint16 OscLink::receivePort() const { return m_receiver ? m_receiver->localPort
 
 // ---------------------------------------------------------------- out
 
-void OscLink::closeTargets() { m_targets.clear(); }
+void OscLink::closeTargets()
+{
+    QMutexLocker l(&m_sendLock);
+    m_targets.clear();
+}
 
 void OscLink::openTargets(const QString &text)
 {
     closeTargets();
+    QMutexLocker lock(&m_sendLock);
     m_targetText = text;
     QStringList bad;
     const QList<osc::Target> targets = osc::parseTargets(text, &bad);
@@ -196,6 +213,7 @@ void OscLink::openTargets(const QString &text)
             continue;
         }
         p->lookupId = QHostInfo::lookupHost(t.host, this, [this, p](const QHostInfo &info) {
+            QMutexLocker l(&m_sendLock);
             p->lookupId = -1;
             const QList<QHostAddress> all = info.addresses();
             if (info.error() != QHostInfo::NoError || all.isEmpty()) {
@@ -221,6 +239,7 @@ void OscLink::openTargets(const QString &text)
                 write(p, d);
         });
     }
+    lock.unlock();
     // A deck learns at once what the stage would take.
     m_last.states.clear();
     sendStates(true);
@@ -228,6 +247,7 @@ void OscLink::openTargets(const QString &text)
 
 void OscLink::send(const QByteArray &path, const QList<osc::Arg> &args)
 {
+    QMutexLocker l(&m_sendLock);
     if (m_targets.empty())
         return;
     const QByteArray bytes = osc::encode(path, args);
@@ -260,13 +280,14 @@ void OscLink::targetFailed(Peer *p, const QString &why)
     if (p->errorListed || !m_model.messages())
         return;
     p->errorListed = true;
-    m_model.messages()->post(ShowMessage::Level::Warning, kSource,
+    // Queued: a send may fail on the judging thread.
+    m_model.messages()->postQueued(ShowMessage::Level::Warning, kSource,
                              QStringLiteral("OSC发送目标 %1 无法送达（%2）；演出照常进行，此后的错误只计数").arg(p->label(), why));
 }
 
 void OscLink::sendStates(bool all)
 {
-    if (m_targets.empty())
+    if (targetCount() == 0)
         return;
     for (const QString &id : osc::commandIds()) {
         const bool on = osc::commandEnabled(m_model, id);
@@ -293,6 +314,7 @@ void OscLink::baseline()
     m_last.countdownSeconds = m_model.countdown().seconds;
     m_last.countdownRunning = m_model.countdown().running;
     m_last.scores = m_model.scores().scores;
+    m_teamNames = m_model.scores().teamNames;
     m_last.allAnswerPhase = int(m_model.allAnswer().phase());
     m_last.screen = m_model.screen();
 }
@@ -343,7 +365,9 @@ void OscLink::onBuzz()
     }
     if (b.phase == P::Decided && !m_last.buzzDecided && b.decidedStation >= 0) {
         m_last.buzzDecided = true;
-        if (b.foul) {
+        if (!claimVerdict(b.window)) {
+            // Sent already by the thread that judged it.
+        } else if (b.foul) {
             send("/quizdesk/buzz/foul", {b.decidedStation});
         } else {
             double leadMs = -1;
@@ -364,6 +388,46 @@ void OscLink::onBuzz()
     }
 }
 
+void OscLink::followGate()
+{
+    if (m_gate == m_model.gate())
+        return;
+    if (m_gate)
+        disconnect(m_gate, nullptr, this, nullptr);
+    m_gate = m_model.gate();
+    // Direct: the verdict leaves for the lights on the thread that reached
+    // it, whatever the GUI thread is busy painting.
+    if (m_gate)
+        connect(m_gate, &BuzzGate::judged, this, &OscLink::onJudged, Qt::DirectConnection);
+}
+
+bool OscLink::claimVerdict(int window)
+{
+    QMutexLocker l(&m_sendLock);
+    if (window == m_verdictWindow)
+        return false;
+    m_verdictWindow = window;
+    return true;
+}
+
+void OscLink::onJudged(const BuzzPress &p)
+{
+    if (!p.decisive() || p.afterDecision || !claimVerdict(p.window))
+        return;
+    if (p.verdict == BuzzWindow::Verdict::Foul) {
+        send("/quizdesk/buzz/foul", {p.station});
+        return;
+    }
+    QString team;
+    {
+        QMutexLocker l(&m_sendLock);
+        team = m_teamNames.value(p.station - 1).trimmed();
+    }
+    // The lead is known only when another station presses, after the lights
+    // should be on: -1 here.
+    send("/quizdesk/buzz/winner", {p.station, team, -1.0f, sourceName(p.source)});
+}
+
 void OscLink::onCountdown()
 {
     const ShowModel::Countdown &c = m_model.countdown();
@@ -378,6 +442,10 @@ void OscLink::onCountdown()
 void OscLink::onScores()
 {
     const ShowModel::Scores &s = m_model.scores();
+    {
+        QMutexLocker l(&m_sendLock);
+        m_teamNames = s.teamNames;
+    }
     for (int i = 0; i < ShowModel::kStations; ++i) {
         if (s.scores[size_t(i)] == m_last.scores[size_t(i)])
             continue;
@@ -549,9 +617,15 @@ void OscLink::refuse(const QString &from, Refusal why, const QString &detail)
     case Refusal::NotTaken: reason = QStringLiteral("“%1”此刻不可用").arg(detail); break;
     case Refusal::Flood: reason = QStringLiteral("数据包过多，超出的部分已丢弃"); break;
     }
-    // One row per source and reason per window (gathered_rows.h).
-    m_rows.post(ShowMessage::Level::Warning, kSource, from + QLatin1Char('\n') + QString::number(int(why)),
-                QStringLiteral("OSC %1：%2").arg(from, reason), m_now());
+    // One row per source and reason per window (gathered_rows.h); beyond a
+    // few dozen senders at once (forged source addresses) they share a row.
+    QString key = from + QLatin1Char('\n') + QString::number(int(why));
+    QString text = QStringLiteral("OSC %1：%2").arg(from, reason);
+    if (m_rows.openCount() >= kListedSenders && !m_rows.isOpen(kSource, key)) {
+        key = QStringLiteral("*\n") + QString::number(int(why));
+        text = QStringLiteral("OSC 多个其他地址：%1").arg(reason);
+    }
+    m_rows.post(ShowMessage::Level::Warning, kSource, key, text, m_now());
     if (!m_rowTimer.isActive())
         m_rowTimer.start();
 }

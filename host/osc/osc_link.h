@@ -40,15 +40,19 @@
 
 #include <QHash>
 #include <QHostAddress>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QUdpSocket;
+class BuzzGate;
+struct BuzzPress;
 class MessageLog;
 class Settings;
 class ShowModel;
@@ -62,6 +66,8 @@ public:
     static constexpr int kBurst = 60;
     static constexpr int kPerSecond = 30;
     static constexpr int kMaxDatagram = 8192;
+    // Senders refused with a row of their own at once; the rest share one.
+    static constexpr int kListedSenders = 32;
 
     explicit OscLink(ShowModel &model, QObject *parent = nullptr);
     ~OscLink() override;
@@ -78,7 +84,11 @@ public:
 
     // The receive port bound (0: not receiving).
     quint16 receivePort() const;
-    int targetCount() const { return int(m_targets.size()); }
+    int targetCount() const
+    {
+        QMutexLocker l(&m_sendLock);
+        return int(m_targets.size());
+    }
     qint64 messagesSent() const { return m_sent; }
     qint64 sendErrors() const { return m_errors; }
     qint64 packetsRefused() const { return m_refused; }
@@ -96,8 +106,16 @@ private:
     };
     enum class Refusal { Address, Malformed, UnknownPath, UnknownCommand, WrongTypes, BadStation, NotTaken, Flood };
 
+    // Any thread.
     void send(const QByteArray &path, const QList<osc::Arg> &args = {});
-    void write(Peer *p, const QByteArray &bytes);
+    void write(Peer *p, const QByteArray &bytes); // m_sendLock held
+    // The verdict of buzz window `window` is sent by whichever path comes
+    // first: the judging thread or the model's report. Any thread.
+    bool claimVerdict(int window);
+    // On the thread that judged the press (the network, serial or settle
+    // thread, or the GUI thread for the host's own key).
+    void onJudged(const BuzzPress &p);
+    void followGate();
     void targetFailed(Peer *p, const QString &why);
     void openTargets(const QString &text);
     void closeTargets();
@@ -119,7 +137,13 @@ private:
     void sendStates(bool all);
 
     ShowModel &m_model;
+    // The targets, the verdict claimed last and the team names are shared
+    // with the judging thread.
+    mutable QMutex m_sendLock;
     std::vector<std::unique_ptr<Peer>> m_targets;
+    int m_verdictWindow = -1;
+    QStringList m_teamNames;
+    QPointer<BuzzGate> m_gate;
     QString m_targetText;
     QUdpSocket *m_receiver = nullptr;
     int m_receivePort = 0;
@@ -129,7 +153,8 @@ private:
     GatheredRows m_rows;
     QTimer m_rowTimer;
     std::function<qint64()> m_now;
-    qint64 m_sent = 0, m_errors = 0, m_refused = 0;
+    std::atomic<qint64> m_sent{0}, m_errors{0};
+    qint64 m_refused = 0;
 
     // What was sent last.
     struct Sent {

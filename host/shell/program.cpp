@@ -141,6 +141,13 @@ void HostProgram::start()
     m_ctx.show->setParts(gate, m_ctx.stations, m_ctx.messages);
     // The screen on top and its control bar, published as screens change.
     m_stageLink = new StageLink(m_ctx.stack, m_ctx.show, this);
+    // Lighting desks, video mixers and button decks ([外部控制]): a further
+    // view of the show model, set again whenever the settings are saved.
+    // Made before the screens, so it hears each change of the model before
+    // the stage starts painting it (a podium lights with the verdict, not
+    // after the result panel is drawn).
+    m_osc = new OscLink(*m_ctx.show, this);
+    m_osc->apply(OscLink::configFrom(m_ctx.settings));
 
     // Screens and data modules, once each, in the program's start order. Every
     // screen is registered under its ScreenId, through which the others open it.
@@ -199,10 +206,7 @@ void HostProgram::start()
     startWebServer();
     if (auto *join = m_ctx.screens.get<JoinScreen>(ScreenId::Join))
         join->setServer(m_web.get());
-    // Lighting desks, video mixers and button decks ([外部控制]): a further
-    // view of the show model, set again whenever the settings are saved.
-    m_osc = new OscLink(*m_ctx.show, this);
-    m_osc->apply(OscLink::configFrom(m_ctx.settings));
+    // The OSC link (made before the screens) follows the settings screen.
     if (auto *settings = m_ctx.screens.get<SettingsScreen>(ScreenId::Settings))
         connect(settings, &SettingsScreen::saved, m_osc, [this] { m_osc->apply(OscLink::configFrom(m_ctx.settings)); });
     // The presenter's address: in the console ("主持人手机"), or without one

@@ -220,6 +220,10 @@ private slots:
     void stateFeedbackFollowsTheStage();
     void unreachableTargetsCostTheShowNothing();
     void settingsScreenSetsTheLink();
+    void cleanupTestCase() { m_refusing.reset(); }
+
+private:
+    std::unique_ptr<OscHarness> m_refusing;
 };
 
 // Each event of a round played with the stage's keys is one message with
@@ -420,28 +424,40 @@ void TestOscLink::refusedPacketsChangeNothingAndAreGathered()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, from);
     QFETCH(QString, row);
-    OscHarness h{QString()};
-    QVERIFY(h.enterRound(1));
-    h.selectStation(3);
-    QVERIFY(h.waitUntil([&] { return h.model().scores().highlighted == 3; }));
+    // One program for every row: each row's refusal is its own source and
+    // reason, and its windows are ended before the next row.
+    if (!m_refusing) {
+        m_refusing = std::make_unique<OscHarness>(QString());
+        QVERIFY(m_refusing->enterRound(1));
+        m_refusing->selectStation(3);
+        QVERIFY(m_refusing->waitUntil([&] { return m_refusing->model().scores().highlighted == 3; }));
+    }
+    OscHarness &h = *m_refusing;
     const QByteArray scores = h.scoreFile();
     const auto before = h.model().scores().scores;
+    const QStringList rowsBefore = h.rows();
+    const qint64 refused = h.link()->packetsRefused();
     for (int i = 1; i <= 3; ++i) {
         h.sendRaw(bytes, from);
-        QVERIFY(h.waitUntil([&] { return h.link()->packetsRefused() == i; }));
+        QVERIFY(h.waitUntil([&] { return h.link()->packetsRefused() == refused + i; }));
     }
     QCoreApplication::processEvents();
     QCOMPARE(h.scoreFile(), scores);
     QVERIFY(h.model().scores().scores == before);
+    QCOMPARE(h.model().scores().highlighted, 3);
     QCOMPARE(h.model().question().number, 0);
-    QCOMPARE(h.rows(), QStringList{row});
+    QCOMPARE(h.model().buzz().phase, ShowModel::BuzzPhase::Closed);
+    QCOMPARE(h.rows().mid(rowsBefore.size()), QStringList{row});
     h.clockMs += 10000;
     h.link()->flushRefusals();
-    QCOMPARE(h.rows(), (QStringList{row, row + QStringLiteral("（此后 10 秒内又有 2 次）")}));
+    QCOMPARE(h.rows().mid(rowsBefore.size()), (QStringList{row, row + QStringLiteral("（此后 10 秒内又有 2 次）")}));
     // A new window lists the first refusal at once again.
     h.sendRaw(bytes, from);
-    QVERIFY(h.waitUntil([&] { return h.link()->packetsRefused() == 4; }));
-    QCOMPARE(h.rows().size(), 3);
+    QVERIFY(h.waitUntil([&] { return h.link()->packetsRefused() == refused + 4; }));
+    QCOMPARE(h.rows().mid(rowsBefore.size()), (QStringList{row, row + QStringLiteral("（此后 10 秒内又有 2 次）"), row}));
+    h.clockMs += 10000;
+    h.link()->flushRefusals(); // a single refusal in its window: no count row
+    QCOMPARE(h.rows().size(), rowsBefore.size() + 3);
 }
 
 // A sender beyond the rate is cut off (one row), allowed ones still run.
