@@ -34,7 +34,11 @@
 // types, bytes that are not OSC, a flood) changes nothing and is summarised
 // in the message list: one row per source and reason per 10 s.
 //
-// GUI thread only.
+// Threads: everything runs on the GUI thread but the buzz verdict, which is
+// sent on the thread that judged the press (the gate's judged signal, direct)
+// so the lights never wait for the stage's painting; the targets are shared
+// under a lock, and whichever of the two paths reaches a window's verdict
+// first sends it.
 #include "host/osc/gathered_rows.h"
 #include "host/osc/osc_wire.h"
 
