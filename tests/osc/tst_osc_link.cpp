@@ -210,6 +210,7 @@ struct OscHarness : ShowHarness {
 class TestOscLink : public QObject {
     Q_OBJECT
 private slots:
+    void targetsAndAllowedAddressesAsWritten();
     void roundPlayedByKeysIsHeardOnce();
     void foulInTheStartCountdown();
     void allTeamsRoundResults();
@@ -225,6 +226,44 @@ private slots:
 private:
     std::unique_ptr<OscHarness> m_refusing;
 };
+
+// The two address settings as a crew writes them.
+void TestOscLink::targetsAndAllowedAddressesAsWritten()
+{
+    QStringList bad;
+    const QList<osc::Target> t =
+        osc::parseTargets(QStringLiteral("192.168.1.20:7000，desk.local:8000; [::1]:9000 127.0.0.1:7000 192.168.1.20:7000 "
+                                         "nohost :9 a:0 b:70000 [::1 c:d:1"),
+                          &bad);
+    QCOMPARE(t.size(), 4); // the repeated one once
+    QCOMPARE(t[0].host, QStringLiteral("192.168.1.20"));
+    QCOMPARE(t[0].port, quint16(7000));
+    QCOMPARE(t[1].host, QStringLiteral("desk.local"));
+    QCOMPARE(t[2].host, QStringLiteral("::1"));
+    QCOMPARE(t[2].port, quint16(9000));
+    QCOMPARE(bad, (QStringList{"nohost", ":9", "a:0", "b:70000", "[::1", "c:d:1"}));
+    QVERIFY(osc::parseTargets(QStringLiteral("0")).isEmpty());
+
+    struct Case {
+        const char *allowed, *from;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"", "127.0.0.1", true},  {"0", "127.0.0.1", true}, {"", "127.0.0.2", false},
+        {"", "::ffff:127.0.0.1", true}, // a dual-stack socket's view of 127.0.0.1
+        {"192.168.1.0/24", "192.168.1.77", true}, {"192.168.1.0/24", "192.168.2.1", false},
+        {"192.168.1.0/24", "127.0.0.1", false},   {"10.0.0.5, 127.0.0.1", "10.0.0.5", true},
+        {"10.0.0.5", "10.0.0.50", false},         {"fd00::/64", "fd00::2", true},
+        {"::1", "::1", true},                     {"::1", "127.0.0.1", false},
+    };
+    for (const Case &c : cases)
+        QVERIFY2(osc::parseAllowed(QString::fromLatin1(c.allowed)).allows(QHostAddress(QString::fromLatin1(c.from))) == c.ok,
+                 qPrintable(QStringLiteral("%1 from %2").arg(c.allowed, c.from)));
+    bad.clear();
+    const osc::Allowed a = osc::parseAllowed(QStringLiteral("127.0.0.1, lighting-desk, 10.0.0.0/33"), &bad);
+    QCOMPARE(bad, (QStringList{"lighting-desk", "10.0.0.0/33"}));
+    QVERIFY(a.allows(QHostAddress(QStringLiteral("127.0.0.1"))));
+}
 
 // Each event of a round played with the stage's keys is one message with
 // the right arguments; a signal repeated by the model sends nothing.
