@@ -4,7 +4,7 @@
 #include "common/message_log.h"
 #include "host/bank/bank.h"
 #include "host/buzz/buzz_gate.h"
-#include "host/buzz/score_file.h"
+#include "host/show/score_file.h"
 #include "host/config/ui/settings_screen.h"
 #include "host/osc/osc_link.h"
 #include "host/osc/osc_wire.h"
