@@ -589,15 +589,11 @@ void OscLink::handle(const osc::Message &m, const QString &from)
             return;
         }
         const int n = m.args.value(0).toInt();
-        if (n < 1 || n > m_model.scores().teamCount) {
+        const osc::CommandResult r = osc::runCommand(m_model, QStringLiteral("station"), n, QStringLiteral("OSC %1").arg(from));
+        if (r.kind == osc::CommandResult::Kind::NotTaken)
+            refuse(from, Refusal::NotTaken, r.caption);
+        else if (r.kind != osc::CommandResult::Kind::Ran)
             refuse(from, Refusal::BadStation, QString::number(n));
-            return;
-        }
-        if (!m_model.roundOnTop()) {
-            refuse(from, Refusal::NotTaken, QStringLiteral("选台"));
-            return;
-        }
-        m_model.selectStation(n);
         return;
     }
     refuse(from, Refusal::UnknownPath, QString::fromUtf8(m.path.left(60)));

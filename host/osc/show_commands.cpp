@@ -1,5 +1,6 @@
 #include "host/osc/show_commands.h"
 
+#include "common/message_log.h"
 #include "host/show/show_commands.h"
 #include "host/show/show_model.h"
 
@@ -7,7 +8,6 @@ namespace osc {
 
 CommandResult runCommand(ShowModel &model, const QString &id, int station, const QString &source)
 {
-    Q_UNUSED(source) // the table lists its runs under the controller's name
     CommandArgs args;
     args.station = station;
     args.source = ShowSource::Controller;
@@ -18,7 +18,15 @@ CommandResult runCommand(ShowModel &model, const QString &id, int station, const
                    : r.result == ::CommandResult::BadStation ? K::BadStation
                    : r.result == ::CommandResult::BadValue   ? K::BadValue
                                                              : K::Unknown;
-    return {kind, r.spec ? r.spec->caption : QString()};
+    const QString caption = r.spec ? r.spec->caption : QString();
+    // Listed as the presenter's phone lists its presses.
+    if (kind == K::Ran && model.messages()) {
+        QString text = source + QStringLiteral("：") + caption;
+        if (r.station >= 1)
+            text += QStringLiteral(" %1号").arg(r.station);
+        model.messages()->postQueued(ShowMessage::Level::Notice, QStringLiteral("外部控制"), text);
+    }
+    return {kind, caption};
 }
 
 QStringList commandIds()
