@@ -40,8 +40,8 @@ QStringList commandIds()
 
 bool commandEnabled(const ShowModel &model, const QString &id)
 {
-    CommandArgs args;
-    return showcommands::check(model, id, args).result == ::CommandResult::Ran;
+    const CommandSpec *c = showcommands::find(id);
+    return c && c->enabled && c->enabled(model);
 }
 
 } // namespace osc

@@ -168,8 +168,8 @@ struct OscHarness : ShowHarness {
     {
         QStringList out;
         for (const ShowMessage &m : ctx().messages->messages())
-            if (m.source == OscLink::kSource)
-                out << m.text;
+            if (m.source == OscLink::kSource && m.level != ShowMessage::Level::Notice)
+                out << m.text; // refusals and errors, not the commands run
         return out;
     }
     // Sends bytes to the link's port from `from` (127.0.0.1 or another
@@ -254,7 +254,8 @@ void TestOscLink::targetsAndAllowedAddressesAsWritten()
         {"192.168.1.0/24", "192.168.1.77", true}, {"192.168.1.0/24", "192.168.2.1", false},
         {"192.168.1.0/24", "127.0.0.1", false},   {"10.0.0.5, 127.0.0.1", "10.0.0.5", true},
         {"10.0.0.5", "10.0.0.50", false},         {"fd00::/64", "fd00::2", true},
-        {"::1", "::1", true},                     {"::1", "127.0.0.1", false},
+        {"::1", "::1", true},                     {"::1", "127.0.0.1", true}, // loopback either way
+        {"::1", "127.0.0.2", false},
     };
     for (const Case &c : cases)
         QVERIFY2(osc::parseAllowed(QString::fromLatin1(c.allowed)).allows(QHostAddress(QString::fromLatin1(c.from))) == c.ok,
