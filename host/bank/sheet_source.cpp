@@ -476,13 +476,30 @@ int cellColumn(QStringView ref)
 }
 } // namespace
 
-std::optional<SourceBank> sources::readXlsx(const QString &path, SourceProblem *problem, const ReadProgress &progress)
+namespace {
+// Where a walk through a workbook stopped: ok, stopped by the caller, or a
+// fault (row, column, reason).
+struct XlsxWalk {
+    bool ok = true;
+    bool stopped = false;
+    int row = 0;
+    QString column;
+    QString reason;
+};
+
+// Walks the worksheets of an .xlsx file in workbook order (only the first
+// with firstOnly): onSheet(name) before each, onRow(cells, row number) for
+// each row (false stops the walk), progress as the sheet is read.
+XlsxWalk walkXlsx(const QString &path, bool firstOnly, const std::function<void(const QString &)> &onSheet,
+                  const std::function<bool(const QStringList &, int)> &onRow, const ReadProgress &progress)
 {
-    const QString name = QFileInfo(path).fileName();
-    auto fail = [&](int row, const QString &col, const QString &reason) -> std::optional<SourceBank> {
-        if (problem)
-            *problem = SourceProblem{name, row, col, reason};
-        return std::nullopt;
+    auto fail = [](int row, const QString &col, const QString &reason) {
+        XlsxWalk w;
+        w.ok = false;
+        w.row = row;
+        w.column = col;
+        w.reason = reason;
+        return w;
     };
     ZipArchive zip(path);
     if (!zip.isOpen())
@@ -490,27 +507,31 @@ std::optional<SourceBank> sources::readXlsx(const QString &path, SourceProblem *
     QByteArray workbook, rels;
     if (!zip.readPart(QStringLiteral("xl/workbook.xml"), workbook))
         return fail(0, {}, QStringLiteral("不是有效的 .xlsx 文件（缺少工作簿）"));
-    // The first worksheet's relationship id, then its part name.
-    QString sheetRid;
+    // The worksheets' names and relationship ids, then their part names.
+    QList<QPair<QString, QString>> sheets; // name, relationship id
     {
         QXmlStreamReader x(workbook);
-        while (!x.atEnd() && sheetRid.isEmpty()) {
+        while (!x.atEnd()) {
             if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"sheet") {
-                sheetRid = x.attributes().value(kRelNs, QStringLiteral("id")).toString();
-                if (sheetRid.isEmpty())
-                    sheetRid = x.attributes().value(QStringLiteral("r:id")).toString();
+                QString rid = x.attributes().value(kRelNs, QStringLiteral("id")).toString();
+                if (rid.isEmpty())
+                    rid = x.attributes().value(QStringLiteral("r:id")).toString();
+                sheets.append({x.attributes().value(QStringLiteral("name")).toString(), rid});
+                if (firstOnly)
+                    break;
             }
         }
     }
-    QString sheetPart = QStringLiteral("xl/worksheets/sheet1.xml");
-    if (!sheetRid.isEmpty() && zip.readPart(QStringLiteral("xl/_rels/workbook.xml.rels"), rels)) {
+    if (sheets.isEmpty())
+        sheets.append({QString(), QString()});
+    QHash<QString, QString> partOf; // relationship id -> part
+    if (zip.readPart(QStringLiteral("xl/_rels/workbook.xml.rels"), rels)) {
         QXmlStreamReader x(rels);
         while (!x.atEnd()) {
-            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"Relationship"
-                && x.attributes().value(QStringLiteral("Id")) == sheetRid) {
+            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"Relationship") {
                 const QString target = x.attributes().value(QStringLiteral("Target")).toString();
-                sheetPart = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
-                break;
+                partOf.insert(x.attributes().value(QStringLiteral("Id")).toString(),
+                              target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target);
             }
         }
     }
@@ -527,85 +548,108 @@ std::optional<SourceBank> sources::readXlsx(const QString &path, SourceProblem *
                 return fail(0, {}, QStringLiteral("共享文字表损坏（%1）").arg(x.errorString()));
         }
     }
-    qint64 sheetSize = 0;
-    if (!zip.openPart(sheetPart, &sheetSize))
-        return fail(0, {}, QStringLiteral("不是有效的 .xlsx 文件（缺少工作表）"));
-    ZipPartDevice sheet(zip.handle());
-    const qint64 total = qMax<qint64>(1, sheetSize);
-    SheetRows rows(name);
-    QXmlStreamReader x(&sheet);
-    QStringList cells;
-    int rowNumber = 0;
-    int rowsRead = 0;
-    while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (x.name() != u"row")
-            continue;
-        const QString r = x.attributes().value(QStringLiteral("r")).toString();
-        rowNumber = r.isEmpty() ? rowNumber + 1 : r.toInt();
-        cells.clear();
-        int nextCell = 0;
+    for (int n = 0; n < sheets.size(); ++n) {
+        const QString sheetPart = partOf.value(sheets[n].second, QStringLiteral("xl/worksheets/sheet%1.xml").arg(n + 1));
+        qint64 sheetSize = 0;
+        if (!zip.openPart(sheetPart, &sheetSize))
+            return fail(0, {}, QStringLiteral("不是有效的 .xlsx 文件（缺少工作表）"));
+        if (onSheet)
+            onSheet(sheets[n].first);
+        ZipPartDevice sheet(zip.handle());
+        const qint64 total = qMax<qint64>(1, sheetSize);
+        QXmlStreamReader x(&sheet);
+        QStringList cells;
+        int rowNumber = 0;
+        int rowsRead = 0;
         while (!x.atEnd()) {
-            x.readNext();
-            if (x.isEndElement() && x.name() == u"row")
-                break;
-            if (!x.isStartElement() || x.name() != u"c")
+            if (x.readNext() != QXmlStreamReader::StartElement)
                 continue;
-            const auto attrs = x.attributes();
-            const QString type = attrs.value(QStringLiteral("t")).toString();
-            const int col = cellColumn(attrs.value(QStringLiteral("r")));
-            const int at = col >= 0 ? col : nextCell;
-            QString value;
+            if (x.name() != u"row")
+                continue;
+            const QString r = x.attributes().value(QStringLiteral("r")).toString();
+            rowNumber = r.isEmpty() ? rowNumber + 1 : r.toInt();
+            cells.clear();
+            int nextCell = 0;
             while (!x.atEnd()) {
                 x.readNext();
-                if (x.isEndElement() && x.name() == u"c")
+                if (x.isEndElement() && x.name() == u"row")
                     break;
-                if (!x.isStartElement())
+                if (!x.isStartElement() || x.name() != u"c")
                     continue;
-                if (x.name() == u"v") {
-                    const QString v = x.readElementText();
-                    if (type == u"s") {
-                        bool ok = false;
-                        const int idx = v.toInt(&ok);
-                        if (!ok || idx < 0 || idx >= shared.size())
+                const auto attrs = x.attributes();
+                const QString type = attrs.value(QStringLiteral("t")).toString();
+                const int col = cellColumn(attrs.value(QStringLiteral("r")));
+                const int at = col >= 0 ? col : nextCell;
+                QString value;
+                while (!x.atEnd()) {
+                    x.readNext();
+                    if (x.isEndElement() && x.name() == u"c")
+                        break;
+                    if (!x.isStartElement())
+                        continue;
+                    if (x.name() == u"v") {
+                        const QString v = x.readElementText();
+                        if (type == u"s") {
+                            bool ok = false;
+                            const int idx = v.toInt(&ok);
+                            if (!ok || idx < 0 || idx >= shared.size())
+                                return fail(rowNumber, SheetRows::columnLetters(at) + QStringLiteral("列"),
+                                            QStringLiteral("单元格指向不存在的共享文字"));
+                            value = shared[idx];
+                        } else if (type == u"n" || type.isEmpty()) {
+                            value = numberText(v);
+                        } else if (type == u"e") {
                             return fail(rowNumber, SheetRows::columnLetters(at) + QStringLiteral("列"),
-                                        QStringLiteral("单元格指向不存在的共享文字"));
-                        value = shared[idx];
-                    } else if (type == u"n" || type.isEmpty()) {
-                        value = numberText(v);
-                    } else if (type == u"e") {
-                        return fail(rowNumber, SheetRows::columnLetters(at) + QStringLiteral("列"),
-                                    QStringLiteral("单元格是公式错误“%1”").arg(v));
-                    } else {
-                        value = unescaped(v);
+                                        QStringLiteral("单元格是公式错误“%1”").arg(v));
+                        } else {
+                            value = unescaped(v);
+                        }
+                    } else if (x.name() == u"is") {
+                        value = stringItem(x);
                     }
-                } else if (x.name() == u"is") {
-                    value = stringItem(x);
                 }
+                if (at < 0 || at > 16383)
+                    return fail(rowNumber, {}, QStringLiteral("单元格位置无效"));
+                while (cells.size() < at)
+                    cells << QString();
+                if (cells.size() == at)
+                    cells << value;
+                else
+                    cells[at] = value;
+                nextCell = at + 1;
             }
-            if (at < 0 || at > 16383)
-                return fail(rowNumber, {}, QStringLiteral("单元格位置无效"));
-            while (cells.size() < at)
-                cells << QString();
-            if (cells.size() == at)
-                cells << value;
-            else
-                cells[at] = value;
-            nextCell = at + 1;
+            if (x.hasError())
+                break;
+            if (!onRow(cells, rowNumber)) {
+                XlsxWalk w;
+                w.stopped = true;
+                return w;
+            }
+            if (progress && (++rowsRead & 1023) == 0 && !progress(int(sheet.consumed() * 100 / total)))
+                return fail(0, {}, QStringLiteral("读取已取消"));
         }
-        if (x.hasError())
-            break;
-        if (!rows.add(cells, rowNumber)) {
-            if (problem)
-                *problem = rows.problem();
-            return std::nullopt;
-        }
-        if (progress && (++rowsRead & 1023) == 0 && !progress(int(sheet.consumed() * 100 / total)))
-            return fail(0, {}, QStringLiteral("读取已取消"));
+        if (x.hasError() || sheet.failed())
+            return fail(rowNumber, {}, QStringLiteral("工作表损坏（%1）").arg(sheet.failed() ? QStringLiteral("解压出错") : x.errorString()));
     }
-    if (x.hasError() || sheet.failed())
-        return fail(rowNumber, {}, QStringLiteral("工作表损坏（%1）").arg(sheet.failed() ? QStringLiteral("解压出错") : x.errorString()));
+    return {};
+}
+} // namespace
+
+std::optional<SourceBank> sources::readXlsx(const QString &path, SourceProblem *problem, const ReadProgress &progress)
+{
+    const QString name = QFileInfo(path).fileName();
+    SheetRows rows(name);
+    const XlsxWalk w = walkXlsx(path, true, {}, [&](const QStringList &cells, int row) { return rows.add(cells, row); }, progress);
+    if (w.stopped) {
+        if (problem)
+            *problem = rows.problem();
+        return std::nullopt;
+    }
+    if (!w.ok) {
+        if (problem)
+            *problem = SourceProblem{name, w.row, w.column, w.reason};
+        return std::nullopt;
+    }
     if (!rows.finish()) {
         if (problem)
             *problem = rows.problem();
@@ -617,6 +661,24 @@ std::optional<SourceBank> sources::readXlsx(const QString &path, SourceProblem *
     bank.questions = rows.takeQuestions();
     bank.ignoredColumns = rows.ignoredColumns();
     return bank;
+}
+
+std::optional<QList<sources::XlsxSheet>> sources::readXlsxSheets(const QString &path, QString *problem)
+{
+    QList<XlsxSheet> out;
+    const XlsxWalk w = walkXlsx(
+        path, false, [&](const QString &name) { out.append({name, {}}); },
+        [&](const QStringList &cells, int) {
+            out.last().rows << cells;
+            return true;
+        },
+        {});
+    if (!w.ok) {
+        if (problem)
+            *problem = w.reason;
+        return std::nullopt;
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------- choice by extension

@@ -22,6 +22,13 @@ std::optional<SourceBank> readMdb(const QString &path, SourceProblem *problem, c
 std::optional<SourceBank> readBankDb(const QString &path, SourceProblem *problem, const ReadProgress &progress = {});
 std::optional<SourceBank> readXlsx(const QString &path, SourceProblem *problem, const ReadProgress &progress = {});
 std::optional<SourceBank> readCsv(const QString &path, SourceProblem *problem, const ReadProgress &progress = {});
+// Every worksheet of an .xlsx file as text cells (numbers as written), in
+// workbook order: to read back a workbook this program wrote.
+struct XlsxSheet {
+    QString name;
+    QList<QStringList> rows;
+};
+std::optional<QList<XlsxSheet>> readXlsxSheets(const QString &path, QString *problem = nullptr);
 // Kinds the import accepts, for file dialogs.
 QString fileDialogFilter();
 } // namespace sources

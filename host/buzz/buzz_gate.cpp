@@ -32,8 +32,18 @@ BuzzPress BuzzGate::pressAt(int station, BuzzSource source, qint64 stampNs, qint
     bool logged = false;
     {
         QMutexLocker l(&m_lock);
-        if (!m_accepting)
+        if (!m_accepting) {
+            // Kept for the station check; one hand-over waits at a time.
+            if (station >= 1 && station <= 12) {
+                m_idle[station - 1] = int(source) + 1;
+                if (!m_idlePending) {
+                    m_idlePending = true;
+                    l.unlock();
+                    emit idlePressed();
+                }
+            }
             return p;
+        }
         if (m_settleNs > 0 && (m_window.isOpen() || !m_held.isEmpty())) {
             // Held until no earlier press can still be on its way.
             m_held.append(h);
@@ -56,6 +66,19 @@ BuzzPress BuzzGate::pressAt(int station, BuzzSource source, qint64 stampNs, qint
     if (logged)
         emit judged(p);
     return p;
+}
+
+QList<QPair<int, BuzzSource>> BuzzGate::takeIdlePresses()
+{
+    QMutexLocker l(&m_lock);
+    QList<QPair<int, BuzzSource>> out;
+    for (int i = 0; i < 12; ++i)
+        if (m_idle[i]) {
+            out.append({i + 1, BuzzSource(m_idle[i] - 1)});
+            m_idle[i] = 0;
+        }
+    m_idlePending = false;
+    return out;
 }
 
 BuzzPress BuzzGate::judgeLocked(const Held &h, bool *logged)

@@ -41,6 +41,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QWaitCondition>
+#include <array>
 #include <thread>
 
 struct BuzzPress {
@@ -147,6 +148,13 @@ public:
     // The phase at nowNs (0: now).
     GatePhase phase(qint64 nowNs = 0) const;
 
+    // Presses that came while no round accepts any (stations 1..12, with
+    // the source of each station's latest), for the station check before the
+    // show: idlePressed() is emitted once per hand-over, on the pressing
+    // thread, and the receiver takes what came since (a flood of presses
+    // makes one hand-over).
+    QList<QPair<int, BuzzSource>> takeIdlePresses();
+
     // ---- The GUI thread drives the window (times are read inside, under the lock).
     // While not accepting (no round screen shown) every press is refused and
     // not logged.
@@ -183,6 +191,8 @@ signals:
     void judged(const BuzzPress &press);
     // The window opened, closed, reached its go signal or was decided by hand.
     void windowChanged();
+    // A press came while not accepting (see takeIdlePresses()).
+    void idlePressed();
 
 private:
     struct Held {
@@ -214,6 +224,8 @@ private:
     Decision m_decision;
     qint64 m_settleNs = 0;
     QList<Held> m_held;
+    std::array<int, 12> m_idle{}; // 0: none, else int(source) + 1
+    bool m_idlePending = false;
     bool m_useSettleThread = true;
     bool m_stopSettle = false;
     QWaitCondition m_settleWake;

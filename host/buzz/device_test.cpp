@@ -21,11 +21,12 @@ void DeviceTest::start(const QStringList &portMap)
     m_running = true;
 }
 
-bool DeviceTest::networkPress(int station)
+bool DeviceTest::press(int station, StationLink via)
 {
     if (!m_running || station < 1 || station > kStations)
         return false;
     m_lit[station - 1] = true;
+    m_via[station - 1] = via;
     return true;
 }
 
@@ -43,6 +44,7 @@ QList<int> DeviceTest::wiredFrame(const buzzer::Frame &frame)
     for (int port : buzzer::testScreenPorts(frame)) {
         if (const int st = stationOfPort(port)) {
             m_lit[st - 1] = true;
+            m_via[st - 1] = StationLink::Wired;
             out << st;
         }
     }

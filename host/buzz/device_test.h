@@ -28,11 +28,16 @@ public:
     bool running() const { return m_running; }
 
     // A network test press of station 1..12: true when a lamp lit.
-    bool networkPress(int station);
+    bool networkPress(int station) { return press(station, StationLink::Network); }
+    // A press of station 1..12 seen on a link (a client's "ANSWER", a
+    // phone's press) while the test runs: true when a lamp lit.
+    bool press(int station, StationLink via);
     // A frame of the wired box: the stations whose lamps lit.
     QList<int> wiredFrame(const buzzer::Frame &frame);
 
     bool lit(int station) const { return station >= 1 && station <= kStations && m_lit[station - 1]; }
+    // The link a lit lamp was last seen on (None: not lit).
+    StationLink litVia(int station) const { return lit(station) ? m_via[station - 1] : StationLink::None; }
     // What the lamp of port p shows: the station configured for it.
     QString portLabel(int port) const { return port >= 1 && port <= kStations ? m_map[port - 1] : QString(); }
     // The station wired to port p (0: none or not a station number).
@@ -51,5 +56,6 @@ private:
     void loadMap(const QStringList &portMap);
     std::array<QString, kStations> m_map;
     std::array<bool, kStations> m_lit{};
+    std::array<StationLink, kStations> m_via{};
     bool m_running = false;
 };

@@ -4,6 +4,7 @@
 // because operators copy folders from Windows.
 #include <QChar>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 class ProgramFolder {
@@ -44,6 +45,23 @@ public:
     {
         return path(buzzLogFolder() + QStringLiteral("/作答记录_") + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".csv"));
     }
+    // The day's score history, beside the buzz log:
+    // 抢答记录/得分记录_yyyyMMdd.csv (appended to).
+    QString scoreHistoryFile(const QDate &day) const
+    {
+        return path(buzzLogFolder() + QStringLiteral("/得分记录_") + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".csv"));
+    }
+    // The station check's report: 抢答记录/设备检测_yyyyMMdd_HHmm.csv.
+    QString stationCheckReport(const QDateTime &at) const
+    {
+        return path(buzzLogFolder() + QStringLiteral("/设备检测_") + at.toString(QStringLiteral("yyyyMMdd_HHmm")) + QStringLiteral(".csv"));
+    }
+    // The standings export without its extension: 成绩/成绩_yyyyMMdd_HHmm
+    // (the writer adds .xlsx and .csv, and a number when taken).
+    QString standingsStem(const QDateTime &at) const
+    {
+        return path(standingsFolder() + QStringLiteral("/成绩_") + at.toString(QStringLiteral("yyyyMMdd_HHmm")));
+    }
     // Spreadsheet template for question imports (header row and one example of every kind).
     QString questionTemplate() const { return path(QStringLiteral("database/题目导入模板.xlsx")); }
 
@@ -61,6 +79,7 @@ public:
     static QString lotteryFolder() { return QStringLiteral("抽奖"); }
     static QString rulesFolder() { return QStringLiteral("环节规则"); }
     static QString buzzLogFolder() { return QStringLiteral("抢答记录"); }
+    static QString standingsFolder() { return QStringLiteral("成绩"); }
 
     // ---- Per-round names (round 1..10; "" for any other round) ----
     // 一..十

@@ -1,5 +1,6 @@
 #include "host/show/all_answer_round.h"
 
+#include "common/crew_record.h"
 #include "host/show/show_engine.h"
 
 #include <QDir>
@@ -398,17 +399,7 @@ AllAnswerRound::Snapshot AllAnswerRound::snapshot() const
 // ---------------------------------------------------------------- record file
 
 namespace {
-QString csvField(QString s, bool text)
-{
-    if (text && !s.isEmpty() && QStringLiteral("=+-@\t\r").contains(s.front()))
-        s.prepend(QLatin1Char('\''));
-    if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n'))
-        || s.contains(QLatin1Char('\r'))) {
-        s.replace(QLatin1String("\""), QLatin1String("\"\""));
-        s = QLatin1Char('"') + s + QLatin1Char('"');
-    }
-    return s;
-}
+QString csvField(const QString &s, bool text) { return crewrecord::field(s, text); }
 } // namespace
 
 QString AnswerRecordFile::header()
@@ -432,25 +423,11 @@ QString AnswerRecordFile::line(const AllAnswerRound::RecordRow &r)
 
 bool AnswerRecordFile::append(const QString &path, const QList<AllAnswerRound::RecordRow> &rows)
 {
-    m_error.clear();
-    const QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir)) {
-        m_error = QStringLiteral("作答记录文件夹无法建立：%1").arg(QDir::toNativeSeparators(dir));
-        return false;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        m_error = QStringLiteral("作答记录无法写入：%1（%2）").arg(QDir::toNativeSeparators(path), f.errorString());
-        return false;
-    }
-    QByteArray out;
-    if (f.size() == 0)
-        out += QByteArray("\xEF\xBB\xBF") + header().toUtf8() + "\r\n";
+    CrewRecordFile file(QStringLiteral("作答记录"), header());
+    QStringList lines;
     for (const auto &r : rows)
-        out += line(r).toUtf8() + "\r\n";
-    if (f.write(out) != out.size() || !f.flush()) {
-        m_error = QStringLiteral("作答记录无法写入：%1（%2）").arg(QDir::toNativeSeparators(path), f.errorString());
-        return false;
-    }
-    return true;
+        lines << line(r);
+    const bool ok = file.append(path, lines);
+    m_error = file.lastError();
+    return ok;
 }

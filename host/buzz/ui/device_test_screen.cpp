@@ -5,6 +5,16 @@
 #include "host/kit/app_context.h"
 #include "common/broadcaster.h"
 #include "host/buzz/station_registry.h"
+#include "host/buzz/buzz_gate.h"
+#include "host/show/score_file.h"
+#include "host/kit/dialogs.h"
+#include "host/web/settle_policy.h"
+#include "common/crew_record.h"
+#include "common/message_log.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QTableWidget>
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -128,6 +138,57 @@ DeviceTestScreen::DeviceTestScreen(AppContext &ctx, QWidget *parent)
     if (ctx.stations)
         connect(ctx.stations, &StationRegistry::changed, this, [this] { showHolders(); }, Qt::QueuedConnection);
 
+    // The station check: every source on one table over the lamps.
+    Panel_jc = new QWidget(this);
+    Panel_jc->setObjectName(QStringLiteral("Panel_jc"));
+    Panel_jc->setGeometry(30, 96, 776, 548);
+    Panel_jc->setAutoFillBackground(true);
+    tbl_jc = new QTableWidget(12, 5, Panel_jc);
+    tbl_jc->setObjectName(QStringLiteral("tbl_jc"));
+    tbl_jc->setGeometry(0, 0, 776, 500);
+    tbl_jc->setFocusPolicy(Qt::NoFocus);
+    tbl_jc->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbl_jc->setSelectionMode(QAbstractItemView::NoSelection);
+    tbl_jc->setHorizontalHeaderLabels({QStringLiteral("台号"), QStringLiteral("队名"), QStringLiteral("连接"),
+                                       QStringLiteral("按键"), QStringLiteral("状态")});
+    tbl_jc->verticalHeader()->hide();
+    tbl_jc->setFont(pixelFont(QStringLiteral("黑体"), 15));
+    tbl_jc->horizontalHeader()->setFont(pixelFont(QStringLiteral("黑体"), 15, true));
+    tbl_jc->setColumnWidth(0, 50);
+    tbl_jc->setColumnWidth(1, 150);
+    tbl_jc->setColumnWidth(2, 380);
+    tbl_jc->setColumnWidth(3, 70);
+    tbl_jc->horizontalHeader()->setStretchLastSection(true);
+    for (int r = 0; r < 12; ++r) {
+        tbl_jc->setRowHeight(r, 40);
+        for (int c = 0; c < 5; ++c) {
+            auto *item = new QTableWidgetItem;
+            item->setTextAlignment(c == 1 || c == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+            tbl_jc->setItem(r, c, item);
+        }
+    }
+    lab_jc = new QLabel(Panel_jc);
+    lab_jc->setObjectName(QStringLiteral("lab_jc"));
+    lab_jc->setTextFormat(Qt::PlainText);
+    lab_jc->setFont(pixelFont(QStringLiteral("黑体"), 15));
+    lab_jc->setGeometry(0, 508, 620, 36);
+    but_jcbg = makeButton(Panel_jc, "but_jcbg", QStringLiteral("保存检测报告"), QRect(636, 508, 140, 36));
+    connect(but_jcbg, &QPushButton::clicked, this, [this] {
+        saveCheckReport();
+        takeFocus();
+    });
+    but_jc = makeButton(this, "but_jc", QStringLiteral("指示灯"), QRect(720, bottom, 110, 34));
+    connect(but_jc, &QPushButton::clicked, this, [this] {
+        setCheckShown(Panel_jc->isHidden());
+        takeFocus();
+    });
+    if (ctx.stations)
+        connect(ctx.stations, &StationRegistry::changed, this, [this] { showCheck(); }, Qt::QueuedConnection);
+    // Presses that no round takes (a buzzpad's "ANSWER", a phone's press)
+    // light the lamps while the test runs.
+    if (ctx.gate)
+        connect(ctx.gate, &BuzzGate::idlePressed, this, &DeviceTestScreen::takeIdlePresses, Qt::QueuedConnection);
+
     memo_qdjg = new QPlainTextEdit(this);
     memo_qdjg->setObjectName(QStringLiteral("memo_qdjg"));
     memo_qdjg->setReadOnly(true);
@@ -191,12 +252,17 @@ bool DeviceTestScreen::onShow()
     // The device comes from "串口设备"; "串口端口" (a COM number) names none here.
     link->open(ctx().settings.serialDevice(), SerialLink::kTestScreenBaud);
     showLinkState();
+    m_shown = true;
+    if (ctx().gate)
+        ctx().gate->takeIdlePresses(); // what came before the screen does not count
+    setCheckShown(true);
     takeFocus();
     return true;
 }
 
 void DeviceTestScreen::onClose()
 {
+    m_shown = false;
     rules.stop();
     if (ctx().buzzRouter)
         ctx().buzzRouter->setTestSink(nullptr);
@@ -210,6 +276,101 @@ void DeviceTestScreen::render()
         lab_qd[i]->setText(rules.portLabel(i + 1));
     }
     Shape_qdcs->setLit(rules.running());
+    showCheck();
+}
+
+void DeviceTestScreen::takeIdlePresses()
+{
+    if (!ctx().gate)
+        return;
+    bool any = false;
+    for (const auto &[station, source] : ctx().gate->takeIdlePresses()) {
+        if (!m_shown)
+            continue;
+        const StationLink via = source == BuzzSource::Phone    ? StationLink::Phone
+                                : source == BuzzSource::Serial ? StationLink::Wired
+                                                               : StationLink::Network;
+        any = rules.press(station, via) || any;
+    }
+    if (any)
+        render();
+}
+
+QList<StationCheckRow> DeviceTestScreen::checkRows() const
+{
+    StationCheck::Input in;
+    in.teamCount = m_teamCount;
+    in.teams = ScoreFile(ctx().folder.scoresIni()).teamNames(m_teamCount);
+    if (ctx().stations)
+        in.holds = ctx().stations->holds();
+    for (int s = 1; s <= 12; ++s) {
+        int port = 0;
+        for (int p = 1; p <= 12 && !port; ++p)
+            if (rules.stationOfPort(p) == s)
+                port = p;
+        in.wiredPorts << port;
+        in.lit << rules.lit(s);
+        in.litVia << rules.litVia(s);
+    }
+    in.wiredLine = link->device();
+    in.budgetMs = settle::kCapMs;
+    return StationCheck::rows(in);
+}
+
+void DeviceTestScreen::showCheck()
+{
+    if (!tbl_jc || !link)
+        return;
+    const QList<StationCheckRow> rows = checkRows();
+    for (int r = 0; r < 12; ++r) {
+        tbl_jc->setRowHidden(r, r >= rows.size());
+        if (r >= rows.size())
+            continue;
+        const StationCheckRow &row = rows[r];
+        tbl_jc->item(r, 0)->setText(QStringLiteral("%1号").arg(row.station));
+        tbl_jc->item(r, 1)->setText(row.team);
+        tbl_jc->item(r, 2)->setText(StationCheck::linkText(row));
+        // The press column is the station's lamp.
+        QTableWidgetItem *lamp = tbl_jc->item(r, 3);
+        lamp->setText(row.pressed ? stationLinkName(row.pressedVia) : QStringLiteral("未按"));
+        lamp->setBackground(row.pressed ? kLime : kRed);
+        QTableWidgetItem *state = tbl_jc->item(r, 4);
+        state->setText(StationCheck::stateText(row.state));
+        using S = StationCheckRow::State;
+        state->setForeground(row.state == S::Ready ? QColor(0, 128, 0) : row.state == S::NoPress ? QColor(Qt::black) : QColor(192, 0, 0));
+    }
+    QString head = StationCheck::summary(rows);
+    if (!rules.running())
+        head += QStringLiteral("（按空格或“扫描开始”后请各队依次按抢答器）");
+    lab_jc->setText(head);
+}
+
+bool DeviceTestScreen::saveCheckReport()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString path = ctx().folder.stationCheckReport(now);
+    CrewRecordFile file(QStringLiteral("检测报告"), StationCheck::reportHeader());
+    const QList<StationCheckRow> rows = checkRows();
+    if (!file.append(path, StationCheck::reportRows(rows, now))) {
+        lab_jc->setText(file.lastError());
+        if (ctx().dialogs)
+            ctx().dialogs->error(file.lastError());
+        return false;
+    }
+    const QString text = QStringLiteral("检测报告已保存：%1（%2）").arg(QDir::toNativeSeparators(path), StationCheck::summary(rows));
+    lab_jc->setText(text);
+    if (ctx().messages)
+        ctx().messages->post(ShowMessage::Level::Notice, QStringLiteral("设备检测"), text);
+    return true;
+}
+
+void DeviceTestScreen::setCheckShown(bool shown)
+{
+    Panel_jc->setVisible(shown);
+    if (shown)
+        Panel_jc->raise();
+    but_jc->setText(shown ? QStringLiteral("指示灯") : QStringLiteral("检测表"));
+    showCheck();
 }
 
 void DeviceTestScreen::showHolders()
@@ -231,6 +392,7 @@ void DeviceTestScreen::showHolders()
                                 lines * (lst_zdzy->fontMetrics().height() * 3 / 2) + 4));
         item->setForeground(h.isFree() ? QColor(Qt::gray) : h.online ? QColor(Qt::black) : QColor(160, 0, 0));
     }
+    showCheck();
     const int row = lst_zdzy->currentRow();
     but_shifang->setEnabled(row >= 0 && row < holds.size() && !holds[row].isFree());
 }

@@ -10,8 +10,16 @@
 // each station (the station registry: link, address, since when, online);
 // the operator selects one and frees it with "释放站点" or Delete, and the
 // transport that held it drops its connection.
+//
+// The station check ("设备检测", StationCheck) covers every source on one
+// table over the lamps: per station the team, the link (a phone's round trip
+// and budget), whether a press was seen while the test runs (a buzzpad's
+// "ceshi" or "ANSWER", a phone's press, a wired port) and the state;
+// "检测表" / "指示灯" switches between the table and the lamps, "保存检测报告"
+// writes the table to 抢答记录/设备检测_YYYYMMDD_HHMM.csv.
 #include "host/buzz/buzz_entry.h"
 #include "host/buzz/device_test.h"
+#include "host/buzz/station_check.h"
 #include "host/buzz/serial_link.h"
 #include "host/kit/show_screen.h"
 
@@ -22,6 +30,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QTableWidget;
 
 // A round lamp of the device test screen.
 class StationLamp : public QWidget {
@@ -67,6 +76,11 @@ public:
     QLabel *lab_serial = nullptr;              // state of the wired box's line
     QListWidget *lst_zdzy = nullptr;           // who holds each station
     QPushButton *but_shifang = nullptr;        // 释放站点
+    QWidget *Panel_jc = nullptr;               // the station check's table
+    QTableWidget *tbl_jc = nullptr;
+    QLabel *lab_jc = nullptr;                  // summary / where the report went
+    QPushButton *but_jcbg = nullptr;           // 保存检测报告
+    QPushButton *but_jc = nullptr;             // 检测表 / 指示灯
     // Hidden score-board test row.
     QPushButton *Button5 = nullptr;            // 记分屏调试
     std::array<QLineEdit *, 12> scoreEdits{};  // Edit1..Edit12 (named Edit1.. in the row)
@@ -79,6 +93,11 @@ public:
     void handleFrame(const buzzer::MatchedFrame &frame);
     // Frees the station selected in the holder list (nothing when free).
     void freeSelectedStation();
+    // The station check as it stands, and its report (false: not written,
+    // the reason in the summary line and a message).
+    QList<StationCheckRow> checkRows() const;
+    bool saveCheckReport();
+    void setCheckShown(bool shown);
 
 signals:
     void frameHandled(const QString &hex);
@@ -91,5 +110,8 @@ private:
     void render();
     void showLinkState();
     void showHolders();
+    void showCheck();
+    void takeIdlePresses();
     int m_teamCount = 0;
+    bool m_shown = false;
 };

@@ -1,0 +1,286 @@
+// The crew's score record without widgets: the record file stays whole rows
+// whatever kills the writer, the history's per-round sums and undo marks, and
+// the standings export read back from the workbook and the CSV file.
+#include "common/crew_record.h"
+#include "host/bank/source_readers.h"
+#include "host/config/program_folder.h"
+#include "host/show/score_history.h"
+#include "host/screens/standings_export.h"
+#include "tests/support/fixture.h"
+
+#include <QtTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+ScoreChange change(int round, ScoreSource source, QList<ScoreLine> lines, int undoes = 0)
+{
+    ScoreChange c;
+    c.time = QDateTime(QDate(2026, 12, 15), QTime(9, 30));
+    c.source = source;
+    c.command = undoes ? QStringLiteral("undo") : QStringLiteral("add");
+    c.round = round;
+    c.roundName = round ? QStringLiteral("环节%1").arg(round) : QString();
+    c.question = QStringLiteral("题目");
+    c.lines = std::move(lines);
+    c.undoes = undoes;
+    return c;
+}
+
+// Every record of the file has the header's number of fields.
+void verifyWholeRows(const QString &path, int expectedRows)
+{
+    const QList<QStringList> rows = CrewRecordFile::read(path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QCOMPARE(crewrecord::wholeLength(bytes), bytes.size()); // nothing half-written on disk
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(rows.value(0).join(QLatin1Char(',')), ScoreHistory::header());
+    for (const QStringList &r : rows)
+        QCOMPARE(r.size(), 13);
+    if (expectedRows >= 0)
+        QCOMPARE(rows.size() - 1, expectedRows);
+}
+} // namespace
+
+class TestScoreHistory : public QObject {
+    Q_OBJECT
+private slots:
+    void rowsNeutraliseFormulasAndStayOnOneLine();
+    void cutTailIsDroppedBeforeTheNextRow_data();
+    void cutTailIsDroppedBeforeTheNextRow();
+    void killedWriterLeavesWholeRows();
+    void undoMarksAndPerRoundSums();
+    void exportReadsBackFromWorkbookAndCsv();
+    void exportNeverOverwritesWithinAMinute();
+    void exportFailureLeavesNoFile();
+};
+
+void TestScoreHistory::rowsNeutraliseFormulasAndStayOnOneLine()
+{
+    ScoreChange c = change(2, ScoreSource::Console, {{3, QStringLiteral("=HYPERLINK(\"x\")"), 10, 20}});
+    c.question = QStringLiteral("+1 line\nsecond, \"quoted\"");
+    c.id = 4;
+    const QStringList rows = ScoreHistory::rows(c);
+    QCOMPARE(rows.size(), 1);
+    QVERIFY(!rows[0].contains(QLatin1Char('\n')));
+    const QList<QStringList> back = crewrecord::parse(("\xEF\xBB\xBF" + rows[0] + "\r\n").toUtf8());
+    QCOMPARE(back.size(), 1);
+    const QStringList &f = back[0];
+    QCOMPARE(f.size(), 13);
+    QCOMPARE(f[2], QStringLiteral("操作台"));
+    QCOMPARE(f[6], QStringLiteral("'+1 line second, \"quoted\""));
+    QCOMPARE(f[8], QStringLiteral("'=HYPERLINK(\"x\")"));
+    QCOMPARE(f[9], QStringLiteral("10"));
+    QCOMPARE(f[10], QStringLiteral("20"));
+    QCOMPARE(f[11], QStringLiteral("10"));
+    // The answer record neutralises with the same rule.
+    QCOMPARE(crewrecord::field(QStringLiteral("@SUM(A1)")), QStringLiteral("'@SUM(A1)"));
+    QCOMPARE(crewrecord::field(QStringLiteral("-3"), false), QStringLiteral("-3"));
+}
+
+void TestScoreHistory::cutTailIsDroppedBeforeTheNextRow_data()
+{
+    QTest::addColumn<int>("cutFromEnd"); // bytes cut off the end of a 3-row file
+    QTest::addColumn<int>("rowsLeft");   // whole rows before the new one
+    QTest::newRow("nothing cut") << 0 << 3;
+    QTest::newRow("line end only") << 1 << 2;
+    QTest::newRow("mid row") << 20 << 2;
+    QTest::newRow("two rows and a bit") << -2 << 0; // cut into the first row
+    QTest::newRow("into the header") << -1 << 0;
+    QTest::newRow("into the byte-order mark") << -3 << 0;
+}
+
+void TestScoreHistory::cutTailIsDroppedBeforeTheNextRow()
+{
+    QFETCH(int, cutFromEnd);
+    QFETCH(int, rowsLeft);
+    ProgramFolderFixture fx;
+    const QString path = fx.path(QStringLiteral("抢答记录/得分记录_20261215.csv"));
+    {
+        CrewRecordFile file(QStringLiteral("得分记录"), ScoreHistory::header());
+        for (int i = 1; i <= 3; ++i) {
+            ScoreChange c = change(1, ScoreSource::StageKey, {{i, QStringLiteral("队%1").arg(i), 0, i}});
+            c.id = i;
+            QVERIFY(file.append(path, ScoreHistory::rows(c)));
+        }
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const QByteArray all = f.readAll();
+    const qsizetype headerEnd = all.indexOf('\n') + 1;
+    const qsizetype firstRowEnd = all.indexOf('\n', headerEnd) + 1;
+    qsizetype keep = all.size() - cutFromEnd;
+    if (cutFromEnd == -2)
+        keep = firstRowEnd - 5;
+    else if (cutFromEnd == -1)
+        keep = headerEnd - 4;
+    else if (cutFromEnd == -3)
+        keep = 2;
+    QVERIFY(f.resize(keep));
+    f.close();
+    // A new writer (the program started again) appends after the whole rows.
+    CrewRecordFile file(QStringLiteral("得分记录"), ScoreHistory::header());
+    ScoreChange c = change(1, ScoreSource::StageKey, {{9, QStringLiteral("队9"), 0, 9}});
+    c.id = 9;
+    QVERIFY(file.append(path, ScoreHistory::rows(c)));
+    verifyWholeRows(path, rowsLeft + 1);
+    QCOMPARE(CrewRecordFile::read(path).last().value(7), QStringLiteral("9"));
+}
+
+void TestScoreHistory::killedWriterLeavesWholeRows()
+{
+    ProgramFolderFixture fx;
+    const QString path = fx.path(QStringLiteral("抢答记录/得分记录_20261215.csv"));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Writes rows of every length as fast as it can until killed.
+            CrewRecordFile file(QStringLiteral("得分记录"), ScoreHistory::header());
+            for (int i = 1;; ++i) {
+                ScoreChange c = change(i % 10, ScoreSource::AllTeams,
+                                       {{1, QString(i % 97, QChar(0x961F)), i, i + 1}, {2, QStringLiteral("二"), i, i - 1}});
+                c.id = i;
+                file.append(path, ScoreHistory::rows(c));
+            }
+        }
+        // Kill it mid-stream at a different moment each time.
+        const qint64 until = QDateTime::currentMSecsSinceEpoch() + 5000;
+        while (QFileInfo(path).size() < 20000 * (attempt + 1) && QDateTime::currentMSecsSinceEpoch() < until)
+            usleep(200);
+        usleep(useconds_t(137 * attempt));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        QVERIFY(WIFSIGNALED(status));
+        // What a reader sees right after the kill: whole rows only.
+        const QList<QStringList> rows = CrewRecordFile::read(path);
+        QVERIFY(rows.size() > 10);
+        for (const QStringList &r : rows)
+            QCOMPARE(r.size(), 13);
+        // And the next writer never glues a row onto a cut one.
+        CrewRecordFile file(QStringLiteral("得分记录"), ScoreHistory::header());
+        ScoreChange c = change(1, ScoreSource::Undo, {{5, QStringLiteral("五"), 1, 0}}, 1);
+        QVERIFY(file.append(path, ScoreHistory::rows(c)));
+        verifyWholeRows(path, -1);
+    }
+}
+
+void TestScoreHistory::undoMarksAndPerRoundSums()
+{
+    ScoreHistory h;
+    QCOMPARE(h.latestUndoable(), nullptr);
+    h.add(change(1, ScoreSource::StageKey, {{1, {}, 0, 10}}));
+    h.add(change(2, ScoreSource::AllTeams, {{1, {}, 10, 30}, {2, {}, 0, 20}, {3, {}, 0, -5}}));
+    h.add(change(2, ScoreSource::Phone, {{2, {}, 20, 25}}));
+    QCOMPARE(h.latestUndoable()->id, 3);
+    // The undo of 3 counts in round 2 (where 3 scored) though taken in round 0.
+    h.markUndone(3);
+    h.add(change(2, ScoreSource::Undo, {{2, {}, 25, 20}}, 3));
+    QCOMPARE(h.latestUndoable()->id, 2); // the undo itself is not undone again
+    h.markUndone(2);
+    h.add(change(2, ScoreSource::Undo, {{1, {}, 30, 10}, {2, {}, 20, 0}, {3, {}, -5, 0}}, 2));
+    QCOMPARE(h.latestUndoable()->id, 1);
+    const auto sums = ScoreHistory::pointsByRound(h.changes());
+    QCOMPARE(sums[1][1], 10);
+    QCOMPARE(sums[2][1], 0);
+    QCOMPARE(sums[2][2], 0);
+    QCOMPARE(sums[2][3], 0);
+    QCOMPARE(ScoreHistory::describe(h.changes().last()), QStringLiteral("撤销计分：撤销第 2 次计分（1号 30→10，2号 20→0，3号 -5→0）"));
+}
+
+void TestScoreHistory::exportReadsBackFromWorkbookAndCsv()
+{
+    ProgramFolderFixture fx;
+    ProgramFolder folder(fx.root());
+    Standings s;
+    s.baseScore = 100;
+    s.roundNames = {{1, QStringLiteral("必答题")}, {3, QStringLiteral("抢答题")}};
+    // Round 1: +10 to 1 and 2; round 3: +20 to 3, -10 to 1, an undone +50 to 2.
+    s.history = {change(1, ScoreSource::AllTeams, {{1, QStringLiteral("甲"), 100, 110}, {2, QStringLiteral("乙"), 100, 110}}),
+                 change(3, ScoreSource::StageKey, {{3, QStringLiteral("丙"), 100, 120}}),
+                 change(3, ScoreSource::Console, {{1, QStringLiteral("甲"), 110, 100}}),
+                 change(3, ScoreSource::Phone, {{2, QStringLiteral("乙"), 110, 160}}),
+                 change(3, ScoreSource::Undo, {{2, QStringLiteral("乙"), 160, 110}}, 4)};
+    s.history[0].roundName.clear(); // a round without a recorded name takes the configured one
+    for (int i = 0; i < s.history.size(); ++i)
+        s.history[i].id = i + 1;
+    // Station 4 got 10 points before the history began (恢复分数 of an
+    // earlier show), which ties it with station 2.
+    s.teams = {{1, QStringLiteral("甲"), 100}, {2, QStringLiteral("乙"), 110}, {3, QStringLiteral("丙"), 120},
+               {4, QStringLiteral("=丁"), 110}};
+    StandingsExport ex;
+    QVERIFY2(ex.write(folder.standingsStem(QDateTime(QDate(2026, 12, 15), QTime(21, 5))), s), qPrintable(ex.lastError()));
+    QVERIFY(ex.xlsxPath().endsWith(QStringLiteral("成绩/成绩_20261215_2105.xlsx")));
+    QVERIFY(ex.csvPath().endsWith(QStringLiteral("成绩/成绩_20261215_2105.csv")));
+    QString problem;
+    const auto sheets = sources::readXlsxSheets(ex.xlsxPath(), &problem);
+    QVERIFY2(sheets, qPrintable(problem));
+    QCOMPARE(sheets->size(), 2);
+    QCOMPARE(sheets->at(0).name, QStringLiteral("成绩"));
+    QCOMPARE(sheets->at(1).name, QStringLiteral("得分记录"));
+    const QList<QStringList> expected = {
+        {"台号", "队名", "必答题", "环节3", "其他", "基础分", "总分", "名次"},
+        {"1", "甲", "10", "-10", "0", "100", "100", "3"},
+        {"2", "乙", "10", "0", "0", "100", "110", "2"},
+        {"3", "丙", "0", "20", "0", "100", "120", "1"},
+        {"4", "=丁", "0", "0", "10", "100", "110", "2"},
+    };
+    QCOMPARE(sheets->at(0).rows, expected);
+    // Per round, the sheet's column is the history's sum; each row adds up.
+    for (const QStringList &row : sheets->at(0).rows.mid(1)) {
+        int sum = 0;
+        for (int c = 2; c <= 5; ++c)
+            sum += row[c].toInt();
+        QCOMPARE(sum, row[6].toInt());
+    }
+    const QList<QStringList> &hist = sheets->at(1).rows;
+    QCOMPARE(hist.size(), 1 + 6);
+    QCOMPARE(hist[0].join(QLatin1Char(',')), ScoreHistory::header());
+    QCOMPARE(hist.last().value(2), QStringLiteral("撤销计分"));
+    QCOMPARE(hist.last().value(12), QStringLiteral("4"));
+    // The CSV file is the standings sheet, a text that looks like a formula neutralised.
+    QList<QStringList> csv = CrewRecordFile::read(ex.csvPath());
+    QCOMPARE(csv.size(), expected.size());
+    QCOMPARE(csv[4][1], QStringLiteral("'=丁"));
+    csv[4][1] = QStringLiteral("=丁");
+    QCOMPARE(csv, expected);
+}
+
+void TestScoreHistory::exportNeverOverwritesWithinAMinute()
+{
+    ProgramFolderFixture fx;
+    ProgramFolder folder(fx.root());
+    Standings s;
+    s.teams = {{1, QStringLiteral("甲"), 5}};
+    const QString stem = folder.standingsStem(QDateTime(QDate(2026, 12, 15), QTime(21, 5)));
+    QStringList written;
+    for (int i = 0; i < 3; ++i) {
+        s.teams[0].total = i;
+        StandingsExport ex;
+        QVERIFY(ex.write(stem, s));
+        written << ex.xlsxPath();
+        const QList<QStringList> csv = CrewRecordFile::read(ex.csvPath());
+        QCOMPARE(csv.value(1).value(csv.value(0).indexOf(QStringLiteral("总分"))), QString::number(i));
+    }
+    QCOMPARE(written, QStringList({stem + ".xlsx", stem + "_2.xlsx", stem + "_3.xlsx"}));
+    QCOMPARE(CrewRecordFile::read(stem + ".csv").value(1).value(3), QStringLiteral("0")); // the first stays
+    QVERIFY(QDir(QFileInfo(stem).absolutePath()).entryList({"*.part"}, QDir::Files).isEmpty());
+}
+
+void TestScoreHistory::exportFailureLeavesNoFile()
+{
+    ProgramFolderFixture fx;
+    // 成绩 is a file: the folder cannot be made.
+    fx.writeBytes(QStringLiteral("成绩"), "x");
+    StandingsExport ex;
+    QVERIFY(!ex.write(ProgramFolder(fx.root()).standingsStem(QDateTime::currentDateTime()), Standings{}));
+    QVERIFY2(ex.lastError().startsWith(QStringLiteral("成绩文件夹无法建立")), qPrintable(ex.lastError()));
+    QVERIFY(ex.xlsxPath().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestScoreHistory)
+#include "tst_score_history.moc"
