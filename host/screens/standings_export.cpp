@@ -12,7 +12,7 @@ namespace {
 QString roundColumnName(const Standings &s, int round)
 {
     // The name the round had when it scored; else the configured one.
-    for (const ScoreChange &c : s.history)
+    for (const HistoryEntry &c : s.history)
         if (c.round == round && !c.roundName.trimmed().isEmpty())
             return c.roundName.trimmed();
     const QString configured = s.roundNames.value(round).trimmed();
@@ -119,12 +119,12 @@ StandingsExport::Table StandingsExport::standingsTable(const Standings &s)
     return table;
 }
 
-StandingsExport::Table StandingsExport::historyTable(const QList<ScoreChange> &history)
+StandingsExport::Table StandingsExport::historyTable(const QList<HistoryEntry> &history)
 {
     Table table;
     table.header = ScoreHistory::header().split(QLatin1Char(','));
-    for (const ScoreChange &c : history)
-        for (const ScoreLine &l : c.lines)
+    for (const HistoryEntry &c : history)
+        for (const HistoryLine &l : c.lines)
             table.rows << QVariantList{c.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                        c.id,
                                        scoreSourceName(c.source),

@@ -32,7 +32,7 @@ struct Standings {
     int baseScore = 0;
     QList<StandingsTeam> teams;     // stations 1..N
     QMap<int, QString> roundNames;  // round -> its configured name (fallback for the column)
-    QList<ScoreChange> history;
+    QList<HistoryEntry> history;
 };
 
 class StandingsExport {
@@ -43,7 +43,7 @@ public:
         QList<QVariantList> rows;
     };
     static Table standingsTable(const Standings &s);
-    static Table historyTable(const QList<ScoreChange> &history);
+    static Table historyTable(const QList<HistoryEntry> &history);
 
     // Writes stem + ".xlsx" and ".csv" (numbered when taken). False with
     // lastError(); nothing is left under the final names then.

@@ -11,19 +11,18 @@ QString scoreSourceName(ScoreSource source)
     case ScoreSource::Phone: return QStringLiteral("主持人手机");
     case ScoreSource::AllTeams: return QStringLiteral("全员计分");
     case ScoreSource::Restore: return QStringLiteral("恢复分数");
-    case ScoreSource::Undo: return QStringLiteral("撤销计分");
     }
     return {};
 }
 
-const ScoreChange &ScoreHistory::add(ScoreChange change)
+const HistoryEntry &ScoreHistory::add(HistoryEntry change)
 {
     change.id = m_changes.isEmpty() ? 1 : m_changes.last().id + 1;
     m_changes.append(std::move(change));
     return m_changes.last();
 }
 
-const ScoreChange *ScoreHistory::latestUndoable() const
+const HistoryEntry *ScoreHistory::latestUndoable() const
 {
     for (auto it = m_changes.crbegin(); it != m_changes.crend(); ++it)
         if (!it->undone && it->undoes == 0)
@@ -33,16 +32,16 @@ const ScoreChange *ScoreHistory::latestUndoable() const
 
 void ScoreHistory::markUndone(int id)
 {
-    for (ScoreChange &c : m_changes)
+    for (HistoryEntry &c : m_changes)
         if (c.id == id)
             c.undone = true;
 }
 
-QMap<int, QMap<int, int>> ScoreHistory::pointsByRound(const QList<ScoreChange> &changes)
+QMap<int, QMap<int, int>> ScoreHistory::pointsByRound(const QList<HistoryEntry> &changes)
 {
     QMap<int, QMap<int, int>> out;
-    for (const ScoreChange &c : changes)
-        for (const ScoreLine &l : c.lines)
+    for (const HistoryEntry &c : changes)
+        for (const HistoryLine &l : c.lines)
             out[c.round][l.station] += l.delta();
     return out;
 }
@@ -52,11 +51,11 @@ QString ScoreHistory::header()
     return QStringLiteral("时间,序号,来源,命令,环节,环节名称,题目,台号,队名,原分,新分,变化,撤销序号");
 }
 
-QStringList ScoreHistory::rows(const ScoreChange &c)
+QStringList ScoreHistory::rows(const HistoryEntry &c)
 {
     using crewrecord::lineField;
     QStringList out;
-    for (const ScoreLine &l : c.lines) {
+    for (const HistoryLine &l : c.lines) {
         const QStringList f = {c.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
                                QString::number(c.id),
                                scoreSourceName(c.source),
@@ -75,10 +74,10 @@ QStringList ScoreHistory::rows(const ScoreChange &c)
     return out;
 }
 
-QString ScoreHistory::describe(const ScoreChange &c)
+QString ScoreHistory::describe(const HistoryEntry &c)
 {
     QStringList parts;
-    for (const ScoreLine &l : c.lines)
+    for (const HistoryLine &l : c.lines)
         parts << QStringLiteral("%1号 %2→%3").arg(l.station).arg(l.before).arg(l.after);
     const QString what = parts.join(QStringLiteral("，"));
     if (c.undoes > 0)

@@ -17,12 +17,13 @@
 
 class CrewRecordFile;
 
-enum class ScoreSource { StageKey, RoundBar, Console, Phone, AllTeams, Restore, Undo };
+// Where a score command came from.
+enum class ScoreSource { StageKey, RoundBar, Console, Phone, AllTeams, Restore };
 
-// "台上按键", "计分条", "操作台", "主持人手机", "全员计分", "恢复分数", "撤销计分".
+// "台上按键", "计分条", "操作台", "主持人手机", "全员计分", "恢复分数".
 QString scoreSourceName(ScoreSource source);
 
-struct ScoreLine {
+struct HistoryLine {
     int station = 0;
     QString team;
     int before = 0;
@@ -30,7 +31,7 @@ struct ScoreLine {
     int delta() const { return after - before; }
 };
 
-struct ScoreChange {
+struct HistoryEntry {
     int id = 0; // 1, 2, ... within the show
     QDateTime time;
     ScoreSource source = ScoreSource::StageKey;
@@ -38,7 +39,7 @@ struct ScoreChange {
     int round = 0;   // 1..10, 0 outside a round
     QString roundName;
     QString question; // the question on the stage ("" when none)
-    QList<ScoreLine> lines;
+    QList<HistoryLine> lines;
     int undoes = 0;      // an undo: the entry it took back
     bool undone = false; // taken back by a later undo
 };
@@ -46,23 +47,23 @@ struct ScoreChange {
 class ScoreHistory {
 public:
     // Keeps the entry (its id is given here) and returns it.
-    const ScoreChange &add(ScoreChange change);
+    const HistoryEntry &add(HistoryEntry change);
     // The latest entry that is not an undo and not taken back (null: none).
-    const ScoreChange *latestUndoable() const;
+    const HistoryEntry *latestUndoable() const;
     void markUndone(int id);
-    const QList<ScoreChange> &changes() const { return m_changes; }
+    const QList<HistoryEntry> &changes() const { return m_changes; }
     void clear() { m_changes.clear(); }
 
     // Points each station won per round over these entries, undos included
     // (an undo counts in the round of the entry it took back).
-    static QMap<int, QMap<int, int>> pointsByRound(const QList<ScoreChange> &changes);
+    static QMap<int, QMap<int, int>> pointsByRound(const QList<HistoryEntry> &changes);
 
     // The record file's header and an entry's rows.
     static QString header();
-    static QStringList rows(const ScoreChange &change);
+    static QStringList rows(const HistoryEntry &change);
     // What an entry did, for the message list: "撤销计分：撤销第 3 次计分（2号 120→110）".
-    static QString describe(const ScoreChange &change);
+    static QString describe(const HistoryEntry &change);
 
 private:
-    QList<ScoreChange> m_changes;
+    QList<HistoryEntry> m_changes;
 };

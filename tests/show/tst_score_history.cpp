@@ -6,6 +6,9 @@
 #include "host/config/program_folder.h"
 #include "host/show/score_history.h"
 #include "host/screens/standings_export.h"
+#include "host/show/score_file.h"
+#include "host/show/score_ledger.h"
+#include "tests/support/recording_broadcaster.h"
 #include "tests/support/fixture.h"
 
 #include <QtTest>
@@ -14,9 +17,9 @@
 #include <unistd.h>
 
 namespace {
-ScoreChange change(int round, ScoreSource source, QList<ScoreLine> lines, int undoes = 0)
+HistoryEntry change(int round, ScoreSource source, QList<HistoryLine> lines, int undoes = 0)
 {
-    ScoreChange c;
+    HistoryEntry c;
     c.time = QDateTime(QDate(2026, 12, 15), QTime(9, 30));
     c.source = source;
     c.command = undoes ? QStringLiteral("undo") : QStringLiteral("add");
@@ -56,11 +59,180 @@ private slots:
     void exportReadsBackFromWorkbookAndCsv();
     void exportNeverOverwritesWithinAMinute();
     void exportFailureLeavesNoFile();
+    void ledgerRecordsAndUndoes();
+    void ledgerUndoAfterRestoreAndWhenNothingIsLeft();
+    void ledgerFailedUndoLeavesTheBookAsTheFileSays();
 };
+
+namespace {
+// A score book on a real fenshu.ini of four teams (base 100), a broadcaster
+// that keeps the "ORDER"s, and a ledger writing the day's record beside it.
+struct LedgerFixture {
+    ProgramFolderFixture fx;
+    ProgramFolder folder{fx.root()};
+    RecordingBroadcaster broadcaster;
+    ScoreBook book{folder.scoresIni()};
+    ScoreLedger ledger;
+    QDateTime now{QDate(2026, 12, 15), QTime(20, 0)};
+    LedgerFixture()
+    {
+        fx.writeGbk("config/fenshu.ini", QStringLiteral("[参赛队伍]\r\n1号=甲\r\n2号=乙\r\n3号=丙\r\n4号=丁\r\n"));
+        book.load(100, 4);
+        book.setBroadcaster(&broadcaster);
+        ledger.setRecordPath([this](const QDate &d) { return folder.scoreHistoryFile(d); });
+        ledger.setClock([this] { return now = now.addSecs(1); });
+    }
+    QString recordPath() const { return folder.scoreHistoryFile(now.date()); }
+    QList<QStringList> recordRows() const { return CrewRecordFile::read(recordPath()).mid(1); }
+    QList<int> stored() const
+    {
+        QList<int> out;
+        for (int s = 1; s <= 4; ++s)
+            out << ScoreFile(folder.scoresIni()).storedScore(s).value_or(-9999);
+        return out;
+    }
+    int orders() const
+    {
+        int n = 0;
+        for (const NetRecord &r : broadcaster.sent)
+            n += r.isCommand("ORDER");
+        return n;
+    }
+};
+} // namespace
+
+// Each source's change is one entry with its rows; an all-teams scoring is
+// one entry; undo takes back the latest with one save and one "ORDER", again
+// and again, and each undo is a row naming what it took back.
+void TestScoreHistory::ledgerRecordsAndUndoes()
+{
+    LedgerFixture f;
+    const ScoreLedger::Stage stage{3, QStringLiteral("抢答题"), QStringLiteral("第5题")};
+    struct Step {
+        ScoreSource source;
+        const char *command;
+        QList<QPair<int, qint64>> changes;
+    };
+    const QList<Step> steps = {{ScoreSource::StageKey, "add", {{1, 10}}},
+                               {ScoreSource::RoundBar, "subtract", {{2, -10}}},
+                               {ScoreSource::Console, "entry", {{3, 25}}},
+                               {ScoreSource::Phone, "add", {{4, 10}}},
+                               {ScoreSource::AllTeams, "allteams", {{1, 5}, {2, 5}, {4, 5}}},
+                               {ScoreSource::Console, "add", {{1, 0}}}}; // moves nothing: no entry
+    for (const Step &st : steps) {
+        const auto before = ScoreLedger::scoresOf(f.book);
+        QVERIFY(f.book.commitChanges(st.changes));
+        f.ledger.record(f.book, before, st.source, QString::fromLatin1(st.command), stage);
+        QVERIFY(f.ledger.lastRecordError().isEmpty());
+    }
+    QCOMPARE(f.ledger.history().changes().size(), 5);
+    QList<QStringList> rows = f.recordRows();
+    QCOMPARE(rows.size(), 7);
+    const QStringList sources = {"台上按键", "计分条", "操作台", "主持人手机", "全员计分", "全员计分", "全员计分"};
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows[i][2], sources[i]);
+        QCOMPARE(rows[i].mid(4, 3), (QStringList{"3", "抢答题", "第5题"}));
+    }
+    QCOMPARE(rows[4].mid(7, 5), (QStringList{"1", "甲", "110", "115", "5"}));
+    QCOMPARE(rows[6][1], QStringLiteral("5")); // one entry for the three teams
+    QCOMPARE(f.stored(), (QList<int>{15, -5, 25, 15}));
+
+    // Undo the all-teams scoring: every team of it, one save, one "ORDER".
+    f.broadcaster.sent.clear();
+    ScoreLedger::Undo u = f.ledger.undo(f.book, ScoreSource::Console);
+    QCOMPARE(u.result, ScoreLedger::Undo::Result::Done);
+    QCOMPARE(f.orders(), 1);
+    QCOMPARE(f.broadcaster.sent.last().text(NetRecord::Text).section(QLatin1Char('|'), 0, 4), QStringLiteral("4|110|90|125|110"));
+    QCOMPARE(f.stored(), (QList<int>{10, -10, 25, 10}));
+    QCOMPARE(u.message, QStringLiteral("撤销计分：撤销第 5 次计分（1号 115→110，2号 95→90，4号 115→110）"));
+    // Again: the phone's +10 to 4; then the console's entry.
+    QCOMPARE(f.ledger.undo(f.book, ScoreSource::Phone).entry.undoes, 4);
+    QCOMPARE(f.ledger.undo(f.book, ScoreSource::StageKey).entry.undoes, 3);
+    QCOMPARE(f.stored(), (QList<int>{10, -10, 0, 0}));
+    rows = f.recordRows();
+    QCOMPARE(rows.size(), 7 + 3 + 1 + 1);
+    QCOMPARE(rows[7][2], QStringLiteral("操作台"));
+    QCOMPARE(rows[7][3], QStringLiteral("undo"));
+    QCOMPARE(rows[7][12], QStringLiteral("5"));
+    QCOMPARE(rows[10][2], QStringLiteral("主持人手机"));
+    QCOMPARE(rows[10][12], QStringLiteral("4"));
+    QCOMPARE(rows[11].mid(7, 6), (QStringList{"3", "丙", "125", "100", "-25", "3"}));
+    // The history's sums per station are what the file holds.
+    const auto sums = ScoreHistory::pointsByRound(f.ledger.history().changes());
+    for (int s = 1; s <= 4; ++s)
+        QCOMPARE(100 + sums[3][s], f.book.score(s));
+}
+
+void TestScoreHistory::ledgerUndoAfterRestoreAndWhenNothingIsLeft()
+{
+    LedgerFixture f;
+    // Nothing to undo: a notice, nothing written or sent.
+    const QByteArray fileBefore = f.fx.readBytes("config/fenshu.ini");
+    ScoreLedger::Undo u = f.ledger.undo(f.book, ScoreSource::Console);
+    QCOMPARE(u.result, ScoreLedger::Undo::Result::Nothing);
+    QCOMPARE(u.message, QStringLiteral("没有可撤销的计分。"));
+    QCOMPARE(f.fx.readBytes("config/fenshu.ini"), fileBefore);
+    QVERIFY(f.broadcaster.sent.isEmpty());
+    QVERIFY(!QFileInfo::exists(f.recordPath()));
+
+    // 恢复分数 brings back the backup of an earlier show: one entry, undone
+    // back to the zeros of this launch.
+    f.fx.writeGbk("config/fenshu.ini", QStringLiteral("[参赛队伍]\r\n1号=甲\r\n2号=乙\r\n3号=丙\r\n4号=丁\r\n"
+                                                      "[得分]\r\n1号=0\r\n2号=0\r\n3号=0\r\n4号=0\r\n"
+                                                      "[得分备份]\r\n1号=30\r\n2号=0\r\n3号=-5\r\n4号=20\r\n"));
+    f.book.load(100, 4);
+    const auto before = ScoreLedger::scoresOf(f.book);
+    QVERIFY(ScoreFile(f.folder.scoresIni()).restoreBackup(4));
+    f.book.load(100, 4);
+    const auto restored = f.ledger.record(f.book, before, ScoreSource::Restore, QStringLiteral("restore"), {});
+    QVERIFY(restored);
+    QCOMPARE(restored->lines.size(), 3);
+    u = f.ledger.undo(f.book, ScoreSource::Console);
+    QCOMPARE(u.result, ScoreLedger::Undo::Result::Done);
+    QCOMPARE(f.stored(), (QList<int>{0, 0, 0, 0}));
+    QCOMPARE(f.recordRows().size(), 6);
+    QCOMPARE(f.recordRows()[0][2], QStringLiteral("恢复分数"));
+    // And then nothing is left: the undo is not undone.
+    f.broadcaster.sent.clear();
+    QCOMPARE(f.ledger.undo(f.book, ScoreSource::Console).result, ScoreLedger::Undo::Result::Nothing);
+    QVERIFY(f.broadcaster.sent.isEmpty());
+    QCOMPARE(f.recordRows().size(), 6);
+}
+
+void TestScoreHistory::ledgerFailedUndoLeavesTheBookAsTheFileSays()
+{
+    LedgerFixture f;
+    const auto before = ScoreLedger::scoresOf(f.book);
+    QVERIFY(f.book.commitChanges({{2, 40}}));
+    f.ledger.record(f.book, before, ScoreSource::StageKey, QStringLiteral("add"), {1, QStringLiteral("必答"), {}});
+    // fenshu.ini cannot be replaced any more (its folder is now a file's place).
+    f.book.setPath(f.fx.path("config/fenshu.ini/x.ini"));
+    f.broadcaster.sent.clear();
+    ScoreLedger::Undo u = f.ledger.undo(f.book, ScoreSource::Console);
+    QCOMPARE(u.result, ScoreLedger::Undo::Result::Failed);
+    QVERIFY2(u.message.startsWith(QStringLiteral("撤销计分失败：")), qPrintable(u.message));
+    QCOMPARE(f.book.score(2), 140); // as the file says
+    QCOMPARE(f.stored(), (QList<int>{0, 40, 0, 0}));
+    QVERIFY(f.broadcaster.sent.isEmpty());
+    QCOMPARE(f.recordRows().size(), 1);
+    // Writable again: the same entry is undone.
+    f.book.setPath(f.folder.scoresIni());
+    QCOMPARE(f.ledger.undo(f.book, ScoreSource::Console).entry.undoes, 1);
+    QCOMPARE(f.stored(), (QList<int>{0, 0, 0, 0}));
+    // A history file that cannot be written is reported; the change still counts.
+    QFile::remove(f.recordPath());
+    QDir().rmdir(QFileInfo(f.recordPath()).absolutePath());
+    f.fx.writeBytes("抢答记录", "not a folder");
+    const auto b2 = ScoreLedger::scoresOf(f.book);
+    QVERIFY(f.book.commitChanges({{1, 5}}));
+    QVERIFY(f.ledger.record(f.book, b2, ScoreSource::Console, QStringLiteral("add"), {}));
+    QVERIFY2(f.ledger.lastRecordError().startsWith(QStringLiteral("得分记录文件夹无法建立")), qPrintable(f.ledger.lastRecordError()));
+    QCOMPARE(f.ledger.history().latestUndoable()->lines.value(0).after, 105);
+}
 
 void TestScoreHistory::rowsNeutraliseFormulasAndStayOnOneLine()
 {
-    ScoreChange c = change(2, ScoreSource::Console, {{3, QStringLiteral("=HYPERLINK(\"x\")"), 10, 20}});
+    HistoryEntry c = change(2, ScoreSource::Console, {{3, QStringLiteral("=HYPERLINK(\"x\")"), 10, 20}});
     c.question = QStringLiteral("+1 line\nsecond, \"quoted\"");
     c.id = 4;
     const QStringList rows = ScoreHistory::rows(c);
@@ -102,7 +274,7 @@ void TestScoreHistory::cutTailIsDroppedBeforeTheNextRow()
     {
         CrewRecordFile file(QStringLiteral("得分记录"), ScoreHistory::header());
         for (int i = 1; i <= 3; ++i) {
-            ScoreChange c = change(1, ScoreSource::StageKey, {{i, QStringLiteral("队%1").arg(i), 0, i}});
+            HistoryEntry c = change(1, ScoreSource::StageKey, {{i, QStringLiteral("队%1").arg(i), 0, i}});
             c.id = i;
             QVERIFY(file.append(path, ScoreHistory::rows(c)));
         }
@@ -123,7 +295,7 @@ void TestScoreHistory::cutTailIsDroppedBeforeTheNextRow()
     f.close();
     // A new writer (the program started again) appends after the whole rows.
     CrewRecordFile file(QStringLiteral("得分记录"), ScoreHistory::header());
-    ScoreChange c = change(1, ScoreSource::StageKey, {{9, QStringLiteral("队9"), 0, 9}});
+    HistoryEntry c = change(1, ScoreSource::StageKey, {{9, QStringLiteral("队9"), 0, 9}});
     c.id = 9;
     QVERIFY(file.append(path, ScoreHistory::rows(c)));
     verifyWholeRows(path, rowsLeft + 1);
@@ -141,7 +313,7 @@ void TestScoreHistory::killedWriterLeavesWholeRows()
             // Writes rows of every length as fast as it can until killed.
             CrewRecordFile file(QStringLiteral("得分记录"), ScoreHistory::header());
             for (int i = 1;; ++i) {
-                ScoreChange c = change(i % 10, ScoreSource::AllTeams,
+                HistoryEntry c = change(i % 10, ScoreSource::AllTeams,
                                        {{1, QString(i % 97, QChar(0x961F)), i, i + 1}, {2, QStringLiteral("二"), i, i - 1}});
                 c.id = i;
                 file.append(path, ScoreHistory::rows(c));
@@ -163,7 +335,7 @@ void TestScoreHistory::killedWriterLeavesWholeRows()
             QCOMPARE(r.size(), 13);
         // And the next writer never glues a row onto a cut one.
         CrewRecordFile file(QStringLiteral("得分记录"), ScoreHistory::header());
-        ScoreChange c = change(1, ScoreSource::Undo, {{5, QStringLiteral("五"), 1, 0}}, 1);
+        HistoryEntry c = change(1, ScoreSource::Console, {{5, QStringLiteral("五"), 1, 0}}, 1);
         QVERIFY(file.append(path, ScoreHistory::rows(c)));
         verifyWholeRows(path, -1);
     }
@@ -179,10 +351,10 @@ void TestScoreHistory::undoMarksAndPerRoundSums()
     QCOMPARE(h.latestUndoable()->id, 3);
     // The undo of 3 counts in round 2 (where 3 scored) though taken in round 0.
     h.markUndone(3);
-    h.add(change(2, ScoreSource::Undo, {{2, {}, 25, 20}}, 3));
+    h.add(change(2, ScoreSource::Console, {{2, {}, 25, 20}}, 3));
     QCOMPARE(h.latestUndoable()->id, 2); // the undo itself is not undone again
     h.markUndone(2);
-    h.add(change(2, ScoreSource::Undo, {{1, {}, 30, 10}, {2, {}, 20, 0}, {3, {}, -5, 0}}, 2));
+    h.add(change(2, ScoreSource::Console, {{1, {}, 30, 10}, {2, {}, 20, 0}, {3, {}, -5, 0}}, 2));
     QCOMPARE(h.latestUndoable()->id, 1);
     const auto sums = ScoreHistory::pointsByRound(h.changes());
     QCOMPARE(sums[1][1], 10);
@@ -204,7 +376,7 @@ void TestScoreHistory::exportReadsBackFromWorkbookAndCsv()
                  change(3, ScoreSource::StageKey, {{3, QStringLiteral("丙"), 100, 120}}),
                  change(3, ScoreSource::Console, {{1, QStringLiteral("甲"), 110, 100}}),
                  change(3, ScoreSource::Phone, {{2, QStringLiteral("乙"), 110, 160}}),
-                 change(3, ScoreSource::Undo, {{2, QStringLiteral("乙"), 160, 110}}, 4)};
+                 change(3, ScoreSource::Console, {{2, QStringLiteral("乙"), 160, 110}}, 4)};
     s.history[0].roundName.clear(); // a round without a recorded name takes the configured one
     for (int i = 0; i < s.history.size(); ++i)
         s.history[i].id = i + 1;
@@ -216,6 +388,8 @@ void TestScoreHistory::exportReadsBackFromWorkbookAndCsv()
     QVERIFY2(ex.write(folder.standingsStem(QDateTime(QDate(2026, 12, 15), QTime(21, 5))), s), qPrintable(ex.lastError()));
     QVERIFY(ex.xlsxPath().endsWith(QStringLiteral("成绩/成绩_20261215_2105.xlsx")));
     QVERIFY(ex.csvPath().endsWith(QStringLiteral("成绩/成绩_20261215_2105.csv")));
+    if (!qEnvironmentVariableIsEmpty("QD_SHOTS"))
+        QFile::copy(ex.xlsxPath(), qEnvironmentVariable("QD_SHOTS") + QStringLiteral("/standings.xlsx"));
     QString problem;
     const auto sheets = sources::readXlsxSheets(ex.xlsxPath(), &problem);
     QVERIFY2(sheets, qPrintable(problem));
@@ -240,7 +414,8 @@ void TestScoreHistory::exportReadsBackFromWorkbookAndCsv()
     const QList<QStringList> &hist = sheets->at(1).rows;
     QCOMPARE(hist.size(), 1 + 6);
     QCOMPARE(hist[0].join(QLatin1Char(',')), ScoreHistory::header());
-    QCOMPARE(hist.last().value(2), QStringLiteral("撤销计分"));
+    QCOMPARE(hist.last().value(2), QStringLiteral("操作台"));
+    QCOMPARE(hist.last().value(3), QStringLiteral("undo"));
     QCOMPARE(hist.last().value(12), QStringLiteral("4"));
     // The CSV file is the standings sheet, a text that looks like a formula neutralised.
     QList<QStringList> csv = CrewRecordFile::read(ex.csvPath());
