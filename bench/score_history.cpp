@@ -81,11 +81,11 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "change failed: %s\n", qPrintable(book.lastError()));
             return 1;
         }
-        ledger.record(book, before, ScoreSource::StageKey, QStringLiteral("add"), stage);
+        ledger.record(book, before, ShowSource::StageKey, QStringLiteral("add"), stage);
         change.push_back(nowMs() - t0);
         if (i % 4 == 3) {
             const double u0 = nowMs();
-            if (ledger.undo(book, ScoreSource::Console).result != ScoreLedger::Undo::Result::Done)
+            if (ledger.undo(book, ShowSource::Console).result != ScoreLedger::Undo::Result::Done)
                 return 1;
             undo.push_back(nowMs() - u0);
         }
@@ -105,7 +105,7 @@ int main(int argc, char **argv)
         HistoryEntry c;
         c.id = i + 1;
         c.time = QDateTime::currentDateTime();
-        c.source = ScoreSource(i % 6);
+        c.source = ShowSource(i % 6);
         c.command = QStringLiteral("add");
         c.round = 1 + i / 50;
         c.roundName = QStringLiteral("第%1环节").arg(c.round);

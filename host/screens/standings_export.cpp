@@ -127,7 +127,7 @@ StandingsExport::Table StandingsExport::historyTable(const QList<HistoryEntry> &
         for (const HistoryLine &l : c.lines)
             table.rows << QVariantList{c.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                        c.id,
-                                       scoreSourceName(c.source),
+                                       showSourceName(c.source),
                                        c.command,
                                        c.round,
                                        c.roundName,

@@ -2,19 +2,6 @@
 
 #include "common/crew_record.h"
 
-QString scoreSourceName(ScoreSource source)
-{
-    switch (source) {
-    case ScoreSource::StageKey: return QStringLiteral("台上按键");
-    case ScoreSource::RoundBar: return QStringLiteral("计分条");
-    case ScoreSource::Console: return QStringLiteral("操作台");
-    case ScoreSource::Phone: return QStringLiteral("主持人手机");
-    case ScoreSource::AllTeams: return QStringLiteral("全员计分");
-    case ScoreSource::Restore: return QStringLiteral("恢复分数");
-    }
-    return {};
-}
-
 const HistoryEntry &ScoreHistory::add(HistoryEntry change)
 {
     change.id = m_changes.isEmpty() ? 1 : m_changes.last().id + 1;
@@ -58,7 +45,7 @@ QStringList ScoreHistory::rows(const HistoryEntry &c)
     for (const HistoryLine &l : c.lines) {
         const QStringList f = {c.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
                                QString::number(c.id),
-                               scoreSourceName(c.source),
+                               showSourceName(c.source),
                                lineField(c.command),
                                QString::number(c.round),
                                lineField(c.roundName),
@@ -82,5 +69,5 @@ QString ScoreHistory::describe(const HistoryEntry &c)
     const QString what = parts.join(QStringLiteral("，"));
     if (c.undoes > 0)
         return QStringLiteral("撤销计分：撤销第 %1 次计分（%2）").arg(c.undoes).arg(what);
-    return QStringLiteral("第 %1 次计分（%2）：%3").arg(c.id).arg(scoreSourceName(c.source), what);
+    return QStringLiteral("第 %1 次计分（%2）：%3").arg(c.id).arg(showSourceName(c.source), what);
 }

@@ -15,13 +15,8 @@
 #include <QString>
 #include <QStringList>
 
-class CrewRecordFile;
+#include "host/show/show_source.h"
 
-// Where a score command came from.
-enum class ScoreSource { StageKey, RoundBar, Console, Phone, AllTeams, Restore };
-
-// "台上按键", "计分条", "操作台", "主持人手机", "全员计分", "恢复分数".
-QString scoreSourceName(ScoreSource source);
 
 struct HistoryLine {
     int station = 0;
@@ -34,7 +29,7 @@ struct HistoryLine {
 struct HistoryEntry {
     int id = 0; // 1, 2, ... within the show
     QDateTime time;
-    ScoreSource source = ScoreSource::StageKey;
+    ShowSource source = ShowSource::StageKey;
     QString command; // the command's id ("add", "subtract", "entry", "undo", ...)
     int round = 0;   // 1..10, 0 outside a round
     QString roundName;

@@ -18,7 +18,7 @@ void ScoreLedger::append(const HistoryEntry &c)
         m_recordError = m_file.lastError();
 }
 
-std::optional<HistoryEntry> ScoreLedger::record(const ScoreBook &book, const Scores &before, ScoreSource source,
+std::optional<HistoryEntry> ScoreLedger::record(const ScoreBook &book, const Scores &before, ShowSource source,
                                                const QString &command, const Stage &stage)
 {
     m_recordError.clear();
@@ -39,7 +39,7 @@ std::optional<HistoryEntry> ScoreLedger::record(const ScoreBook &book, const Sco
     return kept;
 }
 
-ScoreLedger::Undo ScoreLedger::undo(ScoreBook &book, ScoreSource source)
+ScoreLedger::Undo ScoreLedger::undo(ScoreBook &book, ShowSource source)
 {
     Undo out;
     m_recordError.clear();

@@ -45,7 +45,7 @@ public:
 
     // After the book committed a change: the stations whose score differs
     // from before become one entry (none moved: no entry).
-    std::optional<HistoryEntry> record(const ScoreBook &book, const Scores &before, ScoreSource source,
+    std::optional<HistoryEntry> record(const ScoreBook &book, const Scores &before, ShowSource source,
                                       const QString &command, const Stage &stage);
     QString lastRecordError() const { return m_recordError; }
 
@@ -55,7 +55,7 @@ public:
         QString message; // for the message list (Done), the notice (Nothing, Failed)
         HistoryEntry entry;
     };
-    Undo undo(ScoreBook &book, ScoreSource source);
+    Undo undo(ScoreBook &book, ShowSource source);
 
     const ScoreHistory &history() const { return m_history; }
     // A new show (the launcher's show step set the scores to zero).

@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 namespace {
-HistoryEntry change(int round, ScoreSource source, QList<HistoryLine> lines, int undoes = 0)
+HistoryEntry change(int round, ShowSource source, QList<HistoryLine> lines, int undoes = 0)
 {
     HistoryEntry c;
     c.time = QDateTime(QDate(2026, 12, 15), QTime(9, 30));
@@ -109,16 +109,16 @@ void TestScoreHistory::ledgerRecordsAndUndoes()
     LedgerFixture f;
     const ScoreLedger::Stage stage{3, QStringLiteral("抢答题"), QStringLiteral("第5题")};
     struct Step {
-        ScoreSource source;
+        ShowSource source;
         const char *command;
         QList<QPair<int, qint64>> changes;
     };
-    const QList<Step> steps = {{ScoreSource::StageKey, "add", {{1, 10}}},
-                               {ScoreSource::RoundBar, "subtract", {{2, -10}}},
-                               {ScoreSource::Console, "entry", {{3, 25}}},
-                               {ScoreSource::Phone, "add", {{4, 10}}},
-                               {ScoreSource::AllTeams, "allteams", {{1, 5}, {2, 5}, {4, 5}}},
-                               {ScoreSource::Console, "add", {{1, 0}}}}; // moves nothing: no entry
+    const QList<Step> steps = {{ShowSource::StageKey, "add", {{1, 10}}},
+                               {ShowSource::RoundBar, "subtract", {{2, -10}}},
+                               {ShowSource::Console, "entry", {{3, 25}}},
+                               {ShowSource::Presenter, "add", {{4, 10}}},
+                               {ShowSource::AllTeams, "allteams", {{1, 5}, {2, 5}, {4, 5}}},
+                               {ShowSource::Console, "add", {{1, 0}}}}; // moves nothing: no entry
     for (const Step &st : steps) {
         const auto before = ScoreLedger::scoresOf(f.book);
         QVERIFY(f.book.commitChanges(st.changes));
@@ -128,7 +128,7 @@ void TestScoreHistory::ledgerRecordsAndUndoes()
     QCOMPARE(f.ledger.history().changes().size(), 5);
     QList<QStringList> rows = f.recordRows();
     QCOMPARE(rows.size(), 7);
-    const QStringList sources = {"台上按键", "计分条", "操作台", "主持人手机", "全员计分", "全员计分", "全员计分"};
+    const QStringList sources = {"按键", "控制栏", "控制台", "主持人手机", "全员作答", "全员作答", "全员作答"};
     for (int i = 0; i < rows.size(); ++i) {
         QCOMPARE(rows[i][2], sources[i]);
         QCOMPARE(rows[i].mid(4, 3), (QStringList{"3", "抢答题", "第5题"}));
@@ -139,19 +139,19 @@ void TestScoreHistory::ledgerRecordsAndUndoes()
 
     // Undo the all-teams scoring: every team of it, one save, one "ORDER".
     f.broadcaster.sent.clear();
-    ScoreLedger::Undo u = f.ledger.undo(f.book, ScoreSource::Console);
+    ScoreLedger::Undo u = f.ledger.undo(f.book, ShowSource::Console);
     QCOMPARE(u.result, ScoreLedger::Undo::Result::Done);
     QCOMPARE(f.orders(), 1);
     QCOMPARE(f.broadcaster.sent.last().text(NetRecord::Text).section(QLatin1Char('|'), 0, 4), QStringLiteral("4|110|90|125|110"));
     QCOMPARE(f.stored(), (QList<int>{10, -10, 25, 10}));
     QCOMPARE(u.message, QStringLiteral("撤销计分：撤销第 5 次计分（1号 115→110，2号 95→90，4号 115→110）"));
     // Again: the phone's +10 to 4; then the console's entry.
-    QCOMPARE(f.ledger.undo(f.book, ScoreSource::Phone).entry.undoes, 4);
-    QCOMPARE(f.ledger.undo(f.book, ScoreSource::StageKey).entry.undoes, 3);
+    QCOMPARE(f.ledger.undo(f.book, ShowSource::Presenter).entry.undoes, 4);
+    QCOMPARE(f.ledger.undo(f.book, ShowSource::StageKey).entry.undoes, 3);
     QCOMPARE(f.stored(), (QList<int>{10, -10, 0, 0}));
     rows = f.recordRows();
     QCOMPARE(rows.size(), 7 + 3 + 1 + 1);
-    QCOMPARE(rows[7][2], QStringLiteral("操作台"));
+    QCOMPARE(rows[7][2], QStringLiteral("控制台"));
     QCOMPARE(rows[7][3], QStringLiteral("undo"));
     QCOMPARE(rows[7][12], QStringLiteral("5"));
     QCOMPARE(rows[10][2], QStringLiteral("主持人手机"));
@@ -168,7 +168,7 @@ void TestScoreHistory::ledgerUndoAfterRestoreAndWhenNothingIsLeft()
     LedgerFixture f;
     // Nothing to undo: a notice, nothing written or sent.
     const QByteArray fileBefore = f.fx.readBytes("config/fenshu.ini");
-    ScoreLedger::Undo u = f.ledger.undo(f.book, ScoreSource::Console);
+    ScoreLedger::Undo u = f.ledger.undo(f.book, ShowSource::Console);
     QCOMPARE(u.result, ScoreLedger::Undo::Result::Nothing);
     QCOMPARE(u.message, QStringLiteral("没有可撤销的计分。"));
     QCOMPARE(f.fx.readBytes("config/fenshu.ini"), fileBefore);
@@ -184,17 +184,17 @@ void TestScoreHistory::ledgerUndoAfterRestoreAndWhenNothingIsLeft()
     const auto before = ScoreLedger::scoresOf(f.book);
     QVERIFY(ScoreFile(f.folder.scoresIni()).restoreBackup(4));
     f.book.load(100, 4);
-    const auto restored = f.ledger.record(f.book, before, ScoreSource::Restore, QStringLiteral("restore"), {});
+    const auto restored = f.ledger.record(f.book, before, ShowSource::Restore, QStringLiteral("restore"), {});
     QVERIFY(restored);
     QCOMPARE(restored->lines.size(), 3);
-    u = f.ledger.undo(f.book, ScoreSource::Console);
+    u = f.ledger.undo(f.book, ShowSource::Console);
     QCOMPARE(u.result, ScoreLedger::Undo::Result::Done);
     QCOMPARE(f.stored(), (QList<int>{0, 0, 0, 0}));
     QCOMPARE(f.recordRows().size(), 6);
     QCOMPARE(f.recordRows()[0][2], QStringLiteral("恢复分数"));
     // And then nothing is left: the undo is not undone.
     f.broadcaster.sent.clear();
-    QCOMPARE(f.ledger.undo(f.book, ScoreSource::Console).result, ScoreLedger::Undo::Result::Nothing);
+    QCOMPARE(f.ledger.undo(f.book, ShowSource::Console).result, ScoreLedger::Undo::Result::Nothing);
     QVERIFY(f.broadcaster.sent.isEmpty());
     QCOMPARE(f.recordRows().size(), 6);
 }
@@ -204,11 +204,11 @@ void TestScoreHistory::ledgerFailedUndoLeavesTheBookAsTheFileSays()
     LedgerFixture f;
     const auto before = ScoreLedger::scoresOf(f.book);
     QVERIFY(f.book.commitChanges({{2, 40}}));
-    f.ledger.record(f.book, before, ScoreSource::StageKey, QStringLiteral("add"), {1, QStringLiteral("必答"), {}});
+    f.ledger.record(f.book, before, ShowSource::StageKey, QStringLiteral("add"), {1, QStringLiteral("必答"), {}});
     // fenshu.ini cannot be replaced any more (its folder is now a file's place).
     f.book.setPath(f.fx.path("config/fenshu.ini/x.ini"));
     f.broadcaster.sent.clear();
-    ScoreLedger::Undo u = f.ledger.undo(f.book, ScoreSource::Console);
+    ScoreLedger::Undo u = f.ledger.undo(f.book, ShowSource::Console);
     QCOMPARE(u.result, ScoreLedger::Undo::Result::Failed);
     QVERIFY2(u.message.startsWith(QStringLiteral("撤销计分失败：")), qPrintable(u.message));
     QCOMPARE(f.book.score(2), 140); // as the file says
@@ -217,7 +217,7 @@ void TestScoreHistory::ledgerFailedUndoLeavesTheBookAsTheFileSays()
     QCOMPARE(f.recordRows().size(), 1);
     // Writable again: the same entry is undone.
     f.book.setPath(f.folder.scoresIni());
-    QCOMPARE(f.ledger.undo(f.book, ScoreSource::Console).entry.undoes, 1);
+    QCOMPARE(f.ledger.undo(f.book, ShowSource::Console).entry.undoes, 1);
     QCOMPARE(f.stored(), (QList<int>{0, 0, 0, 0}));
     // A history file that cannot be written is reported; the change still counts.
     QFile::remove(f.recordPath());
@@ -225,14 +225,14 @@ void TestScoreHistory::ledgerFailedUndoLeavesTheBookAsTheFileSays()
     f.fx.writeBytes("抢答记录", "not a folder");
     const auto b2 = ScoreLedger::scoresOf(f.book);
     QVERIFY(f.book.commitChanges({{1, 5}}));
-    QVERIFY(f.ledger.record(f.book, b2, ScoreSource::Console, QStringLiteral("add"), {}));
+    QVERIFY(f.ledger.record(f.book, b2, ShowSource::Console, QStringLiteral("add"), {}));
     QVERIFY2(f.ledger.lastRecordError().startsWith(QStringLiteral("得分记录文件夹无法建立")), qPrintable(f.ledger.lastRecordError()));
     QCOMPARE(f.ledger.history().latestUndoable()->lines.value(0).after, 105);
 }
 
 void TestScoreHistory::rowsNeutraliseFormulasAndStayOnOneLine()
 {
-    HistoryEntry c = change(2, ScoreSource::Console, {{3, QStringLiteral("=HYPERLINK(\"x\")"), 10, 20}});
+    HistoryEntry c = change(2, ShowSource::Console, {{3, QStringLiteral("=HYPERLINK(\"x\")"), 10, 20}});
     c.question = QStringLiteral("+1 line\nsecond, \"quoted\"");
     c.id = 4;
     const QStringList rows = ScoreHistory::rows(c);
@@ -242,7 +242,7 @@ void TestScoreHistory::rowsNeutraliseFormulasAndStayOnOneLine()
     QCOMPARE(back.size(), 1);
     const QStringList &f = back[0];
     QCOMPARE(f.size(), 13);
-    QCOMPARE(f[2], QStringLiteral("操作台"));
+    QCOMPARE(f[2], QStringLiteral("控制台"));
     QCOMPARE(f[6], QStringLiteral("'+1 line second, \"quoted\""));
     QCOMPARE(f[8], QStringLiteral("'=HYPERLINK(\"x\")"));
     QCOMPARE(f[9], QStringLiteral("10"));
@@ -274,7 +274,7 @@ void TestScoreHistory::cutTailIsDroppedBeforeTheNextRow()
     {
         CrewRecordFile file(QStringLiteral("得分记录"), ScoreHistory::header());
         for (int i = 1; i <= 3; ++i) {
-            HistoryEntry c = change(1, ScoreSource::StageKey, {{i, QStringLiteral("队%1").arg(i), 0, i}});
+            HistoryEntry c = change(1, ShowSource::StageKey, {{i, QStringLiteral("队%1").arg(i), 0, i}});
             c.id = i;
             QVERIFY(file.append(path, ScoreHistory::rows(c)));
         }
@@ -295,7 +295,7 @@ void TestScoreHistory::cutTailIsDroppedBeforeTheNextRow()
     f.close();
     // A new writer (the program started again) appends after the whole rows.
     CrewRecordFile file(QStringLiteral("得分记录"), ScoreHistory::header());
-    HistoryEntry c = change(1, ScoreSource::StageKey, {{9, QStringLiteral("队9"), 0, 9}});
+    HistoryEntry c = change(1, ShowSource::StageKey, {{9, QStringLiteral("队9"), 0, 9}});
     c.id = 9;
     QVERIFY(file.append(path, ScoreHistory::rows(c)));
     verifyWholeRows(path, rowsLeft + 1);
@@ -313,7 +313,7 @@ void TestScoreHistory::killedWriterLeavesWholeRows()
             // Writes rows of every length as fast as it can until killed.
             CrewRecordFile file(QStringLiteral("得分记录"), ScoreHistory::header());
             for (int i = 1;; ++i) {
-                HistoryEntry c = change(i % 10, ScoreSource::AllTeams,
+                HistoryEntry c = change(i % 10, ShowSource::AllTeams,
                                        {{1, QString(i % 97, QChar(0x961F)), i, i + 1}, {2, QStringLiteral("二"), i, i - 1}});
                 c.id = i;
                 file.append(path, ScoreHistory::rows(c));
@@ -335,7 +335,7 @@ void TestScoreHistory::killedWriterLeavesWholeRows()
             QCOMPARE(r.size(), 13);
         // And the next writer never glues a row onto a cut one.
         CrewRecordFile file(QStringLiteral("得分记录"), ScoreHistory::header());
-        HistoryEntry c = change(1, ScoreSource::Console, {{5, QStringLiteral("五"), 1, 0}}, 1);
+        HistoryEntry c = change(1, ShowSource::Console, {{5, QStringLiteral("五"), 1, 0}}, 1);
         QVERIFY(file.append(path, ScoreHistory::rows(c)));
         verifyWholeRows(path, -1);
     }
@@ -345,16 +345,16 @@ void TestScoreHistory::undoMarksAndPerRoundSums()
 {
     ScoreHistory h;
     QCOMPARE(h.latestUndoable(), nullptr);
-    h.add(change(1, ScoreSource::StageKey, {{1, {}, 0, 10}}));
-    h.add(change(2, ScoreSource::AllTeams, {{1, {}, 10, 30}, {2, {}, 0, 20}, {3, {}, 0, -5}}));
-    h.add(change(2, ScoreSource::Phone, {{2, {}, 20, 25}}));
+    h.add(change(1, ShowSource::StageKey, {{1, {}, 0, 10}}));
+    h.add(change(2, ShowSource::AllTeams, {{1, {}, 10, 30}, {2, {}, 0, 20}, {3, {}, 0, -5}}));
+    h.add(change(2, ShowSource::Presenter, {{2, {}, 20, 25}}));
     QCOMPARE(h.latestUndoable()->id, 3);
     // The undo of 3 counts in round 2 (where 3 scored) though taken in round 0.
     h.markUndone(3);
-    h.add(change(2, ScoreSource::Console, {{2, {}, 25, 20}}, 3));
+    h.add(change(2, ShowSource::Console, {{2, {}, 25, 20}}, 3));
     QCOMPARE(h.latestUndoable()->id, 2); // the undo itself is not undone again
     h.markUndone(2);
-    h.add(change(2, ScoreSource::Console, {{1, {}, 30, 10}, {2, {}, 20, 0}, {3, {}, -5, 0}}, 2));
+    h.add(change(2, ShowSource::Console, {{1, {}, 30, 10}, {2, {}, 20, 0}, {3, {}, -5, 0}}, 2));
     QCOMPARE(h.latestUndoable()->id, 1);
     const auto sums = ScoreHistory::pointsByRound(h.changes());
     QCOMPARE(sums[1][1], 10);
@@ -372,11 +372,11 @@ void TestScoreHistory::exportReadsBackFromWorkbookAndCsv()
     s.baseScore = 100;
     s.roundNames = {{1, QStringLiteral("必答题")}, {3, QStringLiteral("抢答题")}};
     // Round 1: +10 to 1 and 2; round 3: +20 to 3, -10 to 1, an undone +50 to 2.
-    s.history = {change(1, ScoreSource::AllTeams, {{1, QStringLiteral("甲"), 100, 110}, {2, QStringLiteral("乙"), 100, 110}}),
-                 change(3, ScoreSource::StageKey, {{3, QStringLiteral("丙"), 100, 120}}),
-                 change(3, ScoreSource::Console, {{1, QStringLiteral("甲"), 110, 100}}),
-                 change(3, ScoreSource::Phone, {{2, QStringLiteral("乙"), 110, 160}}),
-                 change(3, ScoreSource::Console, {{2, QStringLiteral("乙"), 160, 110}}, 4)};
+    s.history = {change(1, ShowSource::AllTeams, {{1, QStringLiteral("甲"), 100, 110}, {2, QStringLiteral("乙"), 100, 110}}),
+                 change(3, ShowSource::StageKey, {{3, QStringLiteral("丙"), 100, 120}}),
+                 change(3, ShowSource::Console, {{1, QStringLiteral("甲"), 110, 100}}),
+                 change(3, ShowSource::Presenter, {{2, QStringLiteral("乙"), 110, 160}}),
+                 change(3, ShowSource::Console, {{2, QStringLiteral("乙"), 160, 110}}, 4)};
     s.history[0].roundName.clear(); // a round without a recorded name takes the configured one
     for (int i = 0; i < s.history.size(); ++i)
         s.history[i].id = i + 1;
@@ -414,7 +414,7 @@ void TestScoreHistory::exportReadsBackFromWorkbookAndCsv()
     const QList<QStringList> &hist = sheets->at(1).rows;
     QCOMPARE(hist.size(), 1 + 6);
     QCOMPARE(hist[0].join(QLatin1Char(',')), ScoreHistory::header());
-    QCOMPARE(hist.last().value(2), QStringLiteral("操作台"));
+    QCOMPARE(hist.last().value(2), QStringLiteral("控制台"));
     QCOMPARE(hist.last().value(3), QStringLiteral("undo"));
     QCOMPARE(hist.last().value(12), QStringLiteral("4"));
     // The CSV file is the standings sheet, a text that looks like a formula neutralised.
