@@ -10,9 +10,8 @@
 //    20 exports.
 // Run: build-dir/bench_score_history [changes, default 1000]
 #include "common/broadcaster.h"
-#include "host/show/score_book.h"
 #include "host/config/program_folder.h"
-#include "host/show/score_ledger.h"
+#include "host/show/show_engine.h"
 #include "host/screens/standings_export.h"
 #include "tests/support/bench_kit.h"
 
@@ -58,36 +57,39 @@ int main(int argc, char **argv)
     QDir().mkpath(dir.filePath(QStringLiteral("config")));
     writeTeams(folder.scoresIni());
     CountingBroadcaster net;
-    ScoreBook book(folder.scoresIni());
-    book.load(100, 12);
-    book.setBroadcaster(&net);
-    ScoreLedger ledger;
-    ledger.setRecordPath([&](const QDate &d) { return folder.scoreHistoryFile(d); });
+    ShowEngine engine;
+    QStringList names;
+    for (int st = 1; st <= 12; ++st)
+        names << QStringLiteral("第%1队").arg(st);
+    engine.loadScores(folder.scoresIni(), 100, 12, names, &net);
+    engine.setHistoryFile([&](const QDate &d) { return folder.scoreHistoryFile(d); });
     QRandomGenerator rng(37);
 
     std::vector<double> change, undo;
     for (int i = 0; i < changes; ++i) {
         const int station = 1 + int(rng.bounded(12));
         const qint64 amount = (rng.bounded(2) ? 10 : -10);
-        const ScoreLedger::Stage stage{1 + i % 10, QStringLiteral("第%1环节").arg(1 + i % 10), QStringLiteral("题目")};
         const double t0 = nowMs();
-        const auto before = ScoreLedger::scoresOf(book);
-        QList<QPair<int, qint64>> c{{station, amount}};
-        if (i % 25 == 0) // an all-teams scoring now and then
+        ScoreChange c;
+        if (i % 25 == 0) { // an all-teams scoring now and then
+            QList<QPair<int, qint64>> all;
             for (int s = 1; s <= 12; ++s)
-                if (s != station)
-                    c.append({s, 5});
-        if (!book.commitChanges(c)) {
-            std::fprintf(stderr, "change failed: %s\n", qPrintable(book.lastError()));
+                all.append({s, s == station ? amount : 5});
+            c = engine.addTogether(ShowSource::AllTeams, QStringLiteral("allscore"), all);
+        } else {
+            c = engine.add(ShowSource::StageKey, QStringLiteral("plus"), station, amount);
+        }
+        change.push_back(nowMs() - t0);
+        if (!c.saved || !engine.historyError().isEmpty()) {
+            std::fprintf(stderr, "change failed: %s %s\n", qPrintable(c.error), qPrintable(engine.historyError()));
             return 1;
         }
-        ledger.record(book, before, ShowSource::StageKey, QStringLiteral("add"), stage);
-        change.push_back(nowMs() - t0);
         if (i % 4 == 3) {
             const double u0 = nowMs();
-            if (ledger.undo(book, ShowSource::Console).result != ScoreLedger::Undo::Result::Done)
-                return 1;
+            const ScoreChange u = engine.undo(ShowSource::Console);
             undo.push_back(nowMs() - u0);
+            if (!u.saved)
+                return 1;
         }
     }
     std::printf("score history: %d changes, %zu undos, %d ORDERs, record %lld bytes\n", changes, undo.size(), net.orders,

@@ -4,6 +4,7 @@
 #include "host/show/show_model.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,7 +46,18 @@ StationSection::StationSection(ShowModel &model, QWidget *parent) : ConsoleSecti
         if (StationRegistry *r = this->model().stations())
             r->setJoiningOpen(on);
     });
-    g->addWidget(m_joining, kStations + 2, 0, 1, int(cols.size()), Qt::AlignLeft);
+    auto *undo = console::button(QStringLiteral("UndoScoreButton"), QStringLiteral("撤销计分"), box);
+    undo->setToolTip(QStringLiteral("撤销最近一次计分（可连续撤销）"));
+    connect(undo, &QToolButton::clicked, this, [this] { this->model().run(QStringLiteral("undo")); });
+    auto *exportScores = console::button(QStringLiteral("ExportScoresButton"), QStringLiteral("导出成绩"), box);
+    exportScores->setToolTip(QStringLiteral("把各队各环节成绩和全部得分记录写到“成绩”文件夹"));
+    connect(exportScores, &QToolButton::clicked, this, [this] { this->model().run(QStringLiteral("export")); });
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_joining);
+    row->addWidget(undo);
+    row->addWidget(exportScores);
+    row->addStretch(1);
+    g->addLayout(row, kStations + 2, 0, 1, int(cols.size()));
 
     follow([this] { followStations(); }, &ShowModel::partsChanged);
     follow([this] { showScores(); }, &ShowModel::scoresChanged);

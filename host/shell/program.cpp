@@ -40,6 +40,7 @@
 #include "host/web/remote_hub.h"
 #include "host/show/show_engine.h"
 #include "host/osc/osc_link.h"
+#include "host/screens/score_record_commands.h"
 
 #include <QApplication>
 #include <malloc.h>
@@ -69,6 +70,17 @@ HostProgram::HostProgram(const QString &folder, Dialogs *dialogs, QObject *paren
         return model->screenCaption().isEmpty() ? QStringLiteral("主程序") : model->screenCaption();
     });
     m_ctx.dialogs = m_showDialogs.get();
+    // The show's score history goes to the day's record; "撤销计分" and
+    // "导出成绩" run from any view.
+    m_ctx.engine->setHistoryFile([this](const QDate &day) { return m_ctx.folder.scoreHistoryFile(day); });
+    m_ctx.engine->setRoundNames([this](int round) { return m_ctx.settings.roundName(round).trimmed(); });
+    new ScoreRecordCommands(*m_ctx.show, *m_ctx.engine, m_ctx.folder, m_ctx.settings, m_ctx.messages,
+                            [this](bool error, const QString &text) {
+                                if (!m_ctx.dialogs)
+                                    return;
+                                error ? m_ctx.dialogs->error(text) : m_ctx.dialogs->info(text);
+                            },
+                            this);
     // One volume for the whole program, applied to every player and clip.
     m_ctx.volume = new Volume(this);
     m_ctx.clips = new ResourceSoundClips(this);

@@ -92,6 +92,21 @@ QList<CommandSpec> build()
                            return m.roundOnTop() && (p == AllAnswerRound::Phase::Closed || p == AllAnswerRound::Phase::Revealed);
                        },
                        stage([](StagePort &s, const CommandArgs &a) { s.markAllAnswer(a.station, a.value); })};
+    // "撤销计分": the latest score change taken back (Backspace, the console,
+    // the pad); "导出成绩": the standings written out (the console, the
+    // control screen). Both on any screen: the crew's record commands run them.
+    out << CommandSpec{QStringLiteral("undo"), QStringLiteral("撤销计分"), {}, 2, true, N::Nothing,
+                       [](const ShowModel &m) { return m.scores().teamCount >= 1; },
+                       [](ShowEngine &e, const CommandArgs &a) {
+                           if (ShowModel *m = e.model())
+                               m->undoScore(a.source);
+                       }};
+    out << CommandSpec{QStringLiteral("export"), QStringLiteral("导出成绩"), {}, 0, false, N::Nothing,
+                       [](const ShowModel &) { return true; },
+                       [](ShowEngine &e, const CommandArgs &a) {
+                           if (ShowModel *m = e.model())
+                               m->exportScores(a.source);
+                       }};
     // The station points go to (F1..F12).
     out << CommandSpec{QStringLiteral("station"), QStringLiteral("选择台号"), {}, 0, false, N::Station, withTeams,
                        stage([](StagePort &s, const CommandArgs &a) { s.selectStation(a.station); })};

@@ -144,6 +144,7 @@ void ShowEngine::finish(ScoreChange &change, const std::array<int, ScoreBook::kS
     if (change.stations.isEmpty())
         return;
     change.serial = ++m_serial;
+    record(change);
     publish();
     emit scoreChanged(change);
 }
@@ -187,6 +188,53 @@ ScoreChange ShowEngine::apply(const ScoreRequest &r)
         break;
     }
     finish(c, before);
+    return c;
+}
+
+void ShowEngine::record(ScoreChange &change)
+{
+    HistoryEntry e;
+    e.time = m_clock();
+    e.source = change.source;
+    e.command = change.command;
+    e.round = change.round;
+    e.roundName = change.round >= 1 && m_roundNames ? m_roundNames(change.round) : QString();
+    e.question = change.questionText;
+    if (m_undoing) {
+        // An undo counts in the round of what it took back.
+        e.round = m_undoing->round;
+        e.roundName = m_undoing->roundName;
+        e.question = m_undoing->question;
+        e.undoes = m_undoing->id;
+        change.undoes = m_undoing->id;
+        m_history.markUndone(m_undoing->id);
+        m_undoing = nullptr;
+    }
+    for (const ScoreChange::Station &s : change.stations)
+        e.lines.append({s.station, m_book.teamName(s.station), s.before, s.after});
+    const HistoryEntry &kept = m_history.add(std::move(e));
+    m_historyError.clear();
+    const QString path = m_historyPath ? m_historyPath(kept.time.date()) : QString();
+    if (!path.isEmpty() && !m_historyFile.append(path, ScoreHistory::rows(kept)))
+        m_historyError = m_historyFile.lastError();
+}
+
+ScoreChange ShowEngine::undo(ShowSource source)
+{
+    const HistoryEntry *target = m_history.latestUndoable();
+    if (!target) {
+        ScoreChange c = begin(source, QStringLiteral("undo"));
+        c.error = QStringLiteral("没有可撤销的计分。");
+        return c;
+    }
+    QList<QPair<int, qint64>> changes;
+    for (const HistoryLine &l : target->lines)
+        changes.append({l.station, qint64(l.before) - l.after});
+    m_undoing = target;
+    ScoreChange c = apply({source, QStringLiteral("undo"), ScoreRequest::Kind::Together, 0, 0, {}, 1, changes});
+    m_undoing = nullptr;
+    if (!c.applied && !c.error.isEmpty())
+        c.error = QStringLiteral("撤销计分失败：%1").arg(c.error);
     return c;
 }
 

@@ -18,6 +18,8 @@
 // Owned by the shell; GUI thread only.
 #include "host/show/score_book.h"
 #include "host/show/show_commands.h"
+#include "host/show/score_history.h"
+#include "common/crew_record.h"
 #include "host/show/show_source.h"
 
 #include <QList>
@@ -49,6 +51,7 @@ struct ScoreChange {
     bool applied = false;    // scores changed
     bool saved = false;      // fenshu.ini holds them (false: the write failed, see error)
     QString error;           // why nothing changed, or why the write failed
+    int undoes = 0;          // "撤销计分": the history entry it took back
 };
 Q_DECLARE_METATYPE(ScoreChange)
 
@@ -102,6 +105,21 @@ public:
     // "恢复分数": [得分备份] back to [得分] (one write), then the book reloads.
     // teams: the configured team count. Nothing is sent to the stations.
     ScoreChange restoreBackup(int teams);
+    // "撤销计分": the latest history entry not yet taken back is reversed
+    // for every station it moved, as one change (fenshu.ini once, one
+    // "ORDER"), command "undo". Nothing to undo, or a failed write: nothing
+    // changes (the book stays as the file says) and error says why.
+    ScoreChange undo(ShowSource source);
+    // The show's score history (every change since the program started;
+    // undo goes back through it) and the day's record file it is appended
+    // to (a ProgramFolder path for the day; none: no file).
+    const ScoreHistory &history() const { return m_history; }
+    void setHistoryFile(std::function<QString(const QDate &)> path) { m_historyPath = std::move(path); }
+    // The round's name for the history (round 1..10).
+    void setRoundNames(std::function<QString(int)> names) { m_roundNames = std::move(names); }
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Why the latest history row could not be written ("" when it was).
+    QString historyError() const { return m_historyError; }
     // Every station's score to the stations again ("ORDER"), nothing changed.
     void broadcastScores() const { m_book.broadcast(); }
 
@@ -131,6 +149,7 @@ private:
     void finish(ScoreChange &change, const std::array<int, ScoreBook::kStations> &before);
     void publish();
     void refreshCommandStates();
+    void record(ScoreChange &change);
 
     ShowModel *m_model = nullptr;
     ScoreBook m_book;
@@ -138,4 +157,11 @@ private:
     quint64 m_serial = 0;
     StagePort *m_stage = nullptr;
     QList<bool> m_enabled; // per row of the table, as announced last
+    ScoreHistory m_history;
+    CrewRecordFile m_historyFile{QStringLiteral("得分记录"), ScoreHistory::header()};
+    std::function<QString(const QDate &)> m_historyPath;
+    std::function<QString(int)> m_roundNames;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+    QString m_historyError;
+    const HistoryEntry *m_undoing = nullptr; // the entry an undo in progress takes back
 };

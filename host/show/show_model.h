@@ -80,6 +80,8 @@ struct ShowCommand {
         AllAnswerMark,      // `station`'s answer marked: `value` 1 right, 0 wrong, -1 not yet
         AllAnswerScore,     // "记分": the revealed answers are scored
         CloseDisplay,       // Esc on the leaderboard or team display over the round
+        UndoScore,          // "撤销计分": the latest score change taken back (whatever screen is on top)
+        ExportScores,       // "导出成绩": the standings written to 成绩/ (whatever screen is on top)
     };
     Kind kind = Kind::Action;
     QString action;
@@ -264,6 +266,9 @@ public:
     void scoreAllAnswer() { request({ShowCommand::Kind::AllAnswerScore, {}, 0, {}}); }
     // The leaderboard or the team display on top closes, as Esc closes it.
     void closeDisplay() { request({ShowCommand::Kind::CloseDisplay, {}, 0, {}}); }
+    // "撤销计分" and "导出成绩", asked from source.
+    void undoScore(ShowSource source) { request({ShowCommand::Kind::UndoScore, {}, 0, {}, 0, source}); }
+    void exportScores(ShowSource source) { request({ShowCommand::Kind::ExportScores, {}, 0, {}, 0, source}); }
     // A phone's answer: held = the station its device holds, claimed = the
     // one its frame names (0: the held one). Call on the model's thread (the
     // web thread queues it).

@@ -11,6 +11,12 @@
 #include "host/console/console_panel.h"
 #include "host/media/volume.h"
 #include "host/show/show_model.h"
+#include "host/show/remote_commands.h"
+#include "host/show/score_file.h"
+#include "host/show/score_history.h"
+#include "host/show/show_engine.h"
+#include "host/bank/source_readers.h"
+#include "common/crew_record.h"
 #include "host/show/ui/board_desk.h"
 #include "host/show/ui/buzz_desk.h"
 #include "host/show/ui/buzz_window_desk.h"
@@ -139,6 +145,7 @@ private slots:
     void buzzTableAppendsUnderAPressFlood();
     void spaceWithAHeldPressPresentsOnce();
     void unwritableDayFileIsSaidOnce();
+    void wrongPointsUndoneAndStandingsExported();
 };
 
 void TestConsole::panelFollowsARoundPlayedByKeys()
@@ -698,6 +705,91 @@ void TestConsole::unwritableDayFileIsSaidOnce()
     QCOMPARE(dayFileMessages(), 1);
     auto *list = h.console<QTableWidget>("console_messages");
     QVERIFY(list->item(list->rowCount() - 1, 2)->text().contains(QStringLiteral("抢答记录")));
+}
+
+// A wrong 加分 taken back from the console's UndoScoreButton, another from
+// the presenter's phone ("undo"), Backspace with nothing left says so; the
+// day's record lists each change and its undo with their sources, and the
+// export's per-round columns add up to the totals in fenshu.ini.
+void TestConsole::wrongPointsUndoneAndStandingsExported()
+{
+    ConsoleHarness h;
+    QVERIFY(h.enterRound(1));
+    const QString ini = h.ctx().folder.scoresIni();
+    auto stored = [&](int st) { return ScoreFile(ini).storedScore(st).value_or(-9999); };
+    auto orders = [&] {
+        int n = 0;
+        for (const NetRecord &r : h.broadcaster.sent)
+            n += r.isCommand("ORDER");
+        return n;
+    };
+    const int base = h.ctx().engine->scores().baseScore();
+    // Right: 1 gets its points. Wrong: 2 gets them too.
+    h.press(Qt::Key_F1);
+    h.press(Qt::Key_Equal);
+    const int step = stored(1);
+    QVERIFY(step != 0);
+    h.press(Qt::Key_F2);
+    h.press(Qt::Key_Equal);
+    QCOMPARE(stored(2), step);
+    h.broadcaster.sent.clear();
+    h.click("UndoScoreButton");
+    QCOMPARE(stored(2), 0);
+    QCOMPARE(stored(1), step);
+    QCOMPARE(orders(), 1);
+    QCOMPARE(h.text("console_score_2"), QString::number(base));
+    QVERIFY(h.ctx().messages->messages().last().text.startsWith(QStringLiteral("撤销计分：撤销第 2 次计分（2号 ")));
+    // From the presenter's phone: a wrong 加分 to 3, then "undo".
+    h.press(Qt::Key_F3);
+    h.press(Qt::Key_Equal);
+    QCOMPARE(stored(3), step);
+    const remote::Decision d = remote::run(h.model(), QStringLiteral("undo"));
+    QCOMPARE(d.result, remote::Decision::Result::Run);
+    QCoreApplication::processEvents();
+    QCOMPARE(stored(3), 0);
+    // Backspace on the stage goes on back: 1's right points too; then nothing is left.
+    h.press(Qt::Key_Backspace);
+    QCOMPARE(stored(1), 0);
+    const QByteArray file = h.fx.readBytes("config/fenshu.ini");
+    h.broadcaster.sent.clear();
+    h.press(Qt::Key_Backspace);
+    QCOMPARE(h.fx.readBytes("config/fenshu.ini"), file);
+    QCOMPARE(orders(), 0);
+    QCOMPARE(h.dialogs.infos.value(h.dialogs.infos.size() - 1), QStringLiteral("没有可撤销的计分。"));
+    h.press(Qt::Key_F4);
+    h.press(Qt::Key_Equal);
+
+    const QList<QStringList> rows = CrewRecordFile::read(h.ctx().folder.scoreHistoryFile(QDate::currentDate())).mid(1);
+    QCOMPARE(rows.size(), 7);
+    const QStringList sources = {"按键", "按键", "控制台", "按键", "主持人手机", "按键", "按键"};
+    const QStringList undoes = {"", "", "2", "", "4", "1", ""};
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows[i][2], sources[i]);
+        QCOMPARE(rows[i][12], undoes[i]);
+        QCOMPARE(rows[i][5], h.ctx().settings.roundName(1).trimmed());
+    }
+
+    // "导出成绩": the workbook's round column and the totals agree with fenshu.ini.
+    h.dialogs.infos.clear();
+    h.click("ExportScoresButton");
+    QCOMPARE(h.dialogs.infos.size(), 1);
+    QVERIFY2(h.dialogs.infos[0].startsWith(QStringLiteral("成绩已导出：")), qPrintable(h.dialogs.infos[0]));
+    const QStringList xlsx = QDir(h.fx.path("成绩")).entryList({QStringLiteral("成绩_*.xlsx")}, QDir::Files);
+    QCOMPARE(xlsx.size(), 1);
+    const auto sheets = sources::readXlsxSheets(h.fx.path("成绩/") + xlsx[0]);
+    QVERIFY(sheets && sheets->size() == 2);
+    const QList<QStringList> &table = sheets->at(0).rows;
+    const int teams = h.ctx().settings.teamCount();
+    QCOMPARE(table.size(), teams + 1);
+    QCOMPARE(table[0].mid(2), (QStringList{h.ctx().settings.roundName(1).trimmed(), "基础分", "总分", "名次"}));
+    for (int st = 1; st <= teams; ++st) {
+        QCOMPARE(table[st][2].toInt(), stored(st));
+        QCOMPARE(table[st][4].toInt(), base + stored(st));
+        QCOMPARE(table[st][5], st == 4 ? QStringLiteral("1") : QStringLiteral("2"));
+    }
+    QCOMPARE(sheets->at(1).rows.size(), 8);
+    if (!qEnvironmentVariableIsEmpty("QD_SHOTS"))
+        h.panel->grab().save(qEnvironmentVariable("QD_SHOTS") + QStringLiteral("/console_undo.png"));
 }
 
 QTEST_MAIN(TestConsole)

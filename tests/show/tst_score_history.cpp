@@ -7,7 +7,8 @@
 #include "host/show/score_history.h"
 #include "host/screens/standings_export.h"
 #include "host/show/score_file.h"
-#include "host/show/score_ledger.h"
+#include "host/show/show_engine.h"
+#include "host/show/show_model.h"
 #include "tests/support/recording_broadcaster.h"
 #include "tests/support/fixture.h"
 
@@ -59,29 +60,36 @@ private slots:
     void exportReadsBackFromWorkbookAndCsv();
     void exportNeverOverwritesWithinAMinute();
     void exportFailureLeavesNoFile();
-    void ledgerRecordsAndUndoes();
-    void ledgerUndoAfterRestoreAndWhenNothingIsLeft();
-    void ledgerFailedUndoLeavesTheBookAsTheFileSays();
+    void engineRecordsAndUndoes();
+    void engineUndoAfterRestoreAndWhenNothingIsLeft();
+    void engineFailedUndoLeavesTheBookAsTheFileSays();
 };
 
 namespace {
-// A score book on a real fenshu.ini of four teams (base 100), a broadcaster
-// that keeps the "ORDER"s, and a ledger writing the day's record beside it.
-struct LedgerFixture {
+// The show engine on a real fenshu.ini of four teams (base 100), a model
+// with round 3 and a question on the stage, a broadcaster that keeps the
+// "ORDER"s, and the day's record beside it.
+struct EngineFixture {
     ProgramFolderFixture fx;
     ProgramFolder folder{fx.root()};
     RecordingBroadcaster broadcaster;
-    ScoreBook book{folder.scoresIni()};
-    ScoreLedger ledger;
+    ShowModel model;
+    ShowEngine engine{&model};
     QDateTime now{QDate(2026, 12, 15), QTime(20, 0)};
-    LedgerFixture()
+    explicit EngineFixture(const QString &scores = {})
     {
-        fx.writeGbk("config/fenshu.ini", QStringLiteral("[参赛队伍]\r\n1号=甲\r\n2号=乙\r\n3号=丙\r\n4号=丁\r\n"));
-        book.load(100, 4);
-        book.setBroadcaster(&broadcaster);
-        ledger.setRecordPath([this](const QDate &d) { return folder.scoreHistoryFile(d); });
-        ledger.setClock([this] { return now = now.addSecs(1); });
+        fx.writeGbk("config/fenshu.ini", QStringLiteral("[参赛队伍]\r\n1号=甲\r\n2号=乙\r\n3号=丙\r\n4号=丁\r\n") + scores);
+        model.setRound(3, QStringLiteral("抢答题"));
+        ShownQuestion q;
+        q.kind = QStringLiteral("问答题");
+        q.question = QStringLiteral("第5题的题目");
+        model.setQuestion(q);
+        engine.setHistoryFile([this](const QDate &d) { return folder.scoreHistoryFile(d); });
+        engine.setRoundNames([](int r) { return r == 3 ? QStringLiteral("抢答题") : QStringLiteral("其他环节"); });
+        engine.setClock([this] { return now = now.addSecs(1); });
+        load();
     }
+    void load() { engine.loadScores(folder.scoresIni(), 100, 4, {"甲", "乙", "丙", "丁"}, &broadcaster); }
     QString recordPath() const { return folder.scoreHistoryFile(now.date()); }
     QList<QStringList> recordRows() const { return CrewRecordFile::read(recordPath()).mid(1); }
     QList<int> stored() const
@@ -101,133 +109,122 @@ struct LedgerFixture {
 };
 } // namespace
 
-// Each source's change is one entry with its rows; an all-teams scoring is
-// one entry; undo takes back the latest with one save and one "ORDER", again
-// and again, and each undo is a row naming what it took back.
-void TestScoreHistory::ledgerRecordsAndUndoes()
+// Each source's change through the engine's one path is one entry with its
+// rows; an all-teams scoring is one entry; undo takes back the latest with
+// one save and one "ORDER", again and again, and each undo is a row naming
+// what it took back, with where the undo came from.
+void TestScoreHistory::engineRecordsAndUndoes()
 {
-    LedgerFixture f;
-    const ScoreLedger::Stage stage{3, QStringLiteral("抢答题"), QStringLiteral("第5题")};
-    struct Step {
-        ShowSource source;
-        const char *command;
-        QList<QPair<int, qint64>> changes;
-    };
-    const QList<Step> steps = {{ShowSource::StageKey, "add", {{1, 10}}},
-                               {ShowSource::RoundBar, "subtract", {{2, -10}}},
-                               {ShowSource::Console, "entry", {{3, 25}}},
-                               {ShowSource::Presenter, "add", {{4, 10}}},
-                               {ShowSource::AllTeams, "allteams", {{1, 5}, {2, 5}, {4, 5}}},
-                               {ShowSource::Console, "add", {{1, 0}}}}; // moves nothing: no entry
-    for (const Step &st : steps) {
-        const auto before = ScoreLedger::scoresOf(f.book);
-        QVERIFY(f.book.commitChanges(st.changes));
-        f.ledger.record(f.book, before, st.source, QString::fromLatin1(st.command), stage);
-        QVERIFY(f.ledger.lastRecordError().isEmpty());
-    }
-    QCOMPARE(f.ledger.history().changes().size(), 5);
+    EngineFixture f;
+    using S = ShowSource;
+    QCOMPARE(f.engine.add(S::StageKey, "plus", 1, 10).serial, 1u);
+    f.engine.add(S::RoundBar, "minus", 2, -10);
+    f.engine.add(S::ScoreLabel, "plus", 1, 0); // moves nothing: no entry
+    f.engine.addTyped(S::ScoreWindow, "typed", 3, QStringLiteral("25"), 1);
+    f.engine.add(S::Console, "plus", 4, 10);
+    f.engine.add(S::Presenter, "plus", 4, 10);
+    f.engine.addTogether(S::AllTeams, "allscore", {{1, 5}, {2, 5}, {4, 5}});
+    QVERIFY(f.engine.historyError().isEmpty());
+    QCOMPARE(f.engine.history().changes().size(), 6);
     QList<QStringList> rows = f.recordRows();
-    QCOMPARE(rows.size(), 7);
-    const QStringList sources = {"按键", "控制栏", "控制台", "主持人手机", "全员作答", "全员作答", "全员作答"};
+    QCOMPARE(rows.size(), 8);
+    const QStringList sources = {"按键", "控制栏", "记分窗口", "控制台", "主持人手机", "全员作答", "全员作答", "全员作答"};
     for (int i = 0; i < rows.size(); ++i) {
         QCOMPARE(rows[i][2], sources[i]);
-        QCOMPARE(rows[i].mid(4, 3), (QStringList{"3", "抢答题", "第5题"}));
+        QCOMPARE(rows[i].mid(4, 3), (QStringList{"3", "抢答题", "第5题的题目"}));
     }
-    QCOMPARE(rows[4].mid(7, 5), (QStringList{"1", "甲", "110", "115", "5"}));
-    QCOMPARE(rows[6][1], QStringLiteral("5")); // one entry for the three teams
-    QCOMPARE(f.stored(), (QList<int>{15, -5, 25, 15}));
+    QCOMPARE(rows[0][3], QStringLiteral("plus"));
+    QCOMPARE(rows[5].mid(7, 5), (QStringList{"1", "甲", "110", "115", "5"}));
+    QCOMPARE(rows[7][1], QStringLiteral("6")); // one entry for the three teams
+    QCOMPARE(f.stored(), (QList<int>{15, -5, 25, 25}));
 
     // Undo the all-teams scoring: every team of it, one save, one "ORDER".
     f.broadcaster.sent.clear();
-    ScoreLedger::Undo u = f.ledger.undo(f.book, ShowSource::Console);
-    QCOMPARE(u.result, ScoreLedger::Undo::Result::Done);
+    const QByteArray before = f.fx.readBytes("config/fenshu.ini");
+    ScoreChange u = f.engine.undo(S::Console);
+    QVERIFY(u.applied && u.saved);
+    QCOMPARE(u.undoes, 6);
+    QCOMPARE(u.command, QStringLiteral("undo"));
     QCOMPARE(f.orders(), 1);
-    QCOMPARE(f.broadcaster.sent.last().text(NetRecord::Text).section(QLatin1Char('|'), 0, 4), QStringLiteral("4|110|90|125|110"));
-    QCOMPARE(f.stored(), (QList<int>{10, -10, 25, 10}));
-    QCOMPARE(u.message, QStringLiteral("撤销计分：撤销第 5 次计分（1号 115→110，2号 95→90，4号 115→110）"));
-    // Again: the phone's +10 to 4; then the console's entry.
-    QCOMPARE(f.ledger.undo(f.book, ShowSource::Presenter).entry.undoes, 4);
-    QCOMPARE(f.ledger.undo(f.book, ShowSource::StageKey).entry.undoes, 3);
-    QCOMPARE(f.stored(), (QList<int>{10, -10, 0, 0}));
+    QVERIFY(f.fx.readBytes("config/fenshu.ini") != before);
+    QCOMPARE(f.broadcaster.sent.last().text(NetRecord::Text).section(QLatin1Char('|'), 0, 4), QStringLiteral("4|110|90|125|120"));
+    QCOMPARE(f.stored(), (QList<int>{10, -10, 25, 20}));
+    QCOMPARE(ScoreHistory::describe(f.engine.history().changes().last()),
+             QStringLiteral("撤销计分：撤销第 6 次计分（1号 115→110，2号 95→90，4号 125→120）"));
+    // Again and again: the phone's +10, then the console's +10 to 4.
+    f.model.setRound(4, QStringLiteral("风险题")); // an undo counts in the round of what it took back
+    QCOMPARE(f.engine.undo(S::Presenter).undoes, 5);
+    QCOMPARE(f.engine.undo(S::StageKey).undoes, 4);
+    QCOMPARE(f.stored(), (QList<int>{10, -10, 25, 0}));
     rows = f.recordRows();
-    QCOMPARE(rows.size(), 7 + 3 + 1 + 1);
-    QCOMPARE(rows[7][2], QStringLiteral("控制台"));
-    QCOMPARE(rows[7][3], QStringLiteral("undo"));
-    QCOMPARE(rows[7][12], QStringLiteral("5"));
-    QCOMPARE(rows[10][2], QStringLiteral("主持人手机"));
-    QCOMPARE(rows[10][12], QStringLiteral("4"));
-    QCOMPARE(rows[11].mid(7, 6), (QStringList{"3", "丙", "125", "100", "-25", "3"}));
+    QCOMPARE(rows.size(), 8 + 3 + 1 + 1);
+    QCOMPARE(rows[8].mid(2, 2), (QStringList{"控制台", "undo"}));
+    QCOMPARE(rows[8][12], QStringLiteral("6"));
+    QCOMPARE(rows[11].mid(2, 5), (QStringList{"主持人手机", "undo", "3", "抢答题", "第5题的题目"}));
+    QCOMPARE(rows[11][12], QStringLiteral("5"));
+    QCOMPARE(rows[12].mid(7, 6), (QStringList{"4", "丁", "110", "100", "-10", "4"}));
     // The history's sums per station are what the file holds.
-    const auto sums = ScoreHistory::pointsByRound(f.ledger.history().changes());
+    const auto sums = ScoreHistory::pointsByRound(f.engine.history().changes());
     for (int s = 1; s <= 4; ++s)
-        QCOMPARE(100 + sums[3][s], f.book.score(s));
+        QCOMPARE(100 + sums[3][s], f.engine.scores().score(s));
 }
 
-void TestScoreHistory::ledgerUndoAfterRestoreAndWhenNothingIsLeft()
+void TestScoreHistory::engineUndoAfterRestoreAndWhenNothingIsLeft()
 {
-    LedgerFixture f;
+    // 恢复分数 brings back the backup of an earlier show.
+    EngineFixture f(QStringLiteral("[得分]\r\n1号=0\r\n2号=0\r\n3号=0\r\n4号=0\r\n"
+                                   "[得分备份]\r\n1号=30\r\n2号=0\r\n3号=-5\r\n4号=20\r\n"));
     // Nothing to undo: a notice, nothing written or sent.
     const QByteArray fileBefore = f.fx.readBytes("config/fenshu.ini");
-    ScoreLedger::Undo u = f.ledger.undo(f.book, ShowSource::Console);
-    QCOMPARE(u.result, ScoreLedger::Undo::Result::Nothing);
-    QCOMPARE(u.message, QStringLiteral("没有可撤销的计分。"));
+    ScoreChange u = f.engine.undo(ShowSource::Console);
+    QVERIFY(!u.applied);
+    QCOMPARE(u.error, QStringLiteral("没有可撤销的计分。"));
     QCOMPARE(f.fx.readBytes("config/fenshu.ini"), fileBefore);
     QVERIFY(f.broadcaster.sent.isEmpty());
     QVERIFY(!QFileInfo::exists(f.recordPath()));
 
-    // 恢复分数 brings back the backup of an earlier show: one entry, undone
-    // back to the zeros of this launch.
-    f.fx.writeGbk("config/fenshu.ini", QStringLiteral("[参赛队伍]\r\n1号=甲\r\n2号=乙\r\n3号=丙\r\n4号=丁\r\n"
-                                                      "[得分]\r\n1号=0\r\n2号=0\r\n3号=0\r\n4号=0\r\n"
-                                                      "[得分备份]\r\n1号=30\r\n2号=0\r\n3号=-5\r\n4号=20\r\n"));
-    f.book.load(100, 4);
-    const auto before = ScoreLedger::scoresOf(f.book);
-    QVERIFY(ScoreFile(f.folder.scoresIni()).restoreBackup(4));
-    f.book.load(100, 4);
-    const auto restored = f.ledger.record(f.book, before, ShowSource::Restore, QStringLiteral("restore"), {});
-    QVERIFY(restored);
-    QCOMPARE(restored->lines.size(), 3);
-    u = f.ledger.undo(f.book, ShowSource::Console);
-    QCOMPARE(u.result, ScoreLedger::Undo::Result::Done);
+    QVERIFY(f.engine.restoreBackup(4).applied);
+    QCOMPARE(f.stored(), (QList<int>{30, 0, -5, 20}));
+    QCOMPARE(f.recordRows().size(), 3);
+    QCOMPARE(f.recordRows()[0][2], QStringLiteral("恢复分数"));
+    u = f.engine.undo(ShowSource::Console);
+    QVERIFY(u.applied && u.saved);
     QCOMPARE(f.stored(), (QList<int>{0, 0, 0, 0}));
     QCOMPARE(f.recordRows().size(), 6);
-    QCOMPARE(f.recordRows()[0][2], QStringLiteral("恢复分数"));
-    // And then nothing is left: the undo is not undone.
+    // Then nothing is left: an undo is not undone.
     f.broadcaster.sent.clear();
-    QCOMPARE(f.ledger.undo(f.book, ShowSource::Console).result, ScoreLedger::Undo::Result::Nothing);
+    QVERIFY(!f.engine.undo(ShowSource::Console).applied);
     QVERIFY(f.broadcaster.sent.isEmpty());
     QCOMPARE(f.recordRows().size(), 6);
 }
 
-void TestScoreHistory::ledgerFailedUndoLeavesTheBookAsTheFileSays()
+void TestScoreHistory::engineFailedUndoLeavesTheBookAsTheFileSays()
 {
-    LedgerFixture f;
-    const auto before = ScoreLedger::scoresOf(f.book);
-    QVERIFY(f.book.commitChanges({{2, 40}}));
-    f.ledger.record(f.book, before, ShowSource::StageKey, QStringLiteral("add"), {1, QStringLiteral("必答"), {}});
-    // fenshu.ini cannot be replaced any more (its folder is now a file's place).
-    f.book.setPath(f.fx.path("config/fenshu.ini/x.ini"));
+    EngineFixture f;
+    QVERIFY(f.engine.add(ShowSource::StageKey, "plus", 2, 40).saved);
+    QCOMPARE(f.engine.scores().score(2), 140);
+    const QString real = f.folder.scoresIni();
+    QFile::rename(real, real + ".kept");
+    QVERIFY(QDir().mkpath(real)); // a folder where the file must go: the write fails
     f.broadcaster.sent.clear();
-    ScoreLedger::Undo u = f.ledger.undo(f.book, ShowSource::Console);
-    QCOMPARE(u.result, ScoreLedger::Undo::Result::Failed);
-    QVERIFY2(u.message.startsWith(QStringLiteral("撤销计分失败：")), qPrintable(u.message));
-    QCOMPARE(f.book.score(2), 140); // as the file says
-    QCOMPARE(f.stored(), (QList<int>{0, 40, 0, 0}));
+    ScoreChange u = f.engine.undo(ShowSource::Console);
+    QVERIFY(!u.applied);
+    QVERIFY2(u.error.startsWith(QStringLiteral("撤销计分失败：")), qPrintable(u.error));
+    QCOMPARE(f.engine.scores().score(2), 140); // as the file said
     QVERIFY(f.broadcaster.sent.isEmpty());
     QCOMPARE(f.recordRows().size(), 1);
     // Writable again: the same entry is undone.
-    f.book.setPath(f.folder.scoresIni());
-    QCOMPARE(f.ledger.undo(f.book, ShowSource::Console).entry.undoes, 1);
+    QVERIFY(QDir().rmdir(real));
+    QFile::rename(real + ".kept", real);
+    QCOMPARE(f.engine.undo(ShowSource::Console).undoes, 1);
     QCOMPARE(f.stored(), (QList<int>{0, 0, 0, 0}));
     // A history file that cannot be written is reported; the change still counts.
     QFile::remove(f.recordPath());
-    QDir().rmdir(QFileInfo(f.recordPath()).absolutePath());
+    QVERIFY(QDir().rmdir(QFileInfo(f.recordPath()).absolutePath()));
     f.fx.writeBytes("抢答记录", "not a folder");
-    const auto b2 = ScoreLedger::scoresOf(f.book);
-    QVERIFY(f.book.commitChanges({{1, 5}}));
-    QVERIFY(f.ledger.record(f.book, b2, ShowSource::Console, QStringLiteral("add"), {}));
-    QVERIFY2(f.ledger.lastRecordError().startsWith(QStringLiteral("得分记录文件夹无法建立")), qPrintable(f.ledger.lastRecordError()));
-    QCOMPARE(f.ledger.history().latestUndoable()->lines.value(0).after, 105);
+    QVERIFY(f.engine.add(ShowSource::Console, "plus", 1, 5).saved);
+    QVERIFY2(f.engine.historyError().startsWith(QStringLiteral("得分记录文件夹无法建立")), qPrintable(f.engine.historyError()));
+    QCOMPARE(f.engine.history().latestUndoable()->lines.value(0).after, 105);
 }
 
 void TestScoreHistory::rowsNeutraliseFormulasAndStayOnOneLine()

@@ -110,7 +110,8 @@ void ControlScreen::buildControlBar()
         B top, bottom;
     } pairs[] = {{{&entranceMusicButton, "but_scyx", "上场音乐", 64}, {&music1Button, "but_bjyy1", "背景音乐1", 64}},
                  {{&music2Button, "but_bjyy2", "背景音乐2", 64}, {&music3Button, "but_bjyy3", "背景音乐3", 64}},
-                 {{&stopMusicButton, "SpeedButton6", "停止播放", 64}, {&joinButton, "but_sjjr", "手机加入", 64}}};
+                 {{&stopMusicButton, "SpeedButton6", "停止播放", 64}, {&joinButton, "but_sjjr", "手机加入", 64}},
+                 {{&stationCheckButton, "but_sbjc", "设备检测", 64}, {&exportScoresButton, "but_dccj", "导出成绩", 64}}};
     for (const auto &p : pairs) {
         *p.top.slot = button(p.top.name, QString::fromUtf8(p.top.caption), p.top.w, 2, 20);
         *p.bottom.slot = button(p.bottom.name, QString::fromUtf8(p.bottom.caption), p.bottom.w, 23, 20);
@@ -155,6 +156,12 @@ void ControlScreen::buildControlBar()
     if (m_ctx.volume)
         m_ctx.volume->bind(volumeSlider);
     connect(joinButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::Join); });
+    connect(stationCheckButton, &QAbstractButton::clicked, this, [this] { openScreen(ScreenId::DeviceTest); });
+    connect(exportScoresButton, &QAbstractButton::clicked, this, [this] {
+        if (m_ctx.show)
+            m_ctx.show->run(QStringLiteral("export"), {0, CommandArgs::kNoValue, ShowSource::RoundBar});
+        keyFocus->setFocus();
+    });
     connect(roundEntry, &QSpinBox::valueChanged, this, [this](int round) {
         if (keyFocus)
             keyFocus->setFocus();
@@ -187,7 +194,7 @@ QList<QAbstractButton *> ControlScreen::controlButtons() const
 {
     return {enterButton, rulesButton, teamDisplayButton, leaderboardButton, lotteryButton, restoreScoresButton, awardButton, publicityButton,
             sendTeamNamesButton, sendBaseScoreButton, entranceMusicButton, music1Button, music2Button, music3Button, stopMusicButton,
-            joinButton};
+            joinButton, stationCheckButton, exportScoresButton};
 }
 
 bool ControlScreen::onShow()

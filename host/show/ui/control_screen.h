@@ -59,6 +59,8 @@ public:
     QAbstractButton *music3Button = nullptr;     // 背景音乐3
     QAbstractButton *stopMusicButton = nullptr;  // 停止播放
     QAbstractButton *joinButton = nullptr;       // 手机加入
+    QAbstractButton *stationCheckButton = nullptr; // 设备检测
+    QAbstractButton *exportScoresButton = nullptr; // 导出成绩
     QSlider *volumeSlider = nullptr;
     // The control bar's buttons from left to right.
     QList<QAbstractButton *> controlButtons() const;

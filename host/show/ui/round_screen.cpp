@@ -5,6 +5,7 @@
 #include "common/text_codec.h"
 #include "host/show/score_file.h"
 #include "host/show/show_engine.h"
+#include "host/show/show_model.h"
 #include "host/media/players.h"
 #include "host/media/volume.h"
 #include "host/kit/app_context.h"
@@ -826,6 +827,11 @@ void RoundScreen::registerKeys()
     keys.add(QStringLiteral("leaderboard"), {Qt::Key_PageDown}, M::Any,
              [this](const KeyStroke &) { openScreen(ScreenId::Leaderboard); });
     keys.add(QStringLiteral("rules"), {Qt::Key_Insert}, M::Any, [this](const KeyStroke &) { openRules(1); });
+    // "撤销计分": the latest score change taken back (no other key uses Backspace).
+    keys.add(QStringLiteral("undo_score"), {Qt::Key_Backspace}, M::Any, [this](const KeyStroke &) {
+        if (m_ctx.show)
+            m_ctx.show->run(QStringLiteral("undo"), {0, CommandArgs::kNoValue, ShowSource::StageKey});
+    });
     keys.add(QStringLiteral("music"), {Qt::Key_A, Qt::Key_S, Qt::Key_D, Qt::Key_F}, M::Any, [this](const KeyStroke &k) {
         toggleSound(QStringLiteral("背景音乐_%1.mp3").arg(QChar(k.key)));
     });
