@@ -132,9 +132,13 @@ void TestCommandTable::enabledStatesAgreeOnEveryView()
     };
     QVERIFY(h.openControl());
     agree("control screen");
+    // Nothing of the round on the control screen; the crew's record commands
+    // ("撤销计分", "导出成绩") work on any screen.
     for (const auto &[id, on] : engine.commandStates())
-        if (id != QLatin1String("back"))
-            QVERIFY2(!on, qPrintable(id)); // nothing of the round on the control screen
+        if (id == QLatin1String("undo") || id == QLatin1String("export"))
+            QVERIFY2(on, qPrintable(id));
+        else if (id != QLatin1String("back"))
+            QVERIFY2(!on, qPrintable(id));
 
     QSignalSpy changes(&engine, &ShowEngine::commandEnabledChanged);
     QVERIFY(h.enterRound(1));

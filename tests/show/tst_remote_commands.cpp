@@ -116,6 +116,8 @@ void TestRemoteCommands::mappingTable_data()
     row("leaderboard", "round", "leaderboard", 0, R::Run);
     row("all answer", "round", "allanswer", 0, R::Run);
     row("all score before any answer", "round", "allscore", 0, R::NotTaken);
+    row("undo", "round", "undo", 0, R::Run);
+    row("export is not the presenter's", "round", "export", 0, R::Unknown);
     // The control screen reuses "SpeedButton7" for "刷新基础分数": the remote
     // takes nothing there.
     row("reveal on control", "control", "reveal", 0, R::NotTaken);
@@ -472,12 +474,13 @@ void TestRemoteCommands::cueCardFollowsTheShow()
     model.setRound(2, QStringLiteral("抢答题"));
     model.setQuestion(q);
     QCOMPARE(remote::cueCard(model)["number"].toInt(), 1);
-    // The control screen on top: everything greyed out.
+    // The control screen on top: everything greyed out but "撤销计分", which
+    // takes back a score on any screen.
     model.setScreen(QStringLiteral("Tshow_main"), {});
     model.setActions(model.screen(), controlBar());
     card = remote::cueCard(model);
     for (const QJsonValue v : card["commands"].toArray())
-        QVERIFY2(!v["enabled"].toBool(), qPrintable(v["name"].toString()));
+        QVERIFY2(v["enabled"].toBool() == (v["name"].toString() == QLatin1String("undo")), qPrintable(v["name"].toString()));
 }
 
 QTEST_MAIN(TestRemoteCommands)
