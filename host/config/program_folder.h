@@ -62,6 +62,11 @@ public:
     {
         return path(standingsFolder() + QStringLiteral("/成绩_") + at.toString(QStringLiteral("yyyyMMdd_HHmm")));
     }
+    // The message list of one day: 消息记录/消息_yyyyMMdd.txt (appended to).
+    QString messageLogFile(const QDate &day) const
+    {
+        return path(QStringLiteral("消息记录/消息_") + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt"));
+    }
     // Spreadsheet template for question imports (header row and one example of every kind).
     QString questionTemplate() const { return path(QStringLiteral("database/题目导入模板.xlsx")); }
 

@@ -63,6 +63,8 @@ HostProgram::HostProgram(const QString &folder, Dialogs *dialogs, QObject *paren
     // Every notice and error of the show is kept in the message log; the
     // boxes go to the stage only while there is no console.
     m_ctx.messages = new MessageLog(this);
+    // Every row is kept on disk too, in the program folder (as it is then).
+    m_ctx.messages->setDayFile([ctx = &m_ctx](const QDate &day) { return ctx->folder.messageLogFile(day); });
     m_ctx.show = new ShowModel(this);
     m_ctx.engine = new ShowEngine(m_ctx.show, this);
     m_showDialogs = std::make_unique<ConsoleDialogs>(*dialogs, m_ctx.messages);
@@ -95,6 +97,7 @@ HostProgram::~HostProgram()
         m_web->stop();
     if (m_net)
         m_net->stop();
+    m_ctx.messages->setDayFile({}); // the folder goes before the log
     m_arrangement.reset();
     m_console.reset();
 }

@@ -220,7 +220,9 @@ AllAnswerRound::Refusal AllAnswerRound::submit(int held, int claimed, const QStr
     else if (claimed != 0 && claimed != held)
         r = Refusal::OtherStation;
     if (r != Refusal::None) {
-        refuse(claimed ? claimed : held, r, answer);
+        // Listed once per question for the station the page holds (0: none),
+        // whatever station it names: a page naming every number is one row.
+        refuse(qMax(0, held), r, answer);
         return r;
     }
     return store(held, answer, Source::Phone);

@@ -13,7 +13,8 @@ ShowModel::ShowModel(QObject *parent) : QObject(parent)
     connect(&m_allAnswer, &AllAnswerRound::refused, this, [this](int station, AllAnswerRound::Refusal r, const QString &answer) {
         if (m_messages)
             m_messages->post(ShowMessage::Level::Warning, QStringLiteral("全员作答"),
-                             QStringLiteral("%1号的答案“%2”未收下：%3").arg(station).arg(answer.left(40), AllAnswerRound::refusalText(r)));
+                             (station >= 1 ? QStringLiteral("%1号的答案").arg(station) : QStringLiteral("未占台号的手机的答案"))
+                                 + QStringLiteral("“%1”未收下：%2").arg(answer.left(40), AllAnswerRound::refusalText(r)));
     });
 }
 

@@ -421,14 +421,32 @@ void Worker::close(SocketLink &link, QWebSocketProtocol::CloseCode code, const Q
     });
 }
 
+QString Worker::closeReason(const QString &why)
+{
+    if (why == QLatin1String("too many messages"))
+        return QStringLiteral("消息过多");
+    if (why == QLatin1String("no hello"))
+        return QStringLiteral("未报到");
+    if (why == QLatin1String("second device id"))
+        return QStringLiteral("更换设备号");
+    if (why == QLatin1String("read-only page"))
+        return QStringLiteral("只读页面发来消息");
+    return QStringLiteral("格式错误");
+}
+
 void Worker::misbehaved(SocketLink &link, const QString &why)
 {
     if (link.closing)
         return;
     m_owner->m_refused.fetch_add(1);
-    if (m_owner->m_messages && link.kind == QLatin1String("phone"))
-        m_owner->m_messages->postQueued(ShowMessage::Level::Warning, QStringLiteral("手机"),
-                                        QStringLiteral("手机 %1 的连接因无效消息被关闭（%2）").arg(link.address, why));
+    // One row per address and reason per gathering period, however many
+    // sockets of that address are closed.
+    if (m_owner->m_messages && link.kind == QLatin1String("phone")) {
+        const QString reason = closeReason(why);
+        m_owner->m_messages->postGathered(ShowMessage::Level::Warning, QStringLiteral("手机"),
+                                          link.address + QLatin1Char('\n') + reason,
+                                          QStringLiteral("%1：%2").arg(link.address, reason));
+    }
     close(link, QWebSocketProtocol::CloseCodePolicyViolated, why);
 }
 

@@ -52,6 +52,8 @@ public:
     void send(SocketLink &link, const QByteArray &frame);
     void close(SocketLink &link, QWebSocketProtocol::CloseCode code, const QString &why);
     void misbehaved(SocketLink &link, const QString &why);
+    // The reason a socket was closed, as the message list says it.
+    static QString closeReason(const QString &why);
     // One frame for the socket with that id, if it is still open.
     void sendToClient(quint64 client, const QByteArray &frame);
     // Pings one socket now (its round trip feeds its link figures).

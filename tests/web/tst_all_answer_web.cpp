@@ -114,8 +114,14 @@ private slots:
         QCOMPARE(round.entry(2).answer, QStringLiteral("B"));
         QCOMPARE(round.entry(3).answer, QString());
         QCOMPARE(round.answered(), 2);
-        QVERIFY(std::any_of(show.messages.messages().begin(), show.messages.messages().end(),
-                            [](const ShowMessage &m) { return m.text.contains(QStringLiteral("没有占用台号")); }));
+        // A page without a station naming number after number is counted,
+        // one row (within the socket's frame rate).
+        for (int s = 1; s <= 40; ++s)
+            none.sendRaw(compact({{"t", "answer"}, {"choice", "A"}, {"station", s}}));
+        QTRY_COMPARE(round.refusedCount(), 43);
+        QCOMPARE(std::count_if(show.messages.messages().begin(), show.messages.messages().end(),
+                               [](const ShowMessage &m) { return m.text.contains(QStringLiteral("没有占用台号")); }),
+                 1);
 
         // Closed: the phones say so; a late answer is refused.
         QVERIFY(round.close());

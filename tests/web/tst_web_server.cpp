@@ -4,6 +4,7 @@
 #include "host/buzz/buzz_gate.h"
 #include "host/buzz/net_server.h"
 #include "common/ini_file.h"
+#include "common/message_log.h"
 #include "host/buzz/station_registry.h"
 #include "host/config/settings.h"
 #include "host/buzz/buzz_log.h"
@@ -342,6 +343,49 @@ private slots:
         QCOMPARE(good.last("score").value("scores").toArray().at(0).toInt(), 110);
         good.sync();
         QVERIFY(waitFor(good, "sync"));
+    }
+
+    void badFramesFromOneAddressAreOneRowPerPeriod()
+    {
+        // Socket after socket from one address, each closed for a bad frame:
+        // the message list and its day file get one row at once and one count
+        // when the period ends, not a row per socket.
+        QTemporaryDir dir;
+        QDateTime now(QDate(2026, 12, 15), QTime(20, 0));
+        MessageLog log;
+        log.setClock([&now] { return now; });
+        log.setDayFile([&dir](const QDate &) { return dir.filePath(QStringLiteral("消息.txt")); });
+        Show show;
+        show.web.setMessages(&log);
+        QVERIFY(show.web.start());
+        const int kSockets = 120;
+        int closed = 0;
+        for (int batch = 0; batch < kSockets / 10; ++batch) {
+            std::vector<std::unique_ptr<PhoneClient>> junk;
+            for (int i = 0; i < 10; ++i) {
+                junk.push_back(std::make_unique<PhoneClient>(QStringLiteral("junk-%1-%2").arg(batch).arg(i), 0));
+                junk.back()->open(show.socketUrl(show.web.showToken()));
+            }
+            QTRY_VERIFY(std::all_of(junk.begin(), junk.end(), [](auto &p) { return p->isConnected(); }));
+            for (auto &p : junk)
+                p->sendRaw(QStringLiteral("{not json"));
+            QTRY_VERIFY(std::none_of(junk.begin(), junk.end(), [](auto &p) { return p->isConnected(); }));
+            closed += int(junk.size());
+            QTRY_COMPARE(show.web.socketCount(), 0); // the address's sockets are given back
+        }
+        QCOMPARE(closed, kSockets);
+        QTRY_COMPARE(show.web.framesRefused(), qint64(kSockets));
+        QCoreApplication::processEvents();
+        now = now.addSecs(10);
+        log.flushGathered();
+        QStringList rows;
+        for (const ShowMessage &m : log.messages())
+            rows << m.text;
+        QCOMPARE(rows, (QStringList{QStringLiteral("127.0.0.1：格式错误 1 次"),
+                                    QStringLiteral("127.0.0.1：格式错误 %1 次").arg(kSockets - 1)}));
+        QFile f(dir.filePath(QStringLiteral("消息.txt")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().count('\n'), 2);
     }
 
     void joiningClosedAndOpen()
