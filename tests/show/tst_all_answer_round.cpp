@@ -131,14 +131,16 @@ void TestAllAnswerRound::refusesWhatIsNotAnAnswerOfThisStation()
         QCOMPARE(round.submit(c.held, c.claimed, QStringLiteral("B")), c.refusal);
     QCOMPARE(round.enter(7, QStringLiteral("B")), R::OutOfRange);
     QCOMPARE(round.answered(), 0);
-    QCOMPARE(refused.size(), 7);
+    // Listed by the station the device holds, not the one it names: the
+    // device without a station is one row whatever number it sends.
+    QCOMPARE(refused.size(), 6);
     // A page that keeps sending the same refused answer is refused every
     // time but reported once.
     for (int i = 0; i < 50; ++i)
         QCOMPARE(round.submit(2, 4, QStringLiteral("B")), R::OtherStation);
-    QCOMPARE(refused.size(), 7);
+    QCOMPARE(refused.size(), 6);
     QCOMPARE(round.refusedCount(), 56);
-    QCOMPARE(refused.at(3).at(0).toInt(), 4); // reported under the station it named
+    QCOMPARE(refused.at(2).at(0).toInt(), 2); // reported under the station the device holds
 
     QCOMPARE(round.submit(2, 2, QStringLiteral("B")), R::None);
     QCOMPARE(round.submit(4, 0, QStringLiteral("C")), R::None);
